@@ -1,0 +1,46 @@
+#include "app/Application.h"
+
+#include "platform/Config.h"
+#include "platform/Paths.h"
+#include "platform/UserDefaults.h"
+#include "platform/Window.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QFont>
+#include <cstdio>
+
+int runApplication(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("lanfeng-news"));
+    QApplication::setOrganizationName(QStringLiteral("lanfeng"));
+    QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC")));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("岚峰汽车报"));
+    parser.addHelpOption();
+    QCommandLineOption configOpt("config", "Configuration file overriding the defaults.", "FILE");
+    QCommandLineOption dataOpt("data-dir", "Folder for documents, settings and caches.", "DIR");
+    QCommandLineOption autoOpt("automation", "Listen for automation commands on a local socket.",
+                               "PATH");
+    parser.addOptions({configOpt, dataOpt, autoOpt});
+    parser.process(app);
+
+    QString error;
+    if (!Config::instance().load(parser.value(configOpt), &error)) {
+        std::fprintf(stderr, "lanfeng-news: %s\n", qPrintable(error));
+        return 2;
+    }
+    if (parser.isSet(dataOpt) && !Paths::setDataDir(parser.value(dataOpt), &error)) {
+        std::fprintf(stderr, "lanfeng-news: %s\n", qPrintable(error));
+        return 2;
+    }
+    UserDefaults::standard().reload();
+
+    Window window;
+    window.setWindowTitle(QStringLiteral("岚峰汽车报"));
+    window.show();
+    const int code = app.exec();
+    UserDefaults::standard().synchronize();
+    return code;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+
+// The application's configuration: built-in defaults (":/config/default.ini") overridden by an
+// optional INI file. Keys are "group/name", as QSettings spells them.
+class Config {
+public:
+    static Config& instance();
+
+    // Reloads the defaults, then the values of overridePath when it is not empty.
+    // Returns false and fills error when the file is missing or unreadable.
+    bool load(const QString& overridePath = {}, QString* error = nullptr);
+
+    QVariant value(const QString& key, const QVariant& fallback = {}) const;
+    QString string(const QString& key, const QString& fallback = {}) const;
+    int integer(const QString& key, int fallback = 0) const;
+    double number(const QString& key, double fallback = 0) const;
+
+    // For tests and tools: set one value in memory.
+    void set(const QString& key, const QVariant& value);
+
+private:
+    Config();
+    QVariantMap m_values;
+};

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the application and the tests need, when missing.
+LF_PACKAGES=(
+    qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-positioning-dev qtkeychain-qt6-dev
+    libqt6sql6-sqlite qt6-svg-dev qt6-image-formats-plugins libsqlite3-dev libxml2-dev
+    libcpp-httplib-dev libgtest-dev libbenchmark-dev fonts-noto-cjk gnome-keyring dbus
+    cmake ninja-build g++ clang libclang-rt-14-dev pkg-config xauth
+)
+
+lf_install_deps() {
+    local missing=()
+    for p in "${LF_PACKAGES[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    if [ ${#missing[@]} -gt 0 ]; then
+        echo "Installing: ${missing[*]}"
+        local sudo=""
+        [ "$(id -u)" -ne 0 ] && sudo="sudo"
+        $sudo apt-get update -qq
+        DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    fi
+}

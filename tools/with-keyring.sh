@@ -1,0 +1,10 @@
+#!/bin/sh
+# Runs a command inside its own D-Bus session with an unlocked keyring kept under DIR, so that
+# tests never touch the user's real keyring or home folder.
+# usage: with-keyring.sh DIR COMMAND [ARGS...]
+set -e
+dir="$1"; shift
+mkdir -p "$dir/data" "$dir/home"
+export XDG_DATA_HOME="$dir/data" HOME="$dir/home" XDG_RUNTIME_DIR="$dir/run"
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+exec dbus-run-session -- sh -c 'echo -n lanfeng-test-keyring | gnome-keyring-daemon --unlock --components=secrets >/dev/null; exec "$@"' sh "$@"
