@@ -23,6 +23,10 @@ Window::Window(QWidget* parent) : QWidget(parent) {
 
 Window::~Window() = default;
 
-Window* Window::current() { return currentWindow().data(); }
+Window* Window::current() {
+    return currentWindow().data();
+}
 
-void Window::resizeEvent(QResizeEvent* event) { QWidget::resizeEvent(event); }
+void Window::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+}
