@@ -26,7 +26,8 @@ void DBManager::openIfMoved() {
 }
 
 bool DBManager::insertDataWithModel(const NewsReadModel& model) {
-    if (!m_db->isOpen())
+    // An unset id would bind NULL, and the integer key would then make up an id of its own.
+    if (!m_db->isOpen() || model.newsid().isEmpty())
         return false;
     // Any row for the id means it is recorded (an id 0 row included), so it is never changed.
     Statement existing = m_db->executeQuery(
