@@ -17,12 +17,13 @@ void NotificationCenter::addObserver(QObject* context, const QString& name, Hand
     o.handler = std::move(handler);
     o.id = m_nextId++;
     m_observers[name].append(std::move(o));
-    connect(context, &QObject::destroyed, this,
-            [this, key = static_cast<const QObject*>(context)]() {
-                for (auto& list : m_observers)
-                    list.removeIf([key](const Observer& ob) { return ob.key == key; });
-            },
-            Qt::UniqueConnection);
+    connect(
+        context, &QObject::destroyed, this,
+        [this, key = static_cast<const QObject*>(context)]() {
+            for (auto& list : m_observers)
+                list.removeIf([key](const Observer& ob) { return ob.key == key; });
+        },
+        Qt::UniqueConnection);
 }
 
 void NotificationCenter::removeObserver(QObject* context, const QString& name) {
@@ -38,8 +39,8 @@ void NotificationCenter::removeObserver(QObject* context, const QString& name) {
 
 void NotificationCenter::post(const QString& name, const QVariantMap& userInfo) {
     if (QThread::currentThread() != thread()) {
-        QMetaObject::invokeMethod(this, [this, name, userInfo]() { post(name, userInfo); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, name, userInfo]() { post(name, userInfo); }, Qt::QueuedConnection);
         return;
     }
     // Copy: a handler may add or remove observers while we deliver.
@@ -49,8 +50,8 @@ void NotificationCenter::post(const QString& name, const QVariantMap& userInfo) 
             continue;
         // Skip observers removed by an earlier handler of this post.
         const auto& live = m_observers.value(name);
-        const bool stillThere = std::any_of(live.begin(), live.end(),
-                                            [&](const Observer& l) { return l.id == o.id; });
+        const bool stillThere =
+            std::any_of(live.begin(), live.end(), [&](const Observer& l) { return l.id == o.id; });
         if (stillThere)
             o.handler(userInfo);
     }
