@@ -26,6 +26,11 @@ ViewController* NavigationController::topViewController() const {
     return vcs.isEmpty() ? nullptr : vcs.last();
 }
 
+void NavigationController::viewDidLoad() {
+    if (ViewController* top = topViewController())
+        top->loadViewIfNeeded();
+}
+
 QList<ViewController*> NavigationController::appearanceChildren() const {
     if (ViewController* top = topViewController())
         return {top};
@@ -129,9 +134,9 @@ void NavigationController::setViewControllers(const QList<ViewController*>& list
 void NavigationController::transition(ViewController* from, ViewController* to, bool forward,
                                       bool animated, const QList<ViewController*>& released) {
     const bool onScreen = isOnScreen();
-    if (to)
-        to->loadViewIfNeeded();
     if (onScreen) {
+        if (to)
+            to->loadViewIfNeeded(); // built before the old screen hears that it goes
         if (from)
             from->beginAppearance(false, animated);
         if (to)

@@ -32,6 +32,7 @@ public:
     void setNavigationBarHidden(bool hidden, bool animated = false);
 
 protected:
+    void viewDidLoad() override; // the stack's view holds its top screen's view
     QList<ViewController*> appearanceChildren() const override;
     void resizeEvent(QResizeEvent* event) override;
 

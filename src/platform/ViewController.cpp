@@ -172,10 +172,9 @@ void ViewController::presentViewController(ViewController* vc, bool animated,
         window->stackScreen(vc);
     else
         vc->raise();
-    vc->loadViewIfNeeded();
-
     const bool onScreen = host->isOnScreen();
     if (onScreen) {
+        vc->loadViewIfNeeded();
         host->beginAppearance(false, animated);
         vc->beginAppearance(true, animated);
     }

@@ -8,6 +8,7 @@
 #include "platform/automation/AutomationTree.h"
 #include "platform/automation/SyntheticInput.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -68,10 +69,8 @@ AutomationServer::~AutomationServer() {
 }
 
 bool AutomationServer::listen(const QString& path, QString* error) {
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (m_server->listen(path))
-        return true;
-    if (m_server->serverError() == QAbstractSocket::AddressInUseError) {
+    // Checked first: with access options set, QLocalServer would silently take over the path.
+    if (QFileInfo::exists(path)) {
         QLocalSocket probe;
         probe.connectToServer(path);
         if (probe.waitForConnected(500)) {
@@ -81,9 +80,10 @@ bool AutomationServer::listen(const QString& path, QString* error) {
             return false;
         }
         QLocalServer::removeServer(path);
-        if (m_server->listen(path))
-            return true;
     }
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (m_server->listen(path))
+        return true;
     if (error)
         *error = QStringLiteral("cannot listen for automation at %1: %2")
                      .arg(path, m_server->errorString());
