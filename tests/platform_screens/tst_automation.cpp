@@ -267,12 +267,20 @@ private slots:
         QVERIFY(missing.value("value").isNull());
     }
 
-    void idleCountsAnimations() {
+    void idleCountsWhatIsInFlight() {
         QJsonObject idle = ask(j("{'cmd':'idle'}"));
         QCOMPARE(idle.value("requests").toInt(), 0);
         QCOMPARE(idle.value("animations").toInt(), 0);
+        ActivityMonitor::requestStarted();
+        ActivityMonitor::animationStarted();
+        idle = ask(j("{'cmd':'idle'}"));
+        ActivityMonitor::requestFinished();
+        ActivityMonitor::animationFinished();
+        QCOMPARE(idle.value("requests").toInt(), 1);
+        QCOMPARE(idle.value("animations").toInt(), 1);
+        // A slide counts while it plays.
         form->navigationController()->pushViewController(new ViewController, true);
-        QCOMPARE(ask(j("{'cmd':'idle'}")).value("animations").toInt(), 1);
+        QCOMPARE(ActivityMonitor::animations(), 1);
         QTRY_COMPARE(ask(j("{'cmd':'idle'}")).value("animations").toInt(), 0);
     }
 
