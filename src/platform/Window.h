@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
-class ViewController;
+#include "platform/ViewController.h"
 
 // The application's one window, sized to the configured screen (points = logical pixels).
 // Screens (the root and what is presented over it) fill it; every other child is an overlay
