@@ -3,10 +3,13 @@
 // Each module lives in its own Actions*.cpp; a new one adds its line here.
 bool setupCoreActions(ServerContext&);
 void registerCoreActions(ActionRegistry&);
+bool setupNewsActions(ServerContext&);
+void registerNewsActions(ActionRegistry&);
 
 const std::vector<ActionModule>& actionModules() {
     static const std::vector<ActionModule> modules{
         {"core", setupCoreActions, registerCoreActions},
+        {"news", setupNewsActions, registerNewsActions},
     };
     return modules;
 }

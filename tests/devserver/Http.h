@@ -11,6 +11,8 @@
 
 #include <memory>
 
+using FormFields = QList<QPair<QString, QString>>;
+
 // A plain HTTP client for the server's tests: one request at a time, waits for the reply.
 struct HttpReply {
     int status = 0;
@@ -31,8 +33,7 @@ public:
     }
 
     // Form-encoded the way the app sends fields.
-    HttpReply form(const QString& url, const QList<QPair<QString, QString>>& fields,
-                   int timeoutMs = 10000) {
+    HttpReply form(const QString& url, const FormFields& fields, int timeoutMs = 10000) {
         QByteArray body;
         for (const auto& [name, value] : fields) {
             if (!body.isEmpty())

@@ -1,0 +1,151 @@
+// The local news server's actions and sample data, as the app reads them.
+#include "Http.h"
+#include "support/TestEnv.h"
+#include "support/TestServer.h"
+
+#include <QJsonDocument>
+#include <QSet>
+#include <QtTest>
+
+class TstDevserverActions : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<TestServer> server;
+    Http http;
+
+    QJsonObject call(const QString& action, const FormFields& fields = {}) {
+        const HttpReply reply =
+            http.form(server->base() + "//administration/console/" + action, fields);
+        if (reply.status != 200)
+            qWarning() << action << "answered" << reply.status;
+        return QJsonDocument::fromJson(reply.body).object();
+    }
+
+private slots:
+    void init() {
+        env = std::make_unique<TestEnv>();
+        server = std::make_unique<TestServer>();
+    }
+    void cleanup() {
+        server.reset();
+        env.reset();
+    }
+
+    void channelTree() {
+        const QJsonObject one = call("newsClassification/newsOne_app.do");
+        QCOMPARE(one["status"].toString(), "0");
+        const QJsonArray first = one["data"].toArray();
+        QVERIFY(first.size() >= 3);
+        int second = 0;
+        for (const QJsonValue& channel : first) {
+            const QJsonObject two =
+                call("newsClassification/newsTwo_app.do",
+                     {{"aid", channel["aid"].toString()}, {"aName", channel["aName"].toString()}});
+            QCOMPARE(two["status"].toString(), "0");
+            for (const QJsonValue& item : two["data"].toArray()) {
+                QCOMPARE(item["aid"].toString(), channel["aid"].toString());
+                QVERIFY(!item["bid"].toString().isEmpty() && !item["bName"].toString().isEmpty());
+                ++second;
+            }
+        }
+        QVERIFY(second > first.size());
+        const QJsonObject unknown = call("newsClassification/newsTwo_app.do", {{"aid", "999"}});
+        QVERIFY(unknown["status"].toString() != "0");
+        QVERIFY(!unknown["msg"].toString().isEmpty());
+    }
+
+    void listPages_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<FormFields>("fields");
+        QTest::newRow("channel") << "newsClassification/newsList_app.do"
+                                 << FormFields{{"aid", "1"},
+                                               {"aName", "岚峰新闻"},
+                                               {"bid", "102"},
+                                               {"bName", "媒体聚焦"},
+                                               {"memberLevel", "0"}};
+        QTest::newRow("recommended")
+            << "newsClassification/newsRecommend_app.do" << FormFields{{"memberLevel", "0"}};
+    }
+    void listPages() {
+        QFETCH(QString, action);
+        QFETCH(FormFields, fields);
+        const QStringList modelKeys{
+            "aName",      "aid",         "appreciation",   "args1", "args2",        "args3",
+            "args4",      "args5",       "author",         "bName", "bid",          "clickOnThe",
+            "collection", "comment",     "drafts",         "id",    "jurisdiction", "pager",
+            "platform",   "releaseTime", "theNewsContent", "title", "toShare",      "updateTime",
+            "url",        "pageTotal",   "pageNum"};
+
+        auto page = [&](int n) {
+            auto withPage = fields;
+            withPage.append({"pageNum", QString::number(n)});
+            return call(action, withPage);
+        };
+        const QJsonObject firstPage = page(1);
+        QCOMPARE(firstPage["status"].toString(), "0");
+        const int pageTotal = firstPage["pageMap"]["pageTotal"].toInt();
+        QVERIFY(pageTotal >= 3);
+
+        QSet<QString> ids;
+        int thumbnails = 0, wide = 0, textOnly = 0, withBodyPictures = 0;
+        for (int n = 1; n <= pageTotal; ++n) {
+            const QJsonObject reply = n == 1 ? firstPage : page(n);
+            QCOMPARE(reply["pageMap"]["pageTotal"].toInt(), pageTotal);
+            const QJsonArray items = reply["data"].toArray();
+            QVERIFY(n < pageTotal ? items.size() == 10 : !items.isEmpty());
+            for (const QJsonValue& value : items) {
+                const QJsonObject item = value.toObject();
+                for (const QString& key : modelKeys)
+                    QVERIFY2(item[key].isString(), qPrintable(key));
+                ids.insert(item["id"].toString());
+                const bool picture = !item["args2"].toString().isEmpty();
+                thumbnails += picture && item["args3"].toString().isEmpty();
+                wide += picture && !item["args3"].toString().isEmpty();
+                textOnly += !picture;
+                withBodyPictures +=
+                    item["args5"].toString().contains("<img src=\"" + server->base());
+            }
+        }
+        QCOMPARE(ids.size(), (pageTotal - 1) * 10 + page(pageTotal)["data"].toArray().size());
+        QVERIFY(thumbnails > 0 && wide > 0 && textOnly > 0 && withBodyPictures > 0);
+        // Past the last page: an empty page, not an error.
+        const QJsonObject past = page(pageTotal + 1);
+        QCOMPARE(past["status"].toString(), "0");
+        QVERIFY(past["data"].toArray().isEmpty());
+
+        // Every picture and page a list names is served at the server base plus its path.
+        const QJsonObject item = firstPage["data"][0].toObject();
+        QCOMPARE(http.get(server->base() + item["url"].toString()).status, 200);
+        for (const QJsonValue& value : firstPage["data"].toArray()) {
+            if (value["args2"].toString().isEmpty())
+                continue;
+            const HttpReply picture = http.get(server->base() + value["args2"].toString());
+            QCOMPARE(picture.status, 200);
+            QVERIFY(!QImage::fromData(picture.body).isNull());
+            break;
+        }
+    }
+
+    void clickCountRisesAndResetRestoresIt() {
+        const QString before = call("newsClassification/newsList_app.do",
+                                    {{"bid", "101"}, {"pageNum", "1"}})["data"][0]["clickOnThe"]
+                                   .toString();
+        const QString id = call("newsClassification/newsList_app.do",
+                                {{"bid", "101"}, {"pageNum", "1"}})["data"][0]["id"]
+                               .toString();
+        const QJsonObject click = call("newsClassification/newClickNum_app.do", {{"id", id}});
+        QCOMPARE(click["status"].toString(), "0");
+        QCOMPARE(click["data"]["clickOnThe"].toString(), QString::number(before.toInt() + 1));
+        QVERIFY(click["data"]["comment"].isString());
+
+        server->reset();
+        const QJsonObject again = call("newsClassification/newClickNum_app.do", {{"id", id}});
+        QCOMPARE(again["data"]["clickOnThe"].toString(), QString::number(before.toInt() + 1));
+        QVERIFY(call("newsClassification/newClickNum_app.do", {{"id", "0"}})["status"].toString() !=
+                "0");
+    }
+};
+
+QTEST_MAIN(TstDevserverActions)
+#include "tst_devserver_actions.moc"
