@@ -5,11 +5,14 @@ bool setupCoreActions(ServerContext&);
 void registerCoreActions(ActionRegistry&);
 bool setupNewsActions(ServerContext&);
 void registerNewsActions(ActionRegistry&);
+bool setupAccountActions(ServerContext&);
+void registerAccountActions(ActionRegistry&);
 
 const std::vector<ActionModule>& actionModules() {
     static const std::vector<ActionModule> modules{
         {"core", setupCoreActions, registerCoreActions},
         {"news", setupNewsActions, registerNewsActions},
+        {"account", setupAccountActions, registerAccountActions},
     };
     return modules;
 }

@@ -145,6 +145,94 @@ private slots:
         QVERIFY(call("newsClassification/newClickNum_app.do", {{"id", "0"}})["status"].toString() !=
                 "0");
     }
+
+    void memberSignIn_data() {
+        QTest::addColumn<QString>("account");
+        QTest::addColumn<QString>("idCard");
+        QTest::addColumn<QString>("memberLevel");
+        QTest::newRow("staff") << "jz1001"
+                               << "123X"
+                               << "2";
+        QTest::newRow("staff, lower-case x") << "jz1001"
+                                             << "123x"
+                                             << "2";
+        QTest::newRow("dealer") << "dealer01"
+                                << "5678"
+                                << "1";
+        QTest::newRow("wrong pair") << "jz1001"
+                                    << "5678"
+                                    << "";
+        QTest::newRow("unknown account") << "jz9999"
+                                         << "123X"
+                                         << "";
+        QTest::newRow("empty ID") << "dealer01"
+                                  << ""
+                                  << "";
+        QTest::newRow("platform member has no ID") << "wb2710000001"
+                                                   << ""
+                                                   << "";
+    }
+    void memberSignIn() {
+        QFETCH(QString, account);
+        QFETCH(QString, idCard);
+        QFETCH(QString, memberLevel);
+        const QJsonObject reply =
+            call("mem/log_app.do", {{"jobNumber", account}, {"password", idCard}});
+        if (memberLevel.isEmpty()) {
+            QCOMPARE(reply["status"].toString(), "1");
+            QCOMPARE(reply["msg"].toString(), "工号或身份证号错误");
+            QVERIFY(!reply.contains("data"));
+            return;
+        }
+        QCOMPARE(reply["status"].toString(), "0");
+        const QJsonObject data = reply["data"].toObject();
+        QCOMPARE(data["memberLevel"].toString(), memberLevel);
+        for (const char* key : {"name", "nickname", "id"})
+            QVERIFY2(!data[key].toString().isEmpty(), key);
+    }
+
+    void platformSignIn_data() {
+        QTest::addColumn<FormFields>("fields");
+        QTest::addColumn<QString>("uid"); // the member's account in the reply; empty: refused
+        const FormFields profile{
+            {"nickname", "车迷"}, {"gender", "男"},     {"figureURL", "http://example.com/a.png"},
+            {"country", "中国"},  {"province", "上海"}, {"city", "浦东"}};
+        QTest::newRow("weibo") << profile +
+                                      FormFields{{"uid", "2710000001"},
+                                                 {"accessToken", "2.00sinaWeiboTokenForLanfeng01"}}
+                               << "wb2710000001";
+        QTest::newRow("qq") << profile +
+                                   FormFields{{"uid", "A1B2C3D4E5F60718293A4B5C6D7E8F90"},
+                                              {"accessToken", "QQTOKEN0000000000000000000000001"}}
+                            << "qqA1B2C3D4";
+        QTest::newRow("no token") << profile + FormFields{{"uid", "2710000001"}} << "";
+        QTest::newRow("another user's token")
+            << profile + FormFields{{"uid", "2710000001"},
+                                    {"accessToken", "2.00sinaWeiboTokenForLanfeng02"}}
+            << "";
+        QTest::newRow("unknown user")
+            << profile + FormFields{{"uid", "1"}, {"accessToken", "x"}} << "";
+    }
+    void platformSignIn() {
+        QFETCH(FormFields, fields);
+        QFETCH(QString, uid);
+        const HttpReply raw =
+            http.form(server->base() + "/administration/externalmem/log_app.do", fields);
+        const QJsonObject reply = QJsonDocument::fromJson(raw.body).object();
+        QVERIFY(!reply.contains("status"));
+        if (uid.isEmpty()) {
+            QVERIFY(reply["state"].isString() && reply["state"].toString() != "0");
+            QVERIFY(!reply.contains("data"));
+            return;
+        }
+        QCOMPARE(reply["state"].toString(), "0");
+        const QJsonObject data = reply["data"].toObject();
+        QCOMPARE(data["uid"].toString(), uid);
+        QCOMPARE(data["nickname"].toString(), "车迷");
+        QCOMPARE(data["figureURL"].toString(), "http://example.com/a.png");
+        for (const char* key : {"memberLevel", "id", "gender"})
+            QVERIFY2(!data[key].toString().isEmpty(), key);
+    }
 };
 
 QTEST_MAIN(TstDevserverActions)
