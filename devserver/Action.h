@@ -33,8 +33,20 @@ struct ServerContext {
     QString base;     // "http://127.0.0.1:PORT/dravenholt"; empty while the sample data is made
 };
 
-// An action answers with the JSON object sent back (see Envelope.h).
-using Action = std::function<QJsonObject(const ActionRequest&, ServerContext&)>;
+// What an action answers: a JSON object (see Envelope.h), or a page.
+struct ActionReply {
+    ActionReply(const QJsonObject& json);
+    static ActionReply html(const QString& text, int status = 200);
+
+    int status = 200;
+    QByteArray body;
+    QByteArray contentType;
+
+private:
+    ActionReply() = default;
+};
+
+using Action = std::function<ActionReply(const ActionRequest&, ServerContext&)>;
 
 // Every route the app sends to, by path. Filled before the server starts, then only read.
 class ActionRegistry {

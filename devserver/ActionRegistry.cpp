@@ -1,5 +1,19 @@
 #include "devserver/Action.h"
 
+#include <QJsonDocument>
+
+ActionReply::ActionReply(const QJsonObject& json)
+    : body(QJsonDocument(json).toJson(QJsonDocument::Compact)),
+      contentType("application/json;charset=UTF-8") {}
+
+ActionReply ActionReply::html(const QString& text, int status) {
+    ActionReply reply;
+    reply.status = status;
+    reply.body = text.toUtf8();
+    reply.contentType = "text/html;charset=UTF-8";
+    return reply;
+}
+
 void ActionRegistry::add(const QString& moduleAction, Action action) {
     m_actions.insert(fullPath(moduleAction), std::move(action));
 }

@@ -5,8 +5,6 @@
 #include "devserver/SamplePictures.h"
 
 #include <QDateTime>
-#include <QDir>
-#include <QFile>
 
 namespace {
 
@@ -108,7 +106,7 @@ bool setup(ServerContext& c) {
                                         : kind == 1 ? widePath(n % wides + 1)
                                                     : QString();
                 const QString time = first.addSecs(-3600 * n).toString("yyyy-MM-dd HH:mm:ss");
-                const QString page = QStringLiteral("/news/%1.html").arg(n + 1);
+                const QString page = QStringLiteral("/news/page.html?id=%1").arg(n + 1);
                 const bool pictures = n % 4 != 3;
                 const QVariantList values{n + 1,
                                           one.aid,
@@ -143,11 +141,6 @@ bool setup(ServerContext& c) {
                                "recommend) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
                                "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                                values))
-                    return false;
-                // The item's web page (the share link), with pictures relative to it.
-                QFile file(c.filesDir + page);
-                if (!QDir().mkpath(c.filesDir + "/news") || !file.open(QIODevice::WriteOnly) ||
-                    file.write(bodyHtml(title, n, pictures, "..").toUtf8()) < 0)
                     return false;
             }
         }
@@ -248,5 +241,15 @@ void registerNewsActions(ActionRegistry& r) {
             return Envelope::fail("新闻不存在");
         return Envelope::ok(QJsonObject{{"clickOnThe", rows.front().value("clickOnThe").toString()},
                                         {"comment", rows.front().value("comment").toString()}});
+    });
+
+    // The item's web page, the link a share carries.
+    r.addPath("/dravenholt/news/page.html", [](const ActionRequest& req, ServerContext& c) {
+        const QString html =
+            c.db.scalar("SELECT theNewsContent FROM news WHERE id = ?", {req.field("id")})
+                .toString();
+        if (html.isEmpty())
+            return ActionReply::html("<html><body>新闻不存在</body></html>", 404);
+        return ActionReply::html(QString(html).replace(basePlaceholder, c.base));
     });
 }

@@ -20,6 +20,9 @@ bool Database::open(const QString& path, QString* error) {
         return false;
     }
     sqlite3_busy_timeout(m_db, 2000);
+    // A development store: speed over durability on power loss.
+    sqlite3_exec(m_db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=OFF;", nullptr, nullptr,
+                 nullptr);
     return true;
 }
 

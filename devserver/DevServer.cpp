@@ -262,9 +262,9 @@ void DevServer::Impl::handle(const httplib::Request& req, httplib::Response& res
         return answer(req, res, script);
     if (const Action* found = registry.find(path)) {
         ServerContext context{db, filesDir, QString::fromStdString(base())};
-        const QJsonObject reply = (*found)(action, context);
-        res.set_content(QJsonDocument(reply).toJson(QJsonDocument::Compact).toStdString(),
-                        jsonType);
+        const ActionReply reply = (*found)(action, context);
+        res.status = reply.status;
+        res.set_content(reply.body.toStdString(), reply.contentType.toStdString());
         return;
     }
     if (serveFile(path, res))

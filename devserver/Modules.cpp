@@ -7,12 +7,15 @@ bool setupNewsActions(ServerContext&);
 void registerNewsActions(ActionRegistry&);
 bool setupAccountActions(ServerContext&);
 void registerAccountActions(ActionRegistry&);
+bool setupDetailActions(ServerContext&);
+void registerDetailActions(ActionRegistry&);
 
 const std::vector<ActionModule>& actionModules() {
     static const std::vector<ActionModule> modules{
         {"core", setupCoreActions, registerCoreActions},
         {"news", setupNewsActions, registerNewsActions},
         {"account", setupAccountActions, registerAccountActions},
+        {"detail", setupDetailActions, registerDetailActions},
     };
     return modules;
 }

@@ -14,7 +14,7 @@ class TstDevserverActions : public QObject {
     std::unique_ptr<TestServer> server;
     Http http;
 
-    QJsonObject call(const QString& action, const FormFields& fields = {}) {
+    const QJsonObject call(const QString& action, const FormFields& fields = {}) {
         const HttpReply reply =
             http.form(server->base() + "//administration/console/" + action, fields);
         if (reply.status != 200)
@@ -232,6 +232,128 @@ private slots:
         QCOMPARE(data["figureURL"].toString(), "http://example.com/a.png");
         for (const char* key : {"memberLevel", "id", "gender"})
             QVERIFY2(!data[key].toString().isEmpty(), key);
+    }
+
+    void commentsPostedAreListed() {
+        const QString news =
+            call("newsClassification/newsRecommend_app.do", {{"pageNum", "1"}})["data"][0]["id"]
+                .toString();
+        const auto list = [&] {
+            return call("newsfeedback/feedback_applist.do", {{"newsId", news}})["data"].toArray();
+        };
+        const QJsonArray sample = list();
+        QVERIFY(!sample.isEmpty());
+        for (const QJsonValue& comment : sample)
+            for (const char* key : {"id", "jobNumber", "nickname", "photo", "content", "time",
+                                    "dingCount", "bhfJobNumber", "args5"})
+                QVERIFY2(comment[key].isString(), key);
+        const int comments =
+            call("newsClassification/newClickNum_app.do", {{"id", news}})["data"]["comment"]
+                .toString()
+                .toInt();
+        QCOMPARE(comments, sample.size());
+
+        const QJsonObject plain =
+            call("newsfeedback/getNewsMessageSave_app.do", {{"jobNumber", "jz1001"},
+                                                            {"userName", "立明"},
+                                                            {"content", "好消息+1 & 更多"},
+                                                            {"newsId", news},
+                                                            {"bhfJobNumber", ""},
+                                                            {"args5", "2"}});
+        QCOMPARE(plain["status"].toString(), "0");
+        const QString reply =
+            "同意ξξξ||华东经销商:ξξξ" + sample[0]["content"].toString().split("ξξξ")[0];
+        QCOMPARE(call("newsfeedback/getNewsMessageSave_app.do", {{"jobNumber", "dealer02"},
+                                                                 {"userName", "华南经销商"},
+                                                                 {"content", reply},
+                                                                 {"newsId", news},
+                                                                 {"bhfJobNumber", "dealer01"},
+                                                                 {"args5", "2"}})["status"]
+                     .toString(),
+                 "0");
+
+        const QJsonArray after = list();
+        QCOMPARE(after.size(), sample.size() + 2);
+        QCOMPARE(after[0]["content"].toString(), reply);
+        QCOMPARE(after[0]["content"].toString().split("ξξξ").size(), 3);
+        QCOMPARE(after[0]["bhfJobNumber"].toString(), "dealer01");
+        QCOMPARE(after[1]["content"].toString(), "好消息+1 & 更多");
+        QCOMPARE(after[1]["nickname"].toString(), "立明");
+        QCOMPARE(after[1]["bhfJobNumber"].toString(), "");
+        QCOMPARE(after[1]["args5"].toString(), "2");
+        QCOMPARE(after[1]["dingCount"].toString(), "0");
+        // A staff member's avatar is a path under the server base.
+        QVERIFY(after[1]["photo"].toString().startsWith("/"));
+        QCOMPARE(http.get(server->base() + after[1]["photo"].toString()).status, 200);
+        QCOMPARE(call("newsClassification/newClickNum_app.do", {{"id", news}})["data"]["comment"]
+                     .toString(),
+                 QString::number(comments + 2));
+
+        server->reset();
+        QCOMPARE(list().size(), sample.size());
+    }
+
+    void commentRefused_data() {
+        QTest::addColumn<FormFields>("fields");
+        QTest::newRow("guest") << FormFields{{"content", "x"}, {"newsId", "1"}};
+        QTest::newRow("empty") << FormFields{
+            {"jobNumber", "jz1001"}, {"content", " "}, {"newsId", "1"}};
+        QTest::newRow("no news") << FormFields{
+            {"jobNumber", "jz1001"}, {"content", "x"}, {"newsId", "0"}};
+    }
+    void commentRefused() {
+        QFETCH(FormFields, fields);
+        const QJsonObject reply = call("newsfeedback/getNewsMessageSave_app.do", fields);
+        QVERIFY(reply["status"].toString() != "0");
+        QVERIFY(!reply["msg"].toString().isEmpty());
+    }
+
+    void favouriteToggles() {
+        const FormFields item{{"id", "1"}, {"userid", "1"}};
+        const auto state = [&]() -> const QJsonObject {
+            return call("favore/getFavoreNews_app.do", {{"newsid", "1"}, {"userid", "1"}});
+        };
+        QCOMPARE(state()["status"].toString(), "1");
+        QVERIFY(state()["data"]["appreciation"].isString());
+
+        const QJsonObject on = call("newsClassification/getLike_app.do", item);
+        QCOMPARE(on["status"].toString(), "0");
+        QVERIFY(on["data"].isString());
+        QCOMPARE(state()["status"].toString(), "0");
+        // Another user's favourites are their own.
+        QCOMPARE(call("favore/getFavoreNews_app.do", {{"newsid", "1"}, {"userid", "2"}})["status"]
+                     .toString(),
+                 "1");
+
+        const QJsonObject off = call("newsClassification/getLike_app.do", item);
+        QCOMPARE(off["status"].toString(), "1");
+        QVERIFY(!off["data"].toString().isEmpty());
+        QCOMPARE(state()["status"].toString(), "1");
+    }
+
+    void likeAndUpVoteCountOncePerUser() {
+        const QString before =
+            call("favore/getFavoreNews_app.do", {{"newsid", "4"}})["data"]["appreciation"]
+                .toString();
+        const QJsonObject like =
+            call("newsClassification/getNewZan_app.do", {{"id", "4"}, {"userid", "1"}});
+        QCOMPARE(like["status"].toString(), "0");
+        QCOMPARE(like["data"]["appreciation"].toString(), QString::number(before.toInt() + 1));
+        const QJsonObject again =
+            call("newsClassification/getNewZan_app.do", {{"id", "4"}, {"userid", "1"}});
+        QCOMPARE(again["status"].toString(), "1");
+        QVERIFY(!again["msg"].toString().isEmpty());
+
+        const QJsonObject comment =
+            call("newsfeedback/feedback_applist.do", {{"newsId", "4"}})["data"][0].toObject();
+        const FormFields ding{{"id", comment["id"].toString()}, {"jobNumber", "jz1002"}};
+        const QJsonObject first = call("newsfeedback/getDing_app.do", ding);
+        QCOMPARE(first["status"].toString(), "0");
+        QVERIFY(!first["msg"].toString().isEmpty());
+        QCOMPARE(call("newsfeedback/getDing_app.do", ding)["status"].toString(), "1");
+        QCOMPARE(call("newsfeedback/feedback_applist.do", {{"newsId", "4"}})["data"][0]["dingCount"]
+                     .toString(),
+                 QString::number(comment["dingCount"].toString().toInt() + 1));
     }
 };
 
