@@ -95,6 +95,7 @@ struct DevServer::Impl {
     Database db;
     ActionRegistry registry;
 
+    std::mutex actionMutex;   // one action at a time: their reads and writes stay together
     mutable std::mutex mutex; // guards log, scripts, stopping
     QJsonArray log;
     std::map<QString, std::deque<Script>> scripts;
@@ -209,6 +210,7 @@ QByteArray DevServer::Impl::logJson() const {
 }
 
 void DevServer::Impl::resetAll() {
+    std::lock_guard actions(actionMutex);
     std::lock_guard lock(mutex);
     log = QJsonArray();
     scripts.clear();
@@ -262,7 +264,9 @@ void DevServer::Impl::handle(const httplib::Request& req, httplib::Response& res
         return answer(req, res, script);
     if (const Action* found = registry.find(path)) {
         ServerContext context{db, filesDir, QString::fromStdString(base())};
+        std::unique_lock lock(actionMutex);
         const ActionReply reply = (*found)(action, context);
+        lock.unlock();
         res.status = reply.status;
         res.set_content(reply.body.toStdString(), reply.contentType.toStdString());
         return;
