@@ -1,0 +1,21 @@
+#include "devserver/Action.h"
+
+// Each module lives in its own Actions*.cpp; a new one adds its line here.
+bool setupCoreActions(ServerContext&);
+void registerCoreActions(ActionRegistry&);
+bool setupNewsActions(ServerContext&);
+void registerNewsActions(ActionRegistry&);
+bool setupAccountActions(ServerContext&);
+void registerAccountActions(ActionRegistry&);
+bool setupDetailActions(ServerContext&);
+void registerDetailActions(ActionRegistry&);
+
+const std::vector<ActionModule>& actionModules() {
+    static const std::vector<ActionModule> modules{
+        {"core", setupCoreActions, registerCoreActions},
+        {"news", setupNewsActions, registerNewsActions},
+        {"account", setupAccountActions, registerAccountActions},
+        {"detail", setupDetailActions, registerDetailActions},
+    };
+    return modules;
+}
