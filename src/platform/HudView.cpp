@@ -116,9 +116,9 @@ void HudView::layoutContent() {
     const int maxWidth = qMax(0, width() - 4 * kMargin);
     const bool spinning = m_mode == Mode::Indeterminate;
     m_indicator->setVisible(spinning);
-    const QSize indicatorSize = spinning ? m_indicator->size() : QSize();
+    const QSize indicatorSize = spinning ? m_indicator->size() : QSize(0, 0);
 
-    QSize labelSize;
+    QSize labelSize(0, 0);
     if (!m_label->text().isEmpty()) {
         labelSize = m_label->fontMetrics().size(Qt::TextSingleLine, m_label->text());
         labelSize.setWidth(qMin(labelSize.width(), maxWidth));
@@ -128,7 +128,7 @@ void HudView::layoutContent() {
     int used = indicatorSize.height() + labelSize.height();
     if (!labelSize.isEmpty() && spinning)
         used += kPadding;
-    QSize detailSize;
+    QSize detailSize(0, 0);
     if (!m_details->text().isEmpty()) {
         const QRect bound = m_details->fontMetrics().boundingRect(
             QRect(0, 0, maxWidth, 100000), Qt::TextWordWrap | Qt::AlignCenter, m_details->text());

@@ -194,7 +194,7 @@ private:
         }
         double d = 0;
         const auto r = std::from_chars(start, m_p, d);
-        if (r.ptr != m_p || !std::isfinite(d))
+        if (r.ec != std::errc() || r.ptr != m_p || !std::isfinite(d))
             return false;
         // Whole numbers come out as integers, as Qt's own reader gives them.
         if (d == std::trunc(d) && d >= -9223372036854775808.0 && d < 9223372036854775808.0)
