@@ -3,16 +3,32 @@
 #include <memory>
 #include <string>
 
-// The local news server: serves the app's actions on 127.0.0.1.
+// The local news server: serves the app's actions, its pictures and pages on 127.0.0.1, with
+// sample data kept in dataDir. Control routes for tests and checks:
+//   GET  /_dev/requests  every request so far, in order: [{"method","path","fields","files"}]
+//   POST /_dev/reset     forgets the requests and scripts, restores the data as it was at start
+//   POST /_dev/script    {"path","http_status","body"|"body_base64","content_type","delay_ms",
+//                         "close","times"}: the next requests to path get this answer instead
+// The same three are methods here for in-process use. All of it is safe from any thread.
 class DevServer {
 public:
     explicit DevServer(std::string dataDir);
     ~DevServer();
-    // Starts listening on port (0 picks a free one) in a background thread. Returns the port or -1.
+    DevServer(const DevServer&) = delete;
+    DevServer& operator=(const DevServer&) = delete;
+
+    // Opens (or fills) the data folder and listens on port (0 picks a free one) in a background
+    // thread. Returns the port, or -1 with error() telling why.
     int start(int port = 0);
     void stop();
     int port() const;
     std::string base() const; // "http://127.0.0.1:PORT/dravenholt"
+    std::string error() const;
+
+    std::string requestsJson() const;
+    void reset();
+    // Adds a scripted answer; false with a reason when the script is not valid.
+    bool script(const std::string& json, std::string* error = nullptr);
 
 private:
     struct Impl;

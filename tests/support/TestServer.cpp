@@ -1,0 +1,55 @@
+#include "support/TestServer.h"
+
+#include "devserver/Action.h"
+#include "devserver/DevServer.h"
+#include "platform/Config.h"
+
+#include <QJsonDocument>
+
+TestServer::TestServer() {
+    if (!m_dir.isValid())
+        qFatal("TestServer: no temporary folder");
+    m_server = std::make_unique<DevServer>(m_dir.path().toStdString());
+    if (m_server->start(0) < 0)
+        qFatal("TestServer: %s", m_server->error().c_str());
+    Config::instance().set("server/scheme", "http");
+    Config::instance().set("server/host", "127.0.0.1");
+    Config::instance().set("server/port", m_server->port());
+    Config::instance().set("server/path", ActionRegistry::serverPath);
+}
+
+TestServer::~TestServer() {
+    m_server->stop();
+}
+
+QString TestServer::base() const {
+    return QString::fromStdString(m_server->base());
+}
+
+int TestServer::port() const {
+    return m_server->port();
+}
+
+QJsonArray TestServer::requests() const {
+    return QJsonDocument::fromJson(QByteArray::fromStdString(m_server->requestsJson())).array();
+}
+
+QJsonArray TestServer::requests(const QString& actionOrPath) const {
+    const QString path = ActionRegistry::fullPath(actionOrPath);
+    QJsonArray matching;
+    for (const QJsonValue& request : requests())
+        if (request["path"].toString() == path)
+            matching.append(request);
+    return matching;
+}
+
+void TestServer::reset() {
+    m_server->reset();
+}
+
+void TestServer::script(const QJsonObject& script) {
+    std::string error;
+    if (!m_server->script(QJsonDocument(script).toJson(QJsonDocument::Compact).toStdString(),
+                          &error))
+        qFatal("TestServer: bad script: %s", error.c_str());
+}

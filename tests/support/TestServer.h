@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+class DevServer;
+
+// The local news server in-process, on a free port with its own temporary data folder, for one
+// test. Points the app's configuration ("server/host", "server/port") at itself, so create it
+// after TestEnv (which reloads the configuration). Stops when destroyed.
+class TestServer {
+public:
+    TestServer();
+    ~TestServer();
+
+    QString base() const; // "http://127.0.0.1:PORT/dravenholt"
+    int port() const;
+    QString dataDir() const { return m_dir.path(); }
+
+    // Every request so far, in order: {"method","path","fields":{...},"files":[...]}.
+    QJsonArray requests() const;
+    // The requests to one action ("mem/log_app.do") or full path.
+    QJsonArray requests(const QString& actionOrPath) const;
+    // Forgets requests and scripts and restores the sample data.
+    void reset();
+    // {"path","http_status","body"|"body_base64","content_type","delay_ms","close","times"}.
+    void script(const QJsonObject& script);
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<DevServer> m_server;
+};
