@@ -292,8 +292,8 @@ private slots:
                                           << "123";
         QTest::newRow("not xml") << "not xml" << QString();
         // Declared entities are never expanded, and nothing is fetched.
-        QTest::newRow("internal entity")
-            << "<!DOCTYPE r [<!ENTITY e \"zz\">]><r>x&e;y</r>" << "xy";
+        QTest::newRow("internal entity") << "<!DOCTYPE r [<!ENTITY e \"zz\">]><r>x&e;y</r>"
+                                         << "xy";
         QTest::newRow("entity bomb")
             << "<!DOCTYPE r [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\">"
                "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;\">]><r>x&c;y</r>"

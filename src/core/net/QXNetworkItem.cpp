@@ -170,7 +170,7 @@ void QXNetworkItem::finished() {
     QNetworkReply* reply = m_reply;
     if (!reply)
         return;
-    const QByteArray body = reply->readAll();
+    const QByteArray body = reply->isOpen() ? reply->readAll() : QByteArray();
     qCDebug(lcDiag) << "reply" << m_url
                     << reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt()
                     << reply->error();
