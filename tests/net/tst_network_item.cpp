@@ -333,6 +333,18 @@ private slots:
         QCOMPARE(mine.successes + mine.failures, 0);
     }
 
+    void repliesAfterTheirScreenIsGoneAreSilent() {
+        server->script({{"path", kAction}, {"delay_ms", 100}, {"body", "{}"}});
+        auto screen = std::make_unique<QObject>();
+        Outcome o;
+        QXNetworkHandler::sharedInstance().conURL(url(), 2, {}, screen.get(), true, o.success(),
+                                                  o.failure());
+        screen.reset();
+        QTRY_VERIFY(QXNetworkHandler::sharedInstance().networkItems().isEmpty());
+        QCOMPARE(server->requests(kAction).size(), 1);
+        QVERIFY(!o.done());
+    }
+
     void otherTypesSendNothing() {
         Outcome o;
         auto item = std::make_shared<QXNetworkItem>(1, url(), QVariantMap{{"a", "1"}}, nullptr, 0,

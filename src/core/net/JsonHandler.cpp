@@ -79,7 +79,7 @@ private:
     bool object(QVariant& out) {
         if (++m_depth > kMaxDepth)
             return false;
-        ++m_p; // '{'
+        ++m_p;                           // '{'
         std::map<QString, QVariant> map; // handed to QVariantMap without copying
         skipSpace();
         if (m_p < m_end && *m_p == '}') {

@@ -59,8 +59,9 @@ QXNetworkItem::QXNetworkItem(int networkType, const QString& url, const QVariant
                              QObject* delegate, quint64 hashValue, bool showHUD, bool writeCache,
                              bool readCache, SuccessBlock successBlock, FailureBlock failureBlock)
     : m_networkType(networkType), m_url(url), m_params(params), m_delegate(delegate),
-      m_hashValue(hashValue), m_showHUD(showHUD), m_writeCache(writeCache), m_readCache(readCache),
-      m_success(std::move(successBlock)), m_failure(std::move(failureBlock)) {}
+      m_hadDelegate(delegate != nullptr), m_hashValue(hashValue), m_showHUD(showHUD),
+      m_writeCache(writeCache), m_readCache(readCache), m_success(std::move(successBlock)),
+      m_failure(std::move(failureBlock)) {}
 
 QXNetworkItem::QXNetworkItem(int networkType, const QString& url, const QVariantMap& params,
                              QObject* delegate, quint64 hashValue, bool showHUD,
@@ -71,8 +72,9 @@ QXNetworkItem::QXNetworkItem(int networkType, const QString& url, const QVariant
 QXNetworkItem::QXNetworkItem(int networkType, const QString& url, QObject* delegate,
                              quint64 hashValue, StartBlock startBlock, DataBlock successBlock,
                              FailureBlock failureBlock)
-    : m_networkType(networkType), m_url(url), m_delegate(delegate), m_hashValue(hashValue),
-      m_download(true), m_failure(std::move(failureBlock)), m_start(std::move(startBlock)),
+    : m_networkType(networkType), m_url(url), m_delegate(delegate),
+      m_hadDelegate(delegate != nullptr), m_hashValue(hashValue), m_download(true),
+      m_failure(std::move(failureBlock)), m_start(std::move(startBlock)),
       m_data(std::move(successBlock)) {}
 
 QXNetworkItem::~QXNetworkItem() {
@@ -176,11 +178,13 @@ void QXNetworkItem::finished() {
                     << reply->error();
     release();
 
+    // A reply after the screen that asked is gone reaches no block.
+    const bool silent = ownerGone();
     if (isTransportFailure(reply)) {
-        if (const FailureBlock failure = m_failure)
+        if (const FailureBlock failure = m_failure; failure && !silent)
             failure(transportError(reply));
     } else if (m_download) {
-        if (const DataBlock data = m_data)
+        if (const DataBlock data = m_data; data && !silent)
             data(body);
     } else {
         if (m_writeCache) {
@@ -188,8 +192,8 @@ void QXNetworkItem::finished() {
             if (file.open(QIODevice::WriteOnly) && file.write(body) == body.size())
                 file.commit();
         }
-        const QVariant parsed = parseReply(body);
-        if (const SuccessBlock success = m_success) {
+        if (const SuccessBlock success = m_success; success && !silent) {
+            const QVariant parsed = parseReply(body);
             WaitVC::closeWaitView();
             success(parsed);
         }

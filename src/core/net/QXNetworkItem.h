@@ -26,7 +26,9 @@ struct QXNetworkError {
 //     auto item = std::make_shared<QXNetworkItem>(2, url, params, nullptr, 0, true, ok, failed);
 //     item->start();
 // The registry (QXNetworkHandler) holds a running item until its callbacks have run, so the
-// caller may drop its pointer at any time. Blocks run on the main thread.
+// caller may drop its pointer at any time. Blocks run on the main thread. An item given a
+// delegate (the screen that sent it) stays silent when the reply arrives after the delegate is
+// gone.
 class QXNetworkItem : public std::enable_shared_from_this<QXNetworkItem> {
 public:
     using Ptr = std::shared_ptr<QXNetworkItem>;
@@ -91,11 +93,13 @@ private:
     void startDownload(const Ptr& self);
     void finished();
     void release();
+    bool ownerGone() const { return m_hadDelegate && !m_delegate; }
 
     int m_networkType = 0;
     QString m_url;
     QVariantMap m_params;
     QPointer<QObject> m_delegate;
+    bool m_hadDelegate = false;
     quint64 m_hashValue = 0;
     bool m_showHUD = false;
     bool m_writeCache = false;
