@@ -1,0 +1,106 @@
+// The reply path of one request as callers see it (clean-up, JSON, envelope), beside a bare
+// QJsonDocument parse of the same bytes, for list replies of 20 and 1,000 news items.
+#include "core/net/QXNetworkItem.h"
+#include "core/net/Reply.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace {
+QByteArray listReply(int count) {
+    QJsonArray data;
+    for (int i = 0; i < count; ++i) {
+        QJsonObject news;
+        news["id"] = QString::number(10000 + i);
+        news["title"] = QStringLiteral("岚峰新车型上市发布会在京举行 第%1期").arg(i);
+        news["summary"] =
+            QStringLiteral("发布会现场&lt;b&gt;热闹非凡&lt;/b&gt;，经销商代表&amp;员工共同参加。");
+        news["args2"] = QStringLiteral("/upload/news/2014/%1.jpg").arg(i);
+        news["url"] = QStringLiteral("/news/detail/%1.html").arg(i);
+        news["clickOnThe"] = QString::number(i * 7);
+        news["comment"] = QString::number(i % 13);
+        news["createTime"] =
+            QStringLiteral("2014-05-%1 10:00:00").arg(1 + i % 28, 2, 10, QChar('0'));
+        for (int f = 0; f < 19; ++f)
+            news[QStringLiteral("args%1").arg(f + 3)] = QStringLiteral("value %1").arg(f);
+        data.append(news);
+    }
+    QJsonObject root;
+    root["status"] = "0";
+    root["msg"] = QStringLiteral("成功");
+    root["data"] = data;
+    root["pageMap"] = QJsonObject{{"pageTotal", "5"}};
+    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
+void ourPath(benchmark::State& state) {
+    const QByteArray body = listReply(int(state.range(0)));
+    for (auto _ : state) {
+        const QVariant reply = QXNetworkItem::parseReply(body);
+        bool ok = Reply::isSuccess(reply);
+        benchmark::DoNotOptimize(ok);
+        benchmark::DoNotOptimize(reply);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * body.size());
+}
+
+void bareParse(benchmark::State& state) {
+    const QByteArray body = listReply(int(state.range(0)));
+    for (auto _ : state) {
+        QJsonDocument doc = QJsonDocument::fromJson(body);
+        benchmark::DoNotOptimize(doc);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * body.size());
+}
+
+// Qt's own route to the tree the callers get: parse, then toVariant().
+void qtTree(benchmark::State& state) {
+    const QByteArray body = listReply(int(state.range(0)));
+    for (auto _ : state) {
+        QVariant tree = QJsonDocument::fromJson(body).toVariant();
+        benchmark::DoNotOptimize(tree);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * body.size());
+}
+
+BENCHMARK(ourPath)->Arg(20)->Arg(1000);
+BENCHMARK(bareParse)->Arg(20)->Arg(1000);
+BENCHMARK(qtTree)->Arg(20)->Arg(1000);
+
+// Remembers each run's time per iteration so that the ratios can be printed at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> times;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
+            times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const char* n : {"20", "1000"}) {
+        const auto ours = reporter.times.find(std::string("ourPath/") + n);
+        const auto bare = reporter.times.find(std::string("bareParse/") + n);
+        if (ours == reporter.times.end() || bare == reporter.times.end() || bare->second <= 0)
+            continue;
+        const double ratio = ours->second / bare->second;
+        std::printf("reply path / bare parse, %s items: %.2f (target <= 1.30) %s\n", n, ratio,
+                    ratio <= 1.3 ? "ok" : "OVER");
+        const auto tree = reporter.times.find(std::string("qtTree/") + n);
+        if (tree != reporter.times.end() && tree->second > 0)
+            std::printf("reply path / Qt parse + toVariant, %s items: %.2f\n", n,
+                        ours->second / tree->second);
+    }
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,88 @@
+#include "core/net/QXNetworkHandler.h"
+
+#include "platform/NotificationCenter.h"
+
+#include <QNetworkAccessManager>
+#include <limits>
+
+QXNetworkHandler& QXNetworkHandler::sharedInstance() {
+    static QXNetworkHandler* handler = new QXNetworkHandler;
+    return *handler;
+}
+
+QXNetworkHandler::QXNetworkHandler() = default;
+
+QNetworkAccessManager* QXNetworkHandler::manager() {
+    if (!m_manager)
+        m_manager = new QNetworkAccessManager(this);
+    return m_manager;
+}
+
+void QXNetworkHandler::addItem(const QXNetworkItem::Ptr& item) {
+    if (!item || m_items.contains(item))
+        return;
+    if (item->showHUD() && m_showHUDReqCount < std::numeric_limits<quint64>::max()) {
+        if (m_showHUDReqCount++ == 0)
+            NotificationCenter::defaultCenter().post(QStringLiteral("show_hud"));
+    }
+    m_items.append(item);
+}
+
+void QXNetworkHandler::removeItem(const QXNetworkItem::Ptr& item) {
+    removeItem(item.get());
+}
+
+void QXNetworkHandler::removeItem(QXNetworkItem* item) {
+    const auto it = std::find_if(m_items.begin(), m_items.end(),
+                                 [item](const QXNetworkItem::Ptr& p) { return p.get() == item; });
+    if (!item || it == m_items.end())
+        return;
+    // Hold it until we are done: taking it out may drop the last pointer.
+    const QXNetworkItem::Ptr held = *it;
+    m_items.erase(it);
+    held->cancel();
+    if (held->showHUD() && m_showHUDReqCount > 0) {
+        if (--m_showHUDReqCount == 0)
+            NotificationCenter::defaultCenter().post(QStringLiteral("hide_hud"));
+    }
+}
+
+bool QXNetworkHandler::cancelForDelegate(const QObject* delegate) {
+    // Without a delegate there is nothing to match; hash 0 is every item made without one.
+    if (!delegate)
+        return false;
+    const quint64 hash = QXNetworkItem::hashOf(delegate);
+    const QList<QXNetworkItem::Ptr> items = m_items;
+    bool found = false;
+    for (const QXNetworkItem::Ptr& item : items) {
+        if (item->hashValue() == hash) {
+            removeItem(item);
+            found = true;
+        }
+    }
+    return found;
+}
+
+quint64 QXNetworkHandler::conURL(const QString& url, int networkType, const QVariantMap& params,
+                                 QObject* delegate, bool showHUD,
+                                 QXNetworkItem::SuccessBlock successBlock,
+                                 QXNetworkItem::FailureBlock failureBlock) {
+    const quint64 hash = QXNetworkItem::hashOf(delegate);
+    const auto item =
+        std::make_shared<QXNetworkItem>(networkType, url, params, delegate, hash, showHUD,
+                                        std::move(successBlock), std::move(failureBlock));
+    item->start();
+    return hash;
+}
+
+quint64 QXNetworkHandler::downloadURL(const QString& url, QObject* delegate,
+                                      QXNetworkItem::StartBlock startBlock,
+                                      QXNetworkItem::DataBlock successBlock,
+                                      QXNetworkItem::FailureBlock failureBlock) {
+    const quint64 hash = QXNetworkItem::hashOf(delegate);
+    const auto item = std::make_shared<QXNetworkItem>(
+        QXNetworkItem::kTypeFormPost, url, delegate, hash, std::move(startBlock),
+        std::move(successBlock), std::move(failureBlock));
+    item->start();
+    return hash;
+}

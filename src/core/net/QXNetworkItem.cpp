@@ -1,0 +1,269 @@
+#include "core/net/QXNetworkItem.h"
+
+#include "core/net/JsonHandler.h"
+#include "core/net/PathMethod.h"
+#include "core/net/QXNetworkHandler.h"
+#include "core/net/Reply.h"
+#include "core/net/StringCommon.h"
+#include "core/net/Timeouts.h"
+#include "core/ui/WaitVC.h"
+#include "platform/AppEvents.h"
+#include "platform/Log.h"
+
+#include <QFile>
+#include <QMetaMethod>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSaveFile>
+#include <QUrl>
+
+namespace {
+QXNetworkItem::Ptr& lastRequestSlot() {
+    static QXNetworkItem::Ptr item;
+    return item;
+}
+
+QString fieldText(const QVariant& value) {
+    const QString text = Reply::text(value);
+    return text.isNull() ? value.toString() : text;
+}
+
+// A reply that reached the server and came back with a status line is a completed request,
+// whatever the status; everything below the HTTP level (no connection, dropped connection,
+// time-out, broken framing) is a transport failure.
+bool isTransportFailure(const QNetworkReply* reply) {
+    const QNetworkReply::NetworkError error = reply->error();
+    if (error == QNetworkReply::NoError)
+        return false;
+    if (!reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
+        return true;
+    return error < QNetworkReply::ContentAccessDenied || error == QNetworkReply::ProtocolFailure;
+}
+
+QXNetworkError transportError(const QNetworkReply* reply) {
+    QXNetworkError e;
+    e.code = int(reply->error());
+    e.localizedDescription = reply->errorString();
+    // The only abort we do not start ourselves is the transfer time-out.
+    if (reply->error() == QNetworkReply::OperationCanceledError) {
+        e.timedOut = true;
+        e.code = int(QNetworkReply::TimeoutError);
+        e.localizedDescription = QStringLiteral("The request timed out.");
+    }
+    return e;
+}
+} // namespace
+
+QXNetworkItem::QXNetworkItem(int networkType, const QString& url, const QVariantMap& params,
+                             QObject* delegate, quint64 hashValue, bool showHUD, bool writeCache,
+                             bool readCache, SuccessBlock successBlock, FailureBlock failureBlock)
+    : m_networkType(networkType), m_url(url), m_params(params), m_delegate(delegate),
+      m_hadDelegate(delegate != nullptr), m_hashValue(hashValue), m_showHUD(showHUD),
+      m_writeCache(writeCache), m_readCache(readCache), m_success(std::move(successBlock)),
+      m_failure(std::move(failureBlock)) {}
+
+QXNetworkItem::QXNetworkItem(int networkType, const QString& url, const QVariantMap& params,
+                             QObject* delegate, quint64 hashValue, bool showHUD,
+                             SuccessBlock successBlock, FailureBlock failureBlock)
+    : QXNetworkItem(networkType, url, params, delegate, hashValue, showHUD, false, false,
+                    std::move(successBlock), std::move(failureBlock)) {}
+
+QXNetworkItem::QXNetworkItem(int networkType, const QString& url, QObject* delegate,
+                             quint64 hashValue, StartBlock startBlock, DataBlock successBlock,
+                             FailureBlock failureBlock)
+    : m_networkType(networkType), m_url(url), m_delegate(delegate),
+      m_hadDelegate(delegate != nullptr), m_hashValue(hashValue), m_download(true),
+      m_failure(std::move(failureBlock)), m_start(std::move(startBlock)),
+      m_data(std::move(successBlock)) {}
+
+QXNetworkItem::~QXNetworkItem() {
+    cancel();
+}
+
+void QXNetworkItem::start() {
+    const Ptr self = weak_from_this().lock();
+    if (!self || m_started) {
+        qCWarning(lcDiag) << "QXNetworkItem::start: not owned by a shared_ptr, or started twice";
+        return;
+    }
+    m_started = true;
+    if (m_download)
+        startDownload(self);
+    else
+        startForm(self);
+}
+
+void QXNetworkItem::startForm(const Ptr& self) {
+    WaitVC::showWaitViewWithMessage(QStringLiteral("加载中.."));
+    if (m_networkType != kTypeFormPost)
+        return;
+
+    const QString key = cacheKey(m_url, m_params);
+    m_cachePath = StringCommon::pathWithfileName(key);
+    if (m_readCache && QFile::exists(m_cachePath) &&
+        !PathMethod::isTimeOutWithPath(m_cachePath, Timeouts::cacheSeconds())) {
+        QFile file(m_cachePath);
+        if (file.open(QIODevice::ReadOnly)) {
+            const QVariant reply = parseReply(file.readAll());
+            WaitVC::closeWaitView();
+            if (const SuccessBlock success = m_success)
+                success(reply);
+            return;
+        }
+    }
+
+    QNetworkRequest request{QUrl(m_url)};
+    request.setHeader(QNetworkRequest::ContentTypeHeader,
+                      QStringLiteral("application/x-www-form-urlencoded; charset=utf-8"));
+    request.setTransferTimeout(Timeouts::requestMs());
+    QNetworkAccessManager* manager = QXNetworkHandler::sharedInstance().manager();
+    m_reply = manager->post(request, formBody(m_params));
+    ActivityMonitor::requestStarted();
+    std::weak_ptr<QXNetworkItem> weak = self;
+    QObject::connect(m_reply, &QNetworkReply::finished, m_reply, [weak] {
+        if (const Ptr item = weak.lock())
+            item->finished();
+    });
+    QXNetworkHandler::sharedInstance().addItem(self);
+}
+
+void QXNetworkItem::startDownload(const Ptr& self) {
+    if (m_networkType != kTypeFormPost && m_networkType != kTypeGet)
+        return;
+    QNetworkRequest request{QUrl(m_url)};
+    QNetworkAccessManager* manager = QXNetworkHandler::sharedInstance().manager();
+    if (m_networkType == kTypeFormPost) {
+        request.setHeader(QNetworkRequest::ContentTypeHeader,
+                          QStringLiteral("application/x-www-form-urlencoded; charset=utf-8"));
+        m_reply = manager->post(request, QByteArray());
+    } else {
+        m_reply = manager->get(request);
+    }
+    ActivityMonitor::requestStarted();
+    std::weak_ptr<QXNetworkItem> weak = self;
+    QObject::connect(m_reply, &QNetworkReply::finished, m_reply, [weak] {
+        if (const Ptr item = weak.lock())
+            item->finished();
+    });
+    if (m_delegate) {
+        const int index = m_delegate->metaObject()->indexOfMethod(
+            QMetaObject::normalizedSignature("setProgress(double)"));
+        if (index >= 0) {
+            QPointer<QObject> delegate = m_delegate;
+            QObject::connect(m_reply, &QNetworkReply::downloadProgress, m_reply,
+                             [delegate, index](qint64 received, qint64 total) {
+                                 if (!delegate || total <= 0)
+                                     return;
+                                 const double progress = double(received) / double(total);
+                                 delegate->metaObject()->method(index).invoke(
+                                     delegate, Qt::DirectConnection, Q_ARG(double, progress));
+                             });
+        }
+    }
+    QXNetworkHandler::sharedInstance().addItem(self);
+    if (const StartBlock started = m_start)
+        started();
+}
+
+void QXNetworkItem::finished() {
+    // Keep ourselves alive while the blocks run: a block may let go of the last pointer.
+    const Ptr self = shared_from_this();
+    QNetworkReply* reply = m_reply;
+    if (!reply)
+        return;
+    const QByteArray body = reply->isOpen() ? reply->readAll() : QByteArray();
+    qCDebug(lcDiag) << "reply" << m_url
+                    << reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt()
+                    << reply->error();
+    release();
+
+    // A reply after the screen that asked is gone reaches no block.
+    const bool silent = ownerGone();
+    if (isTransportFailure(reply)) {
+        if (const FailureBlock failure = m_failure; failure && !silent)
+            failure(transportError(reply));
+    } else if (m_download) {
+        if (const DataBlock data = m_data; data && !silent)
+            data(body);
+    } else {
+        if (m_writeCache) {
+            QSaveFile file(m_cachePath);
+            if (file.open(QIODevice::WriteOnly) && file.write(body) == body.size())
+                file.commit();
+        }
+        if (const SuccessBlock success = m_success; success && !silent) {
+            const QVariant parsed = parseReply(body);
+            WaitVC::closeWaitView();
+            success(parsed);
+        }
+    }
+    QXNetworkHandler::sharedInstance().removeItem(self);
+}
+
+// Lets go of the reply: it is deleted once its own signal has returned.
+void QXNetworkItem::release() {
+    if (QNetworkReply* reply = m_reply) {
+        m_reply = nullptr;
+        QObject::disconnect(reply, nullptr, nullptr, nullptr);
+        if (reply->isRunning())
+            reply->abort();
+        reply->deleteLater();
+        ActivityMonitor::requestFinished();
+    }
+}
+
+void QXNetworkItem::cancel() {
+    m_success = nullptr;
+    m_failure = nullptr;
+    m_start = nullptr;
+    m_data = nullptr;
+    release();
+}
+
+QString QXNetworkItem::pathWithfileName(const QString& name) const {
+    return StringCommon::pathWithfileName(name);
+}
+
+QString QXNetworkItem::cacheKey(const QString& url, const QVariantMap& params) {
+    if (params.isEmpty())
+        return url;
+    QString key = url;
+    QChar separator = QLatin1Char('?');
+    for (auto it = params.constBegin(); it != params.constEnd(); ++it) {
+        key += separator;
+        key += QString::fromLatin1(QUrl::toPercentEncoding(it.key()));
+        key += QLatin1Char('=');
+        key += QString::fromLatin1(QUrl::toPercentEncoding(fieldText(it.value())));
+        separator = QLatin1Char('&');
+    }
+    return key;
+}
+
+QByteArray QXNetworkItem::formBody(const QVariantMap& params) {
+    QByteArray body;
+    for (auto it = params.constBegin(); it != params.constEnd(); ++it) {
+        if (!body.isEmpty())
+            body += '&';
+        body += QUrl::toPercentEncoding(it.key());
+        body += '=';
+        body += QUrl::toPercentEncoding(fieldText(it.value()));
+    }
+    return body;
+}
+
+QVariant QXNetworkItem::parseReply(const QByteArray& body) {
+    return JsonHandler::JSONValue(StringCommon::ignoreHTMLSpecialString(body));
+}
+
+QXNetworkItem::Ptr QXNetworkItem::lastRequest() {
+    return lastRequestSlot();
+}
+
+void QXNetworkItem::setLastRequest(Ptr item) {
+    lastRequestSlot() = std::move(item);
+}
+
+quint64 QXNetworkItem::hashOf(const QObject* delegate) {
+    return quint64(reinterpret_cast<quintptr>(delegate));
+}

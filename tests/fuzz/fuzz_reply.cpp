@@ -1,0 +1,68 @@
+// Arbitrary bytes through the reply path: clean-up, JSON reader, envelope and value readers.
+// Besides "nothing crashes, nothing hangs" it checks that the clean-up equals its plain
+// definition and that every tree our reader accepts is the tree Qt's reader gives.
+#include "core/net/JsonHandler.h"
+#include "core/net/Reply.h"
+#include "core/net/StringCommon.h"
+
+#include <QByteArray>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+QByteArray referenceCleanUp(QByteArray s) {
+    s.replace('\r', "").replace('\n', "").replace('\t', "");
+    s.replace("&gt;", ">").replace("&lt;", "<").replace("&amp;", "&").replace("&nbsp;", " ");
+    return s;
+}
+
+[[noreturn]] void fail(const char* what) {
+    std::fprintf(stderr, "fuzz_reply: %s\n", what);
+    std::abort();
+}
+
+void readEverything(const QVariant& v, int depth = 0) {
+    if (depth > 600)
+        return;
+    (void)Reply::isSuccess(v);
+    (void)Reply::isSuccess(v, QStringLiteral("state"));
+    (void)Reply::status(v);
+    (void)Reply::message(v);
+    (void)Reply::integer(v, QStringLiteral("pageTotal"));
+    (void)Reply::object(v, QStringLiteral("pageMap"));
+    const QVariantMap map = v.toMap();
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+        (void)Reply::text(it.value());
+        readEverything(it.value(), depth + 1);
+    }
+    if (v.typeId() == QMetaType::QVariantList) {
+        for (const QVariant& item : v.toList())
+            readEverything(item, depth + 1);
+    }
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const QByteArray body(reinterpret_cast<const char*>(data), qsizetype(size));
+    const QByteArray cleaned = StringCommon::ignoreHTMLSpecialString(body);
+    if (cleaned != referenceCleanUp(body))
+        fail("clean-up differs from its definition");
+
+    const QVariant ours = JsonHandler::JSONValue(cleaned);
+    if (ours.isValid()) {
+        QJsonParseError error;
+        const QJsonDocument qt = QJsonDocument::fromJson(cleaned, &error);
+        if (error.error != QJsonParseError::NoError)
+            fail("accepted what Qt's reader rejects");
+        if (qt.toVariant() != ours)
+            fail("tree differs from Qt's reader");
+    }
+    readEverything(ours);
+
+    if (size < 4096 && size > 0 && data[0] == '<')
+        (void)StringCommon::ignoreDotNetSpecialString(QString::fromUtf8(body));
+    return 0;
+}
