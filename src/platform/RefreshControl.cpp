@@ -62,8 +62,8 @@ void RefreshControl::released() {
         return;
     setState(State::Refreshing);
     // The inset grows before the scroll view settles, so that it rests with the control in view.
-    m_insetAdded = true;
-    changeInset(kHeight);
+    m_insetAdded = insetWhileRefreshing();
+    changeInset(m_insetAdded);
     QTimer::singleShot(0, this, [this] {
         if (m_action && isRefreshing())
             m_action();
@@ -90,8 +90,9 @@ void RefreshControl::endRefreshing() {
         return;
     setState(State::Idle);
     if (m_insetAdded && m_scrollView) {
-        m_insetAdded = false;
-        changeInset(-kHeight);
+        const int added = m_insetAdded;
+        m_insetAdded = 0;
+        changeInset(-added);
         if (!m_scrollView->isDragging()) {
             const QPoint o = m_scrollView->contentOffset();
             const QPoint min = m_scrollView->minimumContentOffset();
@@ -102,7 +103,7 @@ void RefreshControl::endRefreshing() {
                 m_scrollView->setContentOffset(rest, true);
         }
     }
-    m_insetAdded = false;
+    m_insetAdded = 0;
 }
 
 void RefreshControl::resizeEvent(QResizeEvent* event) {

@@ -39,7 +39,9 @@ protected:
     RefreshControl(ScrollView* scrollView, std::function<void()> action);
 
     // The part of the scroll view's inset at this control's edge that the control added.
-    int addedInset() const { return m_insetAdded ? kHeight : 0; }
+    int addedInset() const { return m_insetAdded; }
+    // How much inset keeps the control in view while it runs.
+    virtual int insetWhileRefreshing() const { return kHeight; }
     // How far past the content's edge the user has pulled, in points (negative: not past).
     virtual int pulledDistance() const = 0;
     virtual void place() = 0;
@@ -63,5 +65,5 @@ private:
     QLabel* m_label;
     QTimer m_spin;
     int m_spinStep = 0;
-    bool m_insetAdded = false;
+    int m_insetAdded = 0;
 };

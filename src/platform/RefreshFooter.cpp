@@ -42,3 +42,11 @@ void RefreshFooter::changeInset(int delta) {
     m.setBottom(m.bottom() + delta);
     sv->setContentInset(m);
 }
+
+int RefreshFooter::insetWhileRefreshing() const {
+    // Below content shorter than the view the footer rests at the view's bottom edge.
+    const ScrollView* sv = scrollView();
+    const QMargins m = sv->contentInset();
+    const int gap = sv->height() - m.top() - m.bottom() - sv->contentSize().height();
+    return kHeight + std::max(0, gap);
+}

@@ -16,6 +16,7 @@ protected:
     void place() override;
     void changeInset(int delta) override;
     bool pullsDown() const override { return false; }
+    int insetWhileRefreshing() const override;
 
 private:
     int restingBottomOffset() const;
