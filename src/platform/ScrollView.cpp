@@ -47,6 +47,7 @@ protected:
     bool eventFilter(QObject* obj, QEvent* event) override {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: // the second press of a quick double tap
         case QEvent::MouseMove:
         case QEvent::MouseButtonRelease:
             break;
@@ -56,7 +57,7 @@ protected:
         if (m_cancelling || !obj->isWidgetType())
             return false;
         auto* me = static_cast<QMouseEvent*>(event);
-        if (event->type() == QEvent::MouseButtonPress)
+        if (event->type() != QEvent::MouseMove && event->type() != QEvent::MouseButtonRelease)
             return press(static_cast<QWidget*>(obj), me);
         if (event->type() == QEvent::MouseMove)
             return move(me);
