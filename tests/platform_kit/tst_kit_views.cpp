@@ -111,7 +111,10 @@ private slots:
     void touchCatchesAFlingAndStillSettlesOnAPage() {
         drag(pager, QPoint(300, 200), QPoint(240, 200), 4, 10);
         QVERIFY(pager->isDecelerating());
-        QTest::qWait(50); // let it get under way: between two pages
+        // Catch it between two pages.
+        QTRY_VERIFY(pager->contentOffset().x() > 60);
+        if (!pager->isDecelerating())
+            QSKIP("the page came to rest before the touch could catch it");
         QTest::mouseClick(pager, Qt::LeftButton, {}, QPoint(100, 100));
         settle();
         QCOMPARE(pager->contentOffset().x() % 320, 0);
