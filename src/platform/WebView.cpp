@@ -8,13 +8,24 @@
 #include <QDir>
 #include <QPluginLoader>
 #include <QResizeEvent>
+#include <unistd.h>
 
 namespace {
 // How long the page may take to see a new size before it is measured anyway.
 constexpr int kMeasureAttempts = 50;
 constexpr int kMeasureRetryMs = 20;
 
+// The engine wants shared GL contexts, set before the application object exists, and loads
+// after it; setting the flag costs nothing in processes that never show a page.
+const bool sharedContexts = [] {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    return true;
+}();
+
 WebViewEngineFactory* loadFactory() {
+    // The engine's sandbox refuses to run as root.
+    if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QStringList dirs;
     const QString fromEnv = qEnvironmentVariable("LF_MODULE_DIR");
     if (!fromEnv.isEmpty())
@@ -34,10 +45,6 @@ WebViewEngineFactory* factory() {
     return f;
 }
 } // namespace
-
-void WebView::prepareApplication() {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-}
 
 bool WebView::engineAvailable() {
     return factory() != nullptr;

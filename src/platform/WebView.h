@@ -43,8 +43,6 @@ public:
     explicit WebView(QWidget* parent = nullptr);
     ~WebView() override;
 
-    // Call before the QApplication is created: the engine wants shared GL contexts.
-    static void prepareApplication();
     // Whether the engine module could be loaded; without it pages fail to load.
     static bool engineAvailable();
 

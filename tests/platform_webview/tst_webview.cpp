@@ -280,6 +280,24 @@ private slots:
         QVERIFY(area->verticalScrollBar()->value() > 0);
     }
 
+    void transparentPageShowsWhatIsBehind_data() {
+        QTest::addColumn<bool>("opaque");
+        QTest::addColumn<QColor>("color");
+        QTest::newRow("opaque") << true << QColor(Qt::white);
+        QTest::newRow("not opaque") << false << QColor(Qt::red);
+    }
+    void transparentPageShowsWhatIsBehind() {
+        QFETCH(bool, opaque);
+        QFETCH(QColor, color);
+        window->setStyleSheet("background: red");
+        view->setOpaque(opaque);
+        QVERIFY(load("<body style='margin:0'><div style='height:100px;background:blue'></div>"));
+        // The page's own blue block shows in both; below it, the page's background.
+        QTRY_COMPARE_WITH_TIMEOUT(window->grab().toImage().pixelColor(10, 10), QColor(Qt::blue),
+                                  kWait);
+        QCOMPARE(window->grab().toImage().pixelColor(200, 300), color);
+    }
+
     void goneViewCallsNothing() {
         bool called = false;
         view->loadHTMLString("<p>x</p>");
@@ -292,12 +310,5 @@ private slots:
     }
 };
 
-int main(int argc, char** argv) {
-    WebView::prepareApplication();
-    QApplication app(argc, argv);
-    TestWebView test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
-
+QTEST_MAIN(TestWebView)
 #include "tst_webview.moc"

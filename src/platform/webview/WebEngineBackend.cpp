@@ -68,7 +68,7 @@ protected:
             (type == NavigationTypeLinkClicked && m_owner->takeUserGesture())
                 ? WebViewEngine::LinkClicked
                 : WebViewEngine::Other;
-        if (m_owner->decide(url, nav))
+        if (m_owner->decide(url, nav, false))
             m_owner->loadAllowed(url);
         deleteLater();
         return false;
@@ -145,13 +145,14 @@ void WebEngineBackend::setOpaque(bool opaque) {
     m_page->setBackgroundColor(opaque ? QColor(Qt::white) : QColor(Qt::transparent));
 }
 
-bool WebEngineBackend::decide(const QUrl& url, Navigation type) {
+bool WebEngineBackend::decide(const QUrl& url, Navigation type, bool inPage) {
     if (!m_passThrough.isEmpty() && url == m_passThrough) {
         m_passThrough.clear(); // asked and reported when the link was clicked
         return true;
     }
     if (m_hooks.shouldStart && !m_hooks.shouldStart(url, type)) {
-        m_refused.append(url);
+        if (inPage)
+            m_refused.append(url);
         return false;
     }
     if (m_hooks.started)

@@ -25,8 +25,8 @@ public:
     void setOpaque(bool opaque) override;
 
     // Asks the hooks about a main-frame navigation; the page has already told a user's link
-    // click from a script's.
-    bool decide(const QUrl& url, Navigation type);
+    // click from a script's. inPage: the navigation is the page's own, not a new window's.
+    bool decide(const QUrl& url, Navigation type, bool inPage = true);
     // Loads a new-window link that the hooks allowed, without asking them again.
     void loadAllowed(const QUrl& url);
     // Takes the user's last click or key, when it is recent enough to have caused a navigation.
