@@ -17,7 +17,7 @@ constexpr int kMeasureRetryMs = 20;
 
 // The engine wants shared GL contexts, set before the application object exists, and loads
 // after it; setting the flag costs nothing in processes that never show a page.
-const bool sharedContexts = [] {
+[[maybe_unused]] const bool sharedContexts = [] {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     return true;
 }();
