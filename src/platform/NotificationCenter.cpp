@@ -17,13 +17,16 @@ void NotificationCenter::addObserver(QObject* context, const QString& name, Hand
     o.handler = std::move(handler);
     o.id = m_nextId++;
     m_observers[name].append(std::move(o));
-    connect(
-        context, &QObject::destroyed, this,
-        [this, key = static_cast<const QObject*>(context)]() {
+    // One clean-up per context (a lambda cannot be a unique connection).
+    const QObject* key = context;
+    if (!m_watched.contains(key)) {
+        m_watched.insert(key);
+        connect(context, &QObject::destroyed, this, [this, key]() {
+            m_watched.remove(key);
             for (auto& list : m_observers)
                 list.removeIf([key](const Observer& ob) { return ob.key == key; });
-        },
-        Qt::UniqueConnection);
+        });
+    }
 }
 
 void NotificationCenter::removeObserver(QObject* context, const QString& name) {

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QPointer>
+#include <QUrl>
+#include <QWidget>
+#include <functional>
+
+class WebViewEngine;
+
+// A web view for HTML text. The browser engine is a module loaded on the first WebView, so that
+// start-up does not pay for it. Page scripts are off unless turned on; the application's own
+// scripts (stringByEvaluatingJavaScript) run in a world of their own and work either way.
+// The visible text of the page is kept in the property "automationText" for the automation
+// tree.
+class WebView : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QString automationText READ visibleText NOTIFY visibleTextChanged)
+public:
+    enum class NavigationType {
+        LinkClicked = 0, // the user's own tap on a link; a script's navigation is Other
+        FormSubmitted,
+        BackForward,
+        Reload,
+        FormResubmitted,
+        Other
+    };
+    Q_ENUM(NavigationType)
+
+    class Delegate {
+    public:
+        virtual ~Delegate() = default;
+        // Asked for every main-frame load, the view's own loadHTMLString included.
+        virtual bool shouldStartLoad(const QUrl& url, NavigationType type) {
+            Q_UNUSED(url);
+            Q_UNUSED(type);
+            return true;
+        }
+        virtual void didStartLoad() {}
+        // Not called for a load the delegate refused.
+        virtual void didFinishLoad(bool ok) { Q_UNUSED(ok); }
+    };
+
+    explicit WebView(QWidget* parent = nullptr);
+    ~WebView() override;
+
+    // Whether the engine module could be loaded; without it pages fail to load.
+    static bool engineAvailable();
+
+    void setDelegate(Delegate* delegate) { m_delegate = delegate; }
+    Delegate* delegate() const { return m_delegate; }
+
+    // With no base address the page counts as a file of the documents folder, so that offline
+    // pictures there show. Files outside the documents folder never load, and none at all while
+    // page scripts are on.
+    void loadHTMLString(const QString& html, const QUrl& baseUrl = {});
+    // The result as text ("" for none); done is not called once the view is gone.
+    void stringByEvaluatingJavaScript(const QString& script,
+                                      std::function<void(const QString&)> done = {});
+    // The height the page needs at the view's current width, in points.
+    void contentHeight(std::function<void(int)> done);
+
+    void setJavaScriptEnabled(bool enabled);
+    bool javaScriptEnabled() const { return m_javaScript; }
+    // Off: no scroll bars, and wheel scrolling goes to the widget holding the view.
+    void setScrollEnabled(bool enabled);
+    bool scrollEnabled() const { return m_scrollEnabled; }
+    // Not opaque: the page's background is transparent.
+    void setOpaque(bool opaque);
+    bool isOpaque() const { return m_opaque; }
+
+    // What the page shows as text, as of the last finished load.
+    QString visibleText() const { return m_visibleText; }
+
+signals:
+    void visibleTextChanged();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void finished(bool ok);
+    void measure(std::function<void(int)> done, int attempt);
+
+    WebViewEngine* m_engine = nullptr;
+    QPointer<QWidget> m_engineWidget;
+    Delegate* m_delegate = nullptr;
+    bool m_javaScript = false;
+    bool m_scrollEnabled = true;
+    bool m_opaque = true;
+    bool m_closing = false;
+    QString m_visibleText;
+};

@@ -1,0 +1,221 @@
+#include "WebEngineBackend.h"
+
+#include <QApplication>
+#include <QChildEvent>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInfo>
+#include <QWebEngineUrlRequestInterceptor>
+#include <QWheelEvent>
+
+namespace {
+// A click counts as the user's for as long as a browser keeps a user activation.
+constexpr qint64 kGestureMs = 5000;
+
+WebViewEngine::Navigation fromPage(QWebEnginePage::NavigationType type) {
+    switch (type) {
+    case QWebEnginePage::NavigationTypeLinkClicked:
+        return WebViewEngine::LinkClicked;
+    case QWebEnginePage::NavigationTypeFormSubmitted:
+        return WebViewEngine::FormSubmitted;
+    case QWebEnginePage::NavigationTypeBackForward:
+        return WebViewEngine::BackForward;
+    case QWebEnginePage::NavigationTypeReload:
+        return WebViewEngine::Reload;
+    default:
+        return WebViewEngine::Other;
+    }
+}
+} // namespace
+
+// Lets the page read files from one folder only, so that a page cannot show or frame any
+// other file of the machine.
+class FileRootInterceptor : public QWebEngineUrlRequestInterceptor {
+public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+    QString root; // canonical; empty: no file at all
+
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+        const QUrl url = info.requestUrl();
+        if (!url.isLocalFile())
+            return;
+        const QString path = QFileInfo(url.toLocalFile()).canonicalFilePath();
+        const bool inside = !root.isEmpty() && !path.isEmpty() &&
+                            (path == root || path.startsWith(root + QLatin1Char('/')));
+        if (!inside)
+            info.block(true);
+    }
+};
+
+// Receives the first navigation of a window the page asks for (a link with a target) and
+// hands it to the view; the window itself never opens.
+class NewWindowCatcher : public QWebEnginePage {
+public:
+    NewWindowCatcher(WebEngineBackend* owner, QWebEngineProfile* profile)
+        : QWebEnginePage(profile, owner), m_owner(owner) {}
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
+        if (!isMainFrame || m_done)
+            return false;
+        m_done = true;
+        const WebViewEngine::Navigation nav =
+            (type == NavigationTypeLinkClicked && m_owner->takeUserGesture())
+                ? WebViewEngine::LinkClicked
+                : WebViewEngine::Other;
+        if (m_owner->decide(url, nav, false))
+            m_owner->loadAllowed(url);
+        deleteLater();
+        return false;
+    }
+
+private:
+    WebEngineBackend* m_owner;
+    bool m_done = false;
+};
+
+class BackendPage : public QWebEnginePage {
+public:
+    BackendPage(WebEngineBackend* owner) : QWebEnginePage(owner), m_owner(owner) {}
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
+        if (!isMainFrame)
+            return true;
+        WebViewEngine::Navigation nav = fromPage(type);
+        // Script navigations are reported as link clicks too; only the user's own click is one.
+        if (nav == WebViewEngine::LinkClicked && !m_owner->takeUserGesture())
+            nav = WebViewEngine::Other;
+        return m_owner->decide(url, nav);
+    }
+
+    QWebEnginePage* createWindow(WebWindowType) override {
+        return new NewWindowCatcher(m_owner, profile());
+    }
+
+private:
+    WebEngineBackend* m_owner;
+};
+
+WebEngineBackend::WebEngineBackend(QWidget* parent) : QWebEngineView(parent) {
+    m_page = new BackendPage(this);
+    m_interceptor = new FileRootInterceptor(this);
+    m_page->setUrlRequestInterceptor(m_interceptor);
+    setPage(m_page);
+    setContextMenuPolicy(Qt::NoContextMenu);
+    connect(m_page, &QWebEnginePage::loadingChanged, this, &WebEngineBackend::onLoadingChanged);
+    for (QObject* child : children())
+        watch(child);
+}
+
+WebEngineBackend::~WebEngineBackend() {
+    m_hooks = {};
+}
+
+void WebEngineBackend::loadHtml(const QString& html, const QUrl& baseUrl, const QString& fileRoot) {
+    m_interceptor->root = fileRoot.isEmpty() ? QString() : QFileInfo(fileRoot).canonicalFilePath();
+    m_page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls,
+                                     !m_interceptor->root.isEmpty());
+    m_page->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, m_scrollEnabled);
+    m_page->setHtml(html, baseUrl);
+}
+
+void WebEngineBackend::loadAllowed(const QUrl& url) {
+    m_passThrough = url;
+    m_page->load(url);
+}
+
+void WebEngineBackend::runScript(const QString& script, std::function<void(const QVariant&)> done) {
+    if (done)
+        m_page->runJavaScript(script, QWebEngineScript::ApplicationWorld, done);
+    else
+        m_page->runJavaScript(script, QWebEngineScript::ApplicationWorld);
+}
+
+void WebEngineBackend::setPageScriptsEnabled(bool enabled) {
+    m_page->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, enabled);
+}
+
+void WebEngineBackend::setOpaque(bool opaque) {
+    m_page->setBackgroundColor(opaque ? QColor(Qt::white) : QColor(Qt::transparent));
+}
+
+bool WebEngineBackend::decide(const QUrl& url, Navigation type, bool inPage) {
+    if (!m_passThrough.isEmpty() && url == m_passThrough) {
+        m_passThrough.clear(); // asked and reported when the link was clicked
+        return true;
+    }
+    if (m_hooks.shouldStart && !m_hooks.shouldStart(url, type)) {
+        if (inPage)
+            m_refused.append(url);
+        return false;
+    }
+    if (m_hooks.started)
+        m_hooks.started();
+    return true;
+}
+
+bool WebEngineBackend::takeUserGesture() {
+    const bool recent = m_gesture.isValid() && m_gesture.elapsed() < kGestureMs;
+    m_gesture.invalidate();
+    return recent;
+}
+
+void WebEngineBackend::onLoadingChanged(const QWebEngineLoadingInfo& info) {
+    if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
+        return; // reported when the navigation was accepted
+    if (m_refused.removeOne(info.url()))
+        return;
+    if (m_hooks.finished)
+        m_hooks.finished(info.status() == QWebEngineLoadingInfo::LoadSucceededStatus);
+}
+
+bool WebEngineBackend::event(QEvent* event) {
+    if (event->type() == QEvent::ChildAdded)
+        watch(static_cast<QChildEvent*>(event)->child());
+    return QWebEngineView::event(event);
+}
+
+void WebEngineBackend::watch(QObject* child) {
+    if (child && child->isWidgetType())
+        child->installEventFilter(this);
+}
+
+bool WebEngineBackend::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonRelease:
+    case QEvent::TouchEnd:
+        m_gesture.start();
+        break;
+    case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)
+            m_gesture.start();
+        break;
+    }
+    case QEvent::Wheel:
+        // With its own scrolling off the page never scrolls; whoever holds the view does.
+        if (!m_scrollEnabled) {
+            auto* wheel = static_cast<QWheelEvent*>(event);
+            for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+                QWheelEvent copy(w->mapFromGlobal(wheel->globalPosition()), wheel->globalPosition(),
+                                 wheel->pixelDelta(), wheel->angleDelta(), wheel->buttons(),
+                                 wheel->modifiers(), wheel->phase(), wheel->inverted(),
+                                 wheel->source());
+                QApplication::sendEvent(w, &copy);
+                if (copy.isAccepted() || w->isWindow())
+                    break;
+            }
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QWebEngineView::eventFilter(watched, event);
+}

@@ -1,0 +1,7 @@
+#include "WebEnginePlugin.h"
+
+#include "WebEngineBackend.h"
+
+WebViewEngine* WebEnginePlugin::create(QWidget* parent) {
+    return new WebEngineBackend(parent);
+}
