@@ -46,6 +46,8 @@ public:
             m_server.Get(route, handler);
             m_server.Post(route, handler);
         }
+        // One request per connection, so that stop() never waits on an idle keep-alive.
+        m_server.set_keep_alive_max_count(1);
         m_port = m_server.bind_to_any_port("127.0.0.1");
         m_thread = std::thread([this] { m_server.listen_after_bind(); });
         while (!m_server.is_running())
