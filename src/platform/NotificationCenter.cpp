@@ -17,12 +17,16 @@ void NotificationCenter::addObserver(QObject* context, const QString& name, Hand
     o.handler = std::move(handler);
     o.id = m_nextId++;
     m_observers[name].append(std::move(o));
+    // One clean-up connection per context (Qt::UniqueConnection does not work with lambdas).
+    if (m_watched.contains(context))
+        return;
+    m_watched.insert(context);
     connect(context, &QObject::destroyed, this,
             [this, key = static_cast<const QObject*>(context)]() {
+                m_watched.remove(key);
                 for (auto& list : m_observers)
                     list.removeIf([key](const Observer& ob) { return ob.key == key; });
-            },
-            Qt::UniqueConnection);
+            });
 }
 
 void NotificationCenter::removeObserver(QObject* context, const QString& name) {
@@ -38,8 +42,8 @@ void NotificationCenter::removeObserver(QObject* context, const QString& name) {
 
 void NotificationCenter::post(const QString& name, const QVariantMap& userInfo) {
     if (QThread::currentThread() != thread()) {
-        QMetaObject::invokeMethod(this, [this, name, userInfo]() { post(name, userInfo); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, name, userInfo]() { post(name, userInfo); }, Qt::QueuedConnection);
         return;
     }
     // Copy: a handler may add or remove observers while we deliver.
@@ -49,8 +53,8 @@ void NotificationCenter::post(const QString& name, const QVariantMap& userInfo) 
             continue;
         // Skip observers removed by an earlier handler of this post.
         const auto& live = m_observers.value(name);
-        const bool stillThere = std::any_of(live.begin(), live.end(),
-                                            [&](const Observer& l) { return l.id == o.id; });
+        const bool stillThere =
+            std::any_of(live.begin(), live.end(), [&](const Observer& l) { return l.id == o.id; });
         if (stillThere)
             o.handler(userInfo);
     }

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QVariantMap>
 #include <functional>
@@ -30,5 +31,6 @@ private:
         quint64 id = 0;
     };
     QHash<QString, QList<Observer>> m_observers;
+    QSet<const QObject*> m_watched;
     quint64 m_nextId = 1;
 };
