@@ -14,7 +14,9 @@ DevServer::DevServer(std::string dataDir) : d(std::make_unique<Impl>()) {
     d->dataDir = std::move(dataDir);
 }
 
-DevServer::~DevServer() { stop(); }
+DevServer::~DevServer() {
+    stop();
+}
 
 int DevServer::start(int port) {
     d->port = port == 0 ? d->server.bind_to_any_port("127.0.0.1")
@@ -33,7 +35,9 @@ void DevServer::stop() {
         d->thread.join();
 }
 
-int DevServer::port() const { return d->port; }
+int DevServer::port() const {
+    return d->port;
+}
 
 std::string DevServer::base() const {
     return "http://127.0.0.1:" + std::to_string(d->port) + "/dravenholt";

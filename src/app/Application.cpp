@@ -3,10 +3,13 @@
 #include "platform/Config.h"
 #include "platform/Paths.h"
 #include "platform/UserDefaults.h"
+#include "platform/ViewController.h"
 #include "platform/Window.h"
+#include "platform/automation/AutomationServer.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QFont>
 #include <cstdio>
 
@@ -39,6 +42,16 @@ int runApplication(int argc, char** argv) {
 
     Window window;
     window.setWindowTitle(QStringLiteral("岚峰汽车报"));
+    window.setRootViewController(new ViewController);
+
+    AutomationServer automation;
+    if (parser.isSet(autoOpt)) {
+        const QString path = QFileInfo(parser.value(autoOpt)).absoluteFilePath();
+        if (!automation.listen(path, &error)) {
+            std::fprintf(stderr, "lanfeng-news: %s\n", qPrintable(error));
+            return 2;
+        }
+    }
     window.show();
     const int code = app.exec();
     UserDefaults::standard().synchronize();

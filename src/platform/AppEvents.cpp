@@ -26,10 +26,22 @@ void decrement(std::atomic<int>& counter) {
 } // namespace
 
 namespace ActivityMonitor {
-void requestStarted() { ++g_requests; }
-void requestFinished() { decrement(g_requests); }
-void animationStarted() { ++g_animations; }
-void animationFinished() { decrement(g_animations); }
-int requests() { return g_requests.load(); }
-int animations() { return g_animations.load(); }
+void requestStarted() {
+    ++g_requests;
+}
+void requestFinished() {
+    decrement(g_requests);
+}
+void animationStarted() {
+    ++g_animations;
+}
+void animationFinished() {
+    decrement(g_animations);
+}
+int requests() {
+    return g_requests.load();
+}
+int animations() {
+    return g_animations.load();
+}
 } // namespace ActivityMonitor

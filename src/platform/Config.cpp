@@ -17,7 +17,9 @@ Config& Config::instance() {
     return config;
 }
 
-Config::Config() { load(); }
+Config::Config() {
+    load();
+}
 
 bool Config::load(const QString& overridePath, QString* error) {
     QVariantMap values;
@@ -65,4 +67,6 @@ double Config::number(const QString& key, double fallback) const {
     return ok ? v : fallback;
 }
 
-void Config::set(const QString& key, const QVariant& value) { m_values.insert(key, value); }
+void Config::set(const QString& key, const QVariant& value) {
+    m_values.insert(key, value);
+}

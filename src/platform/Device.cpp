@@ -3,7 +3,9 @@
 #include "platform/Config.h"
 
 namespace Device {
-double systemVersion() { return Config::instance().number("device/systemVersion", 9.0); }
+double systemVersion() {
+    return Config::instance().number("device/systemVersion", 9.0);
+}
 
 QSizeF screenSize() {
     const Config& c = Config::instance();
@@ -15,5 +17,7 @@ QSize displayModeSize() {
     return {c.integer("device/displayModeWidth", 640), c.integer("device/displayModeHeight", 1136)};
 }
 
-double keyboardHeight() { return Config::instance().number("device/keyboardHeight", 216); }
+double keyboardHeight() {
+    return Config::instance().number("device/keyboardHeight", 216);
+}
 } // namespace Device

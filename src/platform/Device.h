@@ -6,7 +6,7 @@
 // What the phone would tell about itself; read from the configuration so tests can choose.
 namespace Device {
 double systemVersion();
-QSizeF screenSize();       // points
-QSize displayModeSize();   // pixels of the current display mode
-double keyboardHeight();   // points
+QSizeF screenSize();     // points
+QSize displayModeSize(); // pixels of the current display mode
+double keyboardHeight(); // points
 } // namespace Device

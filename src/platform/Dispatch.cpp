@@ -19,7 +19,8 @@ void after(int ms, QObject* context, std::function<void()> fn) {
     QObject* owner = context ? context : QCoreApplication::instance();
     if (QThread::currentThread() != owner->thread()) {
         QMetaObject::invokeMethod(
-            owner, [ms, owner, fn = std::move(fn)]() mutable {
+            owner,
+            [ms, owner, fn = std::move(fn)]() mutable {
                 QTimer::singleShot(ms, owner, std::move(fn));
             },
             Qt::QueuedConnection);

@@ -11,7 +11,9 @@ QString& current() {
     return dir;
 }
 
-bool ensure(const QString& path) { return QDir().mkpath(path); }
+bool ensure(const QString& path) {
+    return QDir().mkpath(path);
+}
 } // namespace
 
 namespace Paths {
@@ -46,11 +48,19 @@ QString dataDir() {
     return current();
 }
 
-QString documentsPath() { return dataDir() + QStringLiteral("/Documents"); }
+QString documentsPath() {
+    return dataDir() + QStringLiteral("/Documents");
+}
 
-QString documentsFile(const QString& name) { return documentsPath() + QLatin1Char('/') + name; }
+QString documentsFile(const QString& name) {
+    return documentsPath() + QLatin1Char('/') + name;
+}
 
-QString cachesPath() { return dataDir() + QStringLiteral("/Caches"); }
+QString cachesPath() {
+    return dataDir() + QStringLiteral("/Caches");
+}
 
-QString settingsFile() { return dataDir() + QStringLiteral("/Preferences/settings.json"); }
+QString settingsFile() {
+    return dataDir() + QStringLiteral("/Preferences/settings.json");
+}
 } // namespace Paths

@@ -13,9 +13,13 @@ void setTag(QWidget* view, int tag) {
         view->setProperty(kTag, tag);
 }
 
-int tag(const QWidget* view) { return view ? view->property(kTag).toInt() : 0; }
+int tag(const QWidget* view) {
+    return view ? view->property(kTag).toInt() : 0;
+}
 
-bool hasTag(const QWidget* view) { return view && view->property(kTag).isValid(); }
+bool hasTag(const QWidget* view) {
+    return view && view->property(kTag).isValid();
+}
 
 QWidget* viewWithTag(QWidget* root, int tag) {
     if (!root)

@@ -46,7 +46,9 @@ UserDefaults& UserDefaults::standard() {
     return defaults;
 }
 
-UserDefaults::UserDefaults() { reload(); }
+UserDefaults::UserDefaults() {
+    reload();
+}
 
 UserDefaults::~UserDefaults() {
     if (m_settings)
@@ -76,9 +78,13 @@ QString UserDefaults::string(const QString& key) const {
     return v.toString();
 }
 
-int UserDefaults::integer(const QString& key) const { return object(key).toInt(); }
+int UserDefaults::integer(const QString& key) const {
+    return object(key).toInt();
+}
 
-double UserDefaults::number(const QString& key) const { return object(key).toDouble(); }
+double UserDefaults::number(const QString& key) const {
+    return object(key).toDouble();
+}
 
 bool UserDefaults::boolean(const QString& key) const {
     const QVariant v = object(key);

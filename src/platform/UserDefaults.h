@@ -18,7 +18,7 @@ public:
     QString string(const QString& key) const; // null when unset
     int integer(const QString& key) const;    // 0 when unset or not a number
     double number(const QString& key) const;
-    bool boolean(const QString& key) const;   // false when unset
+    bool boolean(const QString& key) const; // false when unset
     QVariantList list(const QString& key) const;
     bool contains(const QString& key) const;
 

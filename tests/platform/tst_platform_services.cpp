@@ -1,3 +1,4 @@
+#include "platform/Bundle.h"
 #include "platform/Config.h"
 #include "platform/Dispatch.h"
 #include "platform/NotificationCenter.h"
@@ -152,6 +153,14 @@ private slots:
         QCOMPARE(Tags::viewWithTag(&root, 500), static_cast<QWidget*>(deep));
         QCOMPARE(Tags::viewWithTag(&root, 7), nullptr);
         QCOMPARE(Tags::viewWithTag(nullptr, 7), nullptr);
+    }
+
+    void bundleImagesByName() {
+        QVERIFY(!Bundle::image("矩形-1").isNull());
+        QCOMPARE(Bundle::image("矩形-1").deviceIndependentSize().toSize(), QSize(320, 64));
+        QVERIFY(Bundle::image("no such picture").isNull());
+        QVERIFY(Bundle::image("").isNull());
+        QVERIFY(Bundle::path("../config/default", "ini").isEmpty());
     }
 
     void dispatchAfterIsCancelledWithContext() {

@@ -1,0 +1,51 @@
+#include "core/store/DBManager.h"
+
+#include "core/store/Database.h"
+#include "platform/Log.h"
+#include "platform/Paths.h"
+
+DBManager& DBManager::shareManager() {
+    static DBManager manager;
+    manager.openIfMoved();
+    return manager;
+}
+
+DBManager::DBManager() = default;
+DBManager::~DBManager() = default;
+
+void DBManager::openIfMoved() {
+    const QString path = Paths::documentsFile(QStringLiteral("news.db"));
+    if (m_db && m_db->path() == path)
+        return;
+    m_db = std::make_unique<Database>(path);
+    if (!m_db->open())
+        return;
+    if (!m_db->executeUpdate(QStringLiteral(
+            "create table if not exists newsInfo(newsid integer primary key,read integer)")))
+        qCDebug(lcDiag).noquote() << QStringLiteral("createError:%1").arg(m_db->lastErrorMessage());
+}
+
+bool DBManager::insertDataWithModel(const NewsReadModel& model) {
+    // An unset id would bind NULL, and the integer key would then make up an id of its own.
+    if (!m_db->isOpen() || model.newsid().isEmpty())
+        return false;
+    // Any row for the id means it is recorded (an id 0 row included), so it is never changed.
+    Statement existing = m_db->executeQuery(
+        QStringLiteral("select * from newsInfo where newsid = ?"), {model.newsid()});
+    if (existing.isValid() && existing.next())
+        return false;
+    if (!m_db->executeUpdate(QStringLiteral("insert into newsInfo(newsid,read) values(?,?)"),
+                             {model.newsid(), model.isRead() ? 1 : 0})) {
+        qCDebug(lcDiag).noquote()
+            << QStringLiteral("insert error:%1").arg(m_db->lastErrorMessage());
+        return false;
+    }
+    return true;
+}
+
+bool DBManager::fetchModelWithNewsid(const QString& newsid) {
+    if (!m_db->isOpen())
+        return false;
+    return m_db->boolForQuery(QStringLiteral("select read from newsInfo where newsid = ?"),
+                              {newsid});
+}

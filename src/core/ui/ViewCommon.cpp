@@ -1,0 +1,36 @@
+#include "core/ui/ViewCommon.h"
+
+#include <QWidget>
+
+namespace ViewCommon {
+double left(const QWidget* v) {
+    return v ? v->geometry().x() : 0;
+}
+double top(const QWidget* v) {
+    return v ? v->geometry().y() : 0;
+}
+double right(const QWidget* v) {
+    return v ? v->geometry().x() + v->geometry().width() : 0;
+}
+double bottom(const QWidget* v) {
+    return v ? v->geometry().y() + v->geometry().height() : 0;
+}
+double width(const QWidget* v) {
+    return v ? v->geometry().width() : 0;
+}
+double height(const QWidget* v) {
+    return v ? v->geometry().height() : 0;
+}
+
+void removeAllSubviews(QWidget* view) {
+    if (!view)
+        return;
+    for (;;) {
+        const QList<QWidget*> children =
+            view->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        if (children.isEmpty())
+            return;
+        delete children.last();
+    }
+}
+} // namespace ViewCommon

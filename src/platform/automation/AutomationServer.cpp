@@ -1,0 +1,373 @@
+#include "platform/automation/AutomationServer.h"
+
+#include "platform/AppEvents.h"
+#include "platform/Tags.h"
+#include "platform/UserDefaults.h"
+#include "platform/ViewController.h"
+#include "platform/Window.h"
+#include "platform/automation/AutomationTree.h"
+#include "platform/automation/SyntheticInput.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QPixmap>
+#include <QTimer>
+#include <QUrl>
+#include <memory>
+
+namespace {
+constexpr qsizetype kMaxLine = 1 << 20;
+constexpr int kDefaultSwipeMs = 300;
+constexpr int kMaxSwipeMs = 10000;
+constexpr int kSwipeStepMs = 16;
+
+QJsonObject ok(QJsonObject fields = {}) {
+    fields.insert("ok", true);
+    return fields;
+}
+
+QJsonObject fail(const QString& error) {
+    return {{"ok", false}, {"error", error}};
+}
+
+Window* shownWindow() {
+    Window* w = Window::current();
+    return w && w->isVisible() ? w : nullptr;
+}
+
+std::optional<QPoint> pointFrom(const QJsonValue& v) {
+    const QJsonArray a = v.toArray();
+    if (a.size() != 2 || !a.at(0).isDouble() || !a.at(1).isDouble())
+        return std::nullopt;
+    return QPoint(qRound(a.at(0).toDouble()), qRound(a.at(1).toDouble()));
+}
+
+QString keyText(const QString& name, int key) {
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        return QStringLiteral("\r");
+    if (key == Qt::Key_Tab)
+        return QStringLiteral("\t");
+    if (key == Qt::Key_Space)
+        return QStringLiteral(" ");
+    if (name.size() == 1)
+        return name.toLower();
+    return {};
+}
+} // namespace
+
+AutomationServer::AutomationServer(QObject* parent)
+    : QObject(parent), m_server(new QLocalServer(this)) {
+    connect(m_server, &QLocalServer::newConnection, this, &AutomationServer::onNewConnection);
+}
+
+AutomationServer::~AutomationServer() {
+    m_server->close();
+}
+
+bool AutomationServer::listen(const QString& path, QString* error) {
+    // Checked first: with access options set, QLocalServer would silently take over the path.
+    if (QFileInfo::exists(path)) {
+        QLocalSocket probe;
+        probe.connectToServer(path);
+        if (probe.waitForConnected(500)) {
+            if (error)
+                *error =
+                    QStringLiteral("automation socket %1 is in use by another process").arg(path);
+            return false;
+        }
+        QLocalServer::removeServer(path);
+    }
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (m_server->listen(path))
+        return true;
+    if (error)
+        *error = QStringLiteral("cannot listen for automation at %1: %2")
+                     .arg(path, m_server->errorString());
+    return false;
+}
+
+QString AutomationServer::path() const {
+    return m_server->fullServerName();
+}
+
+void AutomationServer::onNewConnection() {
+    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+        m_clients.insert(socket, Client{socket, {}, {}, false});
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QObject::destroyed, this, [this, socket] { m_clients.remove(socket); });
+    }
+}
+
+void AutomationServer::onReadyRead(QLocalSocket* socket) {
+    auto it = m_clients.find(socket);
+    if (it == m_clients.end())
+        return;
+    Client& c = it.value();
+    c.buffer += socket->readAll();
+    qsizetype nl;
+    while ((nl = c.buffer.indexOf('\n')) >= 0) {
+        QByteArray line = c.buffer.left(nl).trimmed();
+        c.buffer.remove(0, nl + 1);
+        if (!line.isEmpty())
+            c.pending << line;
+    }
+    if (c.buffer.size() > kMaxLine) {
+        // Answered as a request of its own so the answers stay in step with the lines.
+        c.buffer.clear();
+        c.pending << QByteArray();
+    }
+    processNext(socket);
+}
+
+void AutomationServer::processNext(QLocalSocket* socket) {
+    auto it = m_clients.find(socket);
+    if (it == m_clients.end() || it->busy || it->pending.isEmpty())
+        return;
+    it->busy = true;
+    const QByteArray line = it->pending.takeFirst();
+    QPointer<QLocalSocket> ref(socket);
+    QPointer<AutomationServer> self(this);
+    auto reply = std::make_shared<bool>(false);
+    const Reply answer = [self, ref, reply](const QJsonObject& obj) {
+        if (*reply)
+            return;
+        *reply = true;
+        if (!self || !ref)
+            return;
+        ref->write(QJsonDocument(obj).toJson(QJsonDocument::Compact) + '\n');
+        ref->flush();
+        auto c = self->m_clients.find(ref.data());
+        if (c == self->m_clients.end())
+            return;
+        c->busy = false;
+        QLocalSocket* s = ref.data();
+        QMetaObject::invokeMethod(
+            self, [self, s] { self->processNext(s); }, Qt::QueuedConnection);
+    };
+    if (line.isEmpty()) {
+        answer(fail(QStringLiteral("malformed request: line longer than %1 bytes").arg(kMaxLine)));
+        return;
+    }
+    handle(line, answer);
+}
+
+void AutomationServer::handle(const QByteArray& line, const Reply& reply) {
+    QJsonParseError err;
+    const QJsonDocument doc = QJsonDocument::fromJson(line, &err);
+    if (err.error != QJsonParseError::NoError)
+        return reply(fail("malformed request: " + err.errorString()));
+    if (!doc.isObject())
+        return reply(fail(QStringLiteral("malformed request: not a JSON object")));
+    const QJsonObject req = doc.object();
+    if (!req.value("cmd").isString())
+        return reply(fail(QStringLiteral("malformed request: no \"cmd\" text")));
+    const QString cmd = req.value("cmd").toString();
+
+    if (cmd == "tree")
+        return tree(reply);
+    if (cmd == "tap")
+        return tap(req, reply);
+    if (cmd == "type")
+        return typeText(req, reply);
+    if (cmd == "key")
+        return pressKey(req, reply);
+    if (cmd == "swipe")
+        return swipe(req, reply);
+    if (cmd == "screenshot")
+        return screenshot(req, reply);
+    if (cmd == "push")
+        return push(req, reply);
+    if (cmd == "app_state")
+        return appState(req, reply);
+    if (cmd == "open_url")
+        return openUrl(req, reply);
+    if (cmd == "setting")
+        return setting(req, reply);
+    if (cmd == "memory_warning") {
+        AppEvents::instance().deliverMemoryWarning();
+        return reply(ok());
+    }
+    if (cmd == "idle") {
+        return reply(ok({{"requests", ActivityMonitor::requests()},
+                         {"animations", ActivityMonitor::animations()}}));
+    }
+    reply(fail("unknown command: " + cmd));
+}
+
+void AutomationServer::tree(const Reply& reply) {
+    Window* window = Window::current();
+    if (!window)
+        return reply(fail(QStringLiteral("no window")));
+    ViewController* screen = window->visibleViewController();
+    return reply(
+        ok({{"screen", screen ? QJsonValue(QString::fromLatin1(screen->metaObject()->className()))
+                              : QJsonValue()},
+            {"tree", AutomationTree::node(window, window)}}));
+}
+
+void AutomationServer::tap(const QJsonObject& req, const Reply& reply) {
+    Window* window = shownWindow();
+    if (!window)
+        return reply(fail(QStringLiteral("no window on screen")));
+    QPoint point;
+    if (req.contains("x") || req.contains("y")) {
+        if (!req.value("x").isDouble() || !req.value("y").isDouble())
+            return reply(fail(QStringLiteral("tap: \"x\" and \"y\" must both be numbers")));
+        point = QPoint(qRound(req.value("x").toDouble()), qRound(req.value("y").toDouble()));
+        if (!window->rect().contains(point))
+            return reply(fail(QStringLiteral("tap: point outside the window")));
+    } else {
+        std::function<bool(QWidget*)> match;
+        QString what;
+        if (req.value("text").isString()) {
+            const QString text = req.value("text").toString();
+            what = QStringLiteral("text \"%1\"").arg(text);
+            match = [text](QWidget* w) { return AutomationTree::text(w) == text; };
+        } else if (req.value("name").isString()) {
+            const QString name = req.value("name").toString();
+            what = QStringLiteral("name \"%1\"").arg(name);
+            match = [name](QWidget* w) { return w->objectName() == name; };
+        } else if (req.value("tag").isDouble()) {
+            const int tag = req.value("tag").toInt();
+            what = QStringLiteral("tag %1").arg(tag);
+            match = [tag](QWidget* w) { return Tags::hasTag(w) && Tags::tag(w) == tag; };
+        } else {
+            return reply(
+                fail(QStringLiteral("tap: give \"text\", \"name\", \"tag\" or \"x\" and \"y\"")));
+        }
+        QWidget* target = AutomationTree::find(window, match);
+        if (!target)
+            return reply(fail("tap: no visible widget with " + what));
+        point = AutomationTree::tapPoint(target, window);
+    }
+    SyntheticInput::tap(window, point);
+    reply(ok());
+}
+
+void AutomationServer::typeText(const QJsonObject& req, const Reply& reply) {
+    if (!req.value("text").isString())
+        return reply(fail(QStringLiteral("type: \"text\" must be text")));
+    Window* window = shownWindow();
+    if (!window)
+        return reply(fail(QStringLiteral("no window on screen")));
+    QWidget* focus = window->focusWidget();
+    if (!focus || !focus->isVisible() || !focus->isEnabled() ||
+        !focus->testAttribute(Qt::WA_InputMethodEnabled))
+        return reply(fail(QStringLiteral("type: no focused input")));
+    SyntheticInput::type(window, req.value("text").toString());
+    reply(ok());
+}
+
+void AutomationServer::pressKey(const QJsonObject& req, const Reply& reply) {
+    const QString name = req.value("key").toString();
+    const int key = SyntheticInput::keyFromName(name);
+    if (!key)
+        return reply(fail("key: unknown key \"" + name + "\""));
+    Window* window = shownWindow();
+    if (!window)
+        return reply(fail(QStringLiteral("no window on screen")));
+    SyntheticInput::key(window, key, keyText(name, key));
+    reply(ok());
+}
+
+void AutomationServer::swipe(const QJsonObject& req, const Reply& reply) {
+    const auto from = pointFrom(req.value("from"));
+    const auto to = pointFrom(req.value("to"));
+    if (!from || !to)
+        return reply(fail(QStringLiteral("swipe: \"from\" and \"to\" must be [x, y]")));
+    if (req.contains("ms") && !req.value("ms").isDouble())
+        return reply(fail(QStringLiteral("swipe: \"ms\" must be a number")));
+    const int ms = std::clamp(req.value("ms").toInt(kDefaultSwipeMs), 0, kMaxSwipeMs);
+    Window* window = shownWindow();
+    if (!window)
+        return reply(fail(QStringLiteral("no window on screen")));
+
+    struct Drag {
+        QPointer<Window> window;
+        QPoint from, to;
+        int steps = 1;
+        int step = 0;
+        Reply reply;
+    };
+    auto drag = std::make_shared<Drag>();
+    drag->window = window;
+    drag->from = *from;
+    drag->to = *to;
+    drag->steps = std::max(1, ms / kSwipeStepMs);
+    drag->reply = reply;
+    const int interval = ms / drag->steps;
+    SyntheticInput::press(window, *from);
+
+    auto timer = new QTimer(this);
+    timer->setInterval(interval);
+    connect(timer, &QTimer::timeout, this, [drag, timer] {
+        if (!drag->window) {
+            timer->deleteLater();
+            return drag->reply(fail(QStringLiteral("swipe: the window went away")));
+        }
+        ++drag->step;
+        const double t = double(drag->step) / drag->steps;
+        const QPoint p = drag->from + (drag->to - drag->from) * t;
+        SyntheticInput::move(drag->window, p);
+        if (drag->step < drag->steps)
+            return;
+        timer->deleteLater();
+        timer->stop();
+        SyntheticInput::release(drag->window, drag->to);
+        drag->reply(ok());
+    });
+    timer->start();
+}
+
+void AutomationServer::screenshot(const QJsonObject& req, const Reply& reply) {
+    const QString path = req.value("path").toString();
+    if (path.isEmpty())
+        return reply(fail(QStringLiteral("screenshot: \"path\" must be a file name")));
+    Window* window = Window::current();
+    if (!window)
+        return reply(fail(QStringLiteral("no window")));
+    if (!window->grab().save(path, "PNG"))
+        return reply(fail("screenshot: cannot write a PNG to " + path));
+    reply(ok());
+}
+
+void AutomationServer::push(const QJsonObject& req, const Reply& reply) {
+    if (!req.value("payload").isObject())
+        return reply(fail(QStringLiteral("push: \"payload\" must be an object")));
+    AppEvents::instance().deliverRemoteNotification(req.value("payload").toObject().toVariantMap());
+    reply(ok());
+}
+
+void AutomationServer::appState(const QJsonObject& req, const Reply& reply) {
+    static const QHash<QString, AppEvents::State> states = {
+        {"active", AppEvents::State::Active},
+        {"inactive", AppEvents::State::Inactive},
+        {"background", AppEvents::State::Background}};
+    const QString name = req.value("state").toString();
+    const auto it = states.find(name);
+    if (it == states.end())
+        return reply(
+            fail(QStringLiteral("app_state: \"state\" must be active, inactive or background")));
+    AppEvents::instance().setState(it.value());
+    reply(ok());
+}
+
+void AutomationServer::openUrl(const QJsonObject& req, const Reply& reply) {
+    const QUrl url(req.value("url").toString(), QUrl::StrictMode);
+    if (url.isEmpty() || !url.isValid())
+        return reply(fail(QStringLiteral("open_url: \"url\" must be an address")));
+    AppEvents::instance().deliverOpenUrl(url);
+    reply(ok());
+}
+
+void AutomationServer::setting(const QJsonObject& req, const Reply& reply) {
+    const QString key = req.value("key").toString();
+    if (key.isEmpty())
+        return reply(fail(QStringLiteral("setting: \"key\" must be a name")));
+    reply(ok({{"value", QJsonValue::fromVariant(UserDefaults::standard().object(key))}}));
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
+class QLocalServer;
+class QLocalSocket;
+
+// The automation channel: JSON requests, one per line, on a local socket; one JSON answer line
+// each, in order, with "ok" and, when false, "error". Off unless the application is started
+// with --automation PATH.
+class AutomationServer : public QObject {
+    Q_OBJECT
+public:
+    explicit AutomationServer(QObject* parent = nullptr);
+    ~AutomationServer() override;
+
+    // Listens at path (a socket file). A stale socket file left by a dead process is replaced;
+    // one a running process answers on is not.
+    bool listen(const QString& path, QString* error = nullptr);
+    QString path() const;
+
+    using Reply = std::function<void(const QJsonObject&)>;
+    // Runs one request line; reply is called once, at once or (swipe) when it is over.
+    void handle(const QByteArray& line, const Reply& reply);
+
+private:
+    struct Client {
+        QPointer<QLocalSocket> socket;
+        QByteArray buffer;
+        QList<QByteArray> pending;
+        bool busy = false;
+    };
+
+    void onNewConnection();
+    void onReadyRead(QLocalSocket* socket);
+    void processNext(QLocalSocket* socket);
+
+    void tree(const Reply& reply);
+    void tap(const QJsonObject& req, const Reply& reply);
+    void typeText(const QJsonObject& req, const Reply& reply);
+    void pressKey(const QJsonObject& req, const Reply& reply);
+    void swipe(const QJsonObject& req, const Reply& reply);
+    void screenshot(const QJsonObject& req, const Reply& reply);
+    void push(const QJsonObject& req, const Reply& reply);
+    void appState(const QJsonObject& req, const Reply& reply);
+    void openUrl(const QJsonObject& req, const Reply& reply);
+    void setting(const QJsonObject& req, const Reply& reply);
+
+    QLocalServer* m_server;
+    QHash<QLocalSocket*, Client> m_clients;
+};
