@@ -1,6 +1,7 @@
 #include "platform/DimmingLayer.h"
 
 #include "platform/Device.h"
+#include "platform/ViewController.h" // Window.h needs it complete
 #include "platform/Window.h"
 
 #include <QEvent>

@@ -1,6 +1,7 @@
 #include "Tap.h"
 #include "platform/ActionSheet.h"
 #include "platform/AlertView.h"
+#include "platform/ViewController.h" // Window.h needs it complete
 #include "platform/Window.h"
 #include "support/TestEnv.h"
 
