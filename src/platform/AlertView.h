@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/DimmingLayer.h"
+
+#include <QStringList>
+#include <functional>
+
+class QFrame;
+class QLabel;
+class QPushButton;
+
+// A centred alert drawn over the window: title, message and buttons. A tap on a button closes
+// the alert and answers with the button's index (the order given). An alert without buttons
+// stays until dismiss() is called.
+class AlertView : public DimmingLayer {
+    Q_OBJECT
+public:
+    using Handler = std::function<void(int buttonIndex)>;
+
+    AlertView(const QString& title, const QString& message, const QStringList& buttons,
+              QWidget* host = nullptr);
+
+    // Builds, shows and returns an alert; the handler (may be empty) gets the tapped index.
+    static AlertView* showAlert(const QString& title, const QString& message,
+                                const QStringList& buttons, Handler handler = {},
+                                QWidget* host = nullptr);
+
+    void setHandler(Handler handler) { m_handler = std::move(handler); }
+    // Closes without a tap; the handler is not called.
+    void dismiss() { closeLayer(); }
+
+    QString title() const;
+    QString message() const;
+    QStringList buttonTitles() const;
+    QPushButton* button(int index) const;
+
+signals:
+    void clicked(int buttonIndex);
+
+protected:
+    void layoutBox() override;
+
+private:
+    void answer(int index);
+
+    QFrame* m_box = nullptr;
+    QLabel* m_title = nullptr;
+    QLabel* m_message = nullptr;
+    QList<QPushButton*> m_buttons;
+    Handler m_handler;
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/SocialProvider.h"
+
+#include <QList>
+
+// A sharing provider for tests: records every call and answers what the test set.
+// Install with SocialClient::sharedInstance().setProvider(...); keep the raw pointer to read it.
+class ScriptedSocialProvider : public SocialProvider {
+public:
+    struct ShareCall {
+        SocialPlatform platform;
+        ShareContent content;
+        QVariantMap settings;
+    };
+
+    // Answers to give.
+    SocialState shareState = SocialState::Success;
+    QString shareError;
+    SocialState userState = SocialState::Success;
+    QVariantMap user; // {"uid": ..., "rawData": {...}}
+    QString accessToken;
+    QString userError;
+
+    // What was asked.
+    QList<ShareCall> shares;
+    QList<SocialPlatform> userRequests;
+    QList<SocialPlatform> cancelled;
+
+    void share(SocialPlatform platform, const ShareContent& content, const QVariantMap& settings,
+               ShareCallback done) override {
+        shares.append({platform, content, settings});
+        done(shareState, shareError);
+    }
+    void getUserInfo(SocialPlatform platform, const QVariantMap&, UserCallback done) override {
+        userRequests << platform;
+        done(userState, user, accessToken, userError);
+    }
+    void cancelAuthorisation(SocialPlatform platform) override { cancelled << platform; }
+};
