@@ -83,8 +83,10 @@ private slots:
     }
 
     void toastsStackAndLeaveOnTheirOwn() {
+        // Long enough lives that a loaded machine still sees both toasts at once.
+        Timeouts::setScaleForTesting(0.5);
         WaitVC::showWaitViewWithMessage("一");
-        QTest::qWait(60);
+        QTest::qWait(400);
         WaitVC::showWaitViewWithMessage("二");
         QList<HudView*> shown = toasts(window.get());
         QCOMPARE(shown.size(), 2);
