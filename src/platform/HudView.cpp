@@ -1,5 +1,6 @@
 #include "platform/HudView.h"
 
+#include "platform/ActivityIndicatorView.h"
 #include "platform/AppEvents.h"
 
 #include <QEvent>
@@ -11,43 +12,6 @@
 #include <QTimer>
 
 namespace {
-// The large white spinner: twelve spokes, the brightest one turning.
-class Spinner : public QWidget {
-public:
-    static constexpr int kSize = 37;
-
-    explicit Spinner(QWidget* parent) : QWidget(parent) {
-        setFixedSize(kSize, kSize);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        m_timer.setInterval(80);
-        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
-            m_step = (m_step + 1) % 12;
-            update();
-        });
-    }
-
-protected:
-    void showEvent(QShowEvent*) override { m_timer.start(); }
-    void hideEvent(QHideEvent*) override { m_timer.stop(); }
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.translate(width() / 2.0, height() / 2.0);
-        for (int i = 0; i < 12; ++i) {
-            QColor c = Qt::white;
-            const int behind = (i + 12 - m_step) % 12; // 0 = the leading spoke
-            c.setAlphaF(0.25 + 0.75 * (12 - behind) / 12.0);
-            p.setPen(QPen(c, 3.5, Qt::SolidLine, Qt::RoundCap));
-            p.drawLine(QPointF(0, -kSize / 2.0 + 2), QPointF(0, -kSize / 4.0));
-            p.rotate(30);
-        }
-    }
-
-private:
-    QTimer m_timer;
-    int m_step = 0;
-};
-
 QLabel* makeLabel(QWidget* parent, int pointSize) {
     auto* label = new QLabel(parent);
     QFont f = label->font();
@@ -65,7 +29,9 @@ QLabel* makeLabel(QWidget* parent, int pointSize) {
 
 HudView::HudView(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_NoSystemBackground);
-    m_indicator = new Spinner(this);
+    auto* spinner = new ActivityIndicatorView(ActivityIndicatorView::Style::WhiteLarge, this);
+    spinner->startAnimating();
+    m_indicator = spinner;
     m_label = makeLabel(this, 16);
     m_details = makeLabel(this, 12);
     m_details->setWordWrap(true);

@@ -1,0 +1,305 @@
+#include "core/ui/QXBaseViewController.h"
+
+#include "core/store/NewsModel.h"
+#include "platform/Bundle.h"
+#include "platform/Button.h"
+#include "platform/Device.h"
+#include "platform/Fonts.h"
+#include "platform/ImageView.h"
+#include "platform/NavigationController.h"
+#include "platform/NetworkStatus.h"
+#include "platform/ScrollView.h"
+#include "platform/Tags.h"
+#include "platform/UserDefaults.h"
+#include "platform/WebImageLoader.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <limits>
+
+namespace {
+constexpr int kLeftButtonTag = 500;
+
+QRect frame(double x, double y, double w, double h) {
+    return QRectF(x, y, w, h).toRect();
+}
+
+double screenW() {
+    return Device::screenSize().width();
+}
+double screenH() {
+    return Device::screenSize().height();
+}
+} // namespace
+
+QXBaseViewController::QXBaseViewController(QWidget* parent) : ViewController(parent) {}
+
+QXBaseViewController::~QXBaseViewController() {
+    if (qApp)
+        qApp->removeEventFilter(this);
+}
+
+QColor QXBaseViewController::contentGrey() {
+    return QColor::fromRgbF(0.95f, 0.95f, 0.95f);
+}
+QColor QXBaseViewController::nightGrey() {
+    return QColor::fromRgbF(0.5f, 0.5f, 0.5f);
+}
+QColor QXBaseViewController::titleRed() {
+    return QColor::fromRgbF(1, 0, 0);
+}
+QColor QXBaseViewController::buttonPurple() {
+    return QColor::fromRgbF(0.69f, 0.04f, 0.54f);
+}
+
+bool QXBaseViewController::isNight() {
+    return UserDefaults::standard().boolean("dayOrNight");
+}
+
+bool QXBaseViewController::isIOS7OrLater() {
+    return Device::systemVersion() >= 7.0;
+}
+
+void QXBaseViewController::setBackground(QWidget* view, const QColor& color) {
+    if (!view)
+        return;
+    view->setAutoFillBackground(color.alpha() > 0);
+    QPalette p = view->palette();
+    p.setColor(QPalette::Window, color);
+    view->setPalette(p);
+    if (auto* scroll = qobject_cast<ScrollView*>(view))
+        scroll->setBackground(color);
+}
+
+void QXBaseViewController::viewDidLoad() {
+    ViewController::viewDidLoad();
+    if (NavigationController* nav = navigationController())
+        nav->setNavigationBarHidden(true);
+    m_bgImage = new ImageView(this);
+    m_bgImage->setObjectName("bgImage");
+    const double h = isIOS7OrLater() ? screenH() : screenH() - 20;
+    m_bgImage->setGeometry(frame(0, 20, screenW(), h));
+    setBackground(m_bgImage, contentGrey());
+    m_bgImage->show();
+    changeBgImageColor();
+    // Touches that begin inside scroll views, tables and text views reach the screen too.
+    qApp->installEventFilter(this);
+}
+
+void QXBaseViewController::createNaVBar() {
+    auto* bar = new ImageView(m_bgImage);
+    if (isIOS7OrLater()) {
+        bar->setGeometry(frame(0, 0, screenW(), 64));
+        bar->setPixmap(Bundle::image("矩形-1"));
+    } else {
+        bar->setGeometry(frame(0, 0, screenW(), 44));
+        bar->setPixmap(Bundle::image("矩形-1-副本-6"));
+    }
+    bar->show();
+}
+
+void QXBaseViewController::createLeftButton() {
+    const bool ios7 = isIOS7OrLater();
+    auto* outer = new Button(m_bgImage);
+    outer->setGeometry(ios7 ? frame(0, 20, 80, 44) : frame(0, 0, 80, 44));
+    connect(outer, &QAbstractButton::clicked, this, [this] { leftNavItemClick(); });
+    auto* inner = new Button(outer);
+    inner->setGeometry(frame(0, 0, 62, 44));
+    inner->setBackgroundImage(Bundle::image("返回按钮_03"));
+    Tags::setTag(inner, kLeftButtonTag);
+    connect(inner, &QAbstractButton::clicked, this, [this] { leftNavItemClick(); });
+    auto* line = new QWidget(m_bgImage);
+    line->setGeometry(ios7 ? frame(5, 63, 310, 1) : frame(5, 43, 310, 1));
+    setBackground(line, contentGrey());
+    outer->show();
+    inner->show();
+    line->show();
+}
+
+void QXBaseViewController::createLeftButtonWithImage(const QString& imageName,
+                                                     std::function<void()> action) {
+    if (m_leftBtn)
+        delete m_leftBtn.data();
+    auto* btn = new Button(m_bgImage);
+    btn->setObjectName("leftBtn");
+    btn->setGeometry(frame(10, 0, 48, 44));
+    if (action)
+        connect(btn, &QAbstractButton::clicked, this, [action] { action(); });
+    Tags::setTag(btn, kLeftButtonTag);
+    auto* image = new ImageView(btn);
+    image->setGeometry(frame(10, 4, 28, 35));
+    image->setPixmap(Bundle::image(imageName));
+    image->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_leftBtn = btn;
+    btn->show();
+}
+
+void QXBaseViewController::createLeftView(QWidget*) {}
+
+void QXBaseViewController::createTitle(const QString& text) {
+    if (m_titleLB)
+        delete m_titleLB.data();
+    auto* label = new QLabel(m_bgImage);
+    label->setObjectName("titleLB");
+    label->setGeometry(frame(10, 0, 300, 44));
+    label->setText(text);
+    label->setAlignment(Qt::AlignCenter);
+    label->setFont(Fonts::system(20));
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, titleRed());
+    label->setPalette(p);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_titleLB = label;
+    label->show();
+}
+
+void QXBaseViewController::createRightButton(const QString& title) {
+    auto* btn = new Button(m_bgImage);
+    btn->setGeometry(isIOS7OrLater() ? frame(220, 15, 100, 44) : frame(220, 0, 100, 44));
+    btn->setText(title);
+    btn->setTitleAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    btn->setTitleColor(buttonPurple());
+    m_rightBtn = btn;
+    btn->show();
+}
+
+void QXBaseViewController::createRightButtonWithTitle(const QString& title) {
+    auto* btn = new Button(m_bgImage);
+    btn->setGeometry(frame(246, 6, 63, 23));
+    btn->setText(title);
+    btn->setTitleColor(buttonPurple());
+    btn->setFont(Fonts::system(14));
+    m_rightBtn = btn;
+    btn->show();
+}
+
+void QXBaseViewController::createRightButtonWithImage(const QString& imageName,
+                                                      std::function<void()> action) {
+    if (m_rightBtn)
+        delete m_rightBtn.data();
+    auto* btn = new Button(m_bgImage);
+    btn->setObjectName("rightBtn");
+    btn->setGeometry(frame(262, 0, 48, 44));
+    if (action)
+        connect(btn, &QAbstractButton::clicked, this, [action] { action(); });
+    auto* image = new ImageView(btn);
+    image->setGeometry(frame(10, 4, 28, 35));
+    image->setPixmap(Bundle::image(imageName));
+    image->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_imageViewRight = image;
+    m_rightBtn = btn;
+    btn->show();
+}
+
+void QXBaseViewController::createRightView(QWidget*) {}
+
+ScrollView* QXBaseViewController::createBgScrollViewWithHeight(double contentHeight) {
+    auto* scroll = new ScrollView(m_bgImage);
+    scroll->setObjectName("bgScroll");
+    scroll->setGeometry(isIOS7OrLater() ? frame(0, 64, screenW(), screenH() - 64)
+                                        : frame(0, 44, screenW(), screenH() - 64));
+    setBackground(scroll, contentGrey());
+    scroll->setContentSize(QSizeF(screenW(), contentHeight).toSize());
+    m_bgScroll = scroll;
+    scroll->show();
+    return scroll;
+}
+
+void QXBaseViewController::leftNavItemClick() {
+    if (NavigationController* nav = navigationController())
+        nav->popViewController(true);
+}
+
+void QXBaseViewController::leftDismissViewController() {
+    if (presentingViewController())
+        dismissViewController(true);
+}
+
+float QXBaseViewController::heightForString(const QString& text, float fontSize, float width) {
+    if (text.isNull() || width <= 0)
+        return 0;
+    const QFontMetricsF fm(Fonts::system(fontSize));
+    const QRectF r = fm.boundingRect(QRectF(0, 0, width, std::numeric_limits<int>::max() / 4),
+                                     Qt::TextWrapAnywhere, text);
+    return float(r.height());
+}
+
+float QXBaseViewController::widthForString(const QString& text, float fontSize, float height) {
+    if (text.isNull())
+        return 0;
+    Q_UNUSED(height)
+    const QFontMetricsF fm(Fonts::system(fontSize));
+    // Unbounded width: the text lies on one line per hard line break.
+    return float(fm.boundingRect(QRectF(0, 0, std::numeric_limits<int>::max() / 4, 0),
+                                 Qt::TextWrapAnywhere, text)
+                     .width());
+}
+
+void QXBaseViewController::changeBgColorWithView(QWidget* view) {
+    setBackground(view, isNight() ? nightGrey() : QColor(Qt::transparent));
+}
+
+void QXBaseViewController::changeBgImageColor() {
+    setBackground(m_bgImage, isNight() ? nightGrey() : contentGrey());
+}
+
+void QXBaseViewController::loginBtnClick(QObject*) {}
+
+double QXBaseViewController::rowHeightWithModel(const NewsModel& model) {
+    const double w = screenW();
+    const bool thumbnail = !model.args2().isEmpty() && model.args3().isEmpty();
+    if (thumbnail) {
+        const float h = heightForString(model.title(), 17, float(w - 85));
+        return h <= 35.0f ? 60.0 : double(h) + 30.0;
+    }
+    const float h = heightForString(model.title(), 17, float(w - 20));
+    double height = double(h) + 35.0;
+    if (!model.args2().isEmpty())
+        height += 60.0;
+    return height;
+}
+
+double QXBaseViewController::tableHeightWithModelArray(const QList<NewsModel>& models,
+                                                       double usableHeight) {
+    double sum = 0;
+    for (const NewsModel& m : models)
+        sum += rowHeightWithModel(m);
+    return sum > usableHeight ? usableHeight : sum;
+}
+
+bool QXBaseViewController::getNetStatus() {
+    return NetworkStatus::instance().isReachable();
+}
+
+void QXBaseViewController::didReceiveMemoryWarning() {
+    ViewController::didReceiveMemoryWarning();
+    WebImageLoader::sharedInstance().clearMemory();
+}
+
+bool QXBaseViewController::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease) && isVisible()) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (event == m_lastTouch && mouse->timestamp() == m_lastTouchTime &&
+            int(type) == m_lastTouchType)
+            return ViewController::eventFilter(watched, event);
+        auto* target = qobject_cast<QWidget*>(watched);
+        // Buttons and text fields keep their touches, as controls do on the phone.
+        if (target && target->window() == window() && isAncestorOf(target) &&
+            !qobject_cast<QAbstractButton*>(target) && !qobject_cast<QLineEdit*>(target)) {
+            m_lastTouch = event;
+            m_lastTouchTime = mouse->timestamp();
+            m_lastTouchType = int(type);
+            const QPoint pos = mapFromGlobal(mouse->globalPosition().toPoint());
+            if (type == QEvent::MouseButtonPress)
+                touchesBegan(pos);
+            else
+                touchesEnded(pos);
+        }
+    }
+    return ViewController::eventFilter(watched, event);
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "platform/Button.h"
+#include "platform/ImageView.h"
+#include "platform/ScrollView.h"
+#include "platform/ViewController.h"
+
+#include <QColor>
+#include <QLabel>
+#include <QList>
+#include <QPoint>
+#include <QPointer>
+#include <functional>
+
+class NewsModel;
+
+// The base of the application's screens: its own top bar, title and side buttons inside one
+// content view (bgImage), day/night colours, text measuring, the news-row height rule and the
+// network check.
+class QXBaseViewController : public ViewController {
+    Q_OBJECT
+public:
+    explicit QXBaseViewController(QWidget* parent = nullptr);
+    ~QXBaseViewController() override;
+
+    static QColor contentGrey();
+    static QColor nightGrey();
+    static QColor titleRed();
+    static QColor buttonPurple();
+    static bool isNight(); // the "dayOrNight" setting, read afresh
+
+    void createNaVBar();
+    void createLeftButton();
+    void createLeftButtonWithImage(const QString& imageName, std::function<void()> action);
+    virtual void createLeftView(QWidget* view);
+    void createTitle(const QString& text);
+    void createRightButton(const QString& title);
+    void createRightButtonWithTitle(const QString& title);
+    void createRightButtonWithImage(const QString& imageName, std::function<void()> action);
+    virtual void createRightView(QWidget* view);
+    ScrollView* createBgScrollViewWithHeight(double contentHeight);
+
+    virtual void leftNavItemClick();
+    void leftDismissViewController();
+
+    static float heightForString(const QString& text, float fontSize, float width);
+    static float widthForString(const QString& text, float fontSize, float height);
+
+    void changeBgColorWithView(QWidget* view);
+    void changeBgImageColor();
+    virtual void loginBtnClick(QObject* sender);
+
+    static double rowHeightWithModel(const NewsModel& model);
+    static double tableHeightWithModelArray(const QList<NewsModel>& models, double usableHeight);
+
+    static bool getNetStatus();
+
+    ImageView* bgImage() const { return m_bgImage; }
+    ScrollView* bgScroll() const { return m_bgScroll; }
+    Button* leftBtn() const { return m_leftBtn; }
+    Button* rightBtn() const { return m_rightBtn; }
+    QLabel* titleLB() const { return m_titleLB; }
+    ImageView* imageViewRight() const { return m_imageViewRight; }
+
+    void didReceiveMemoryWarning() override;
+
+    // Touches that begin or end anywhere on the screen, also inside its scroll views, tables and
+    // text views (which keep scrolling and selecting): screens close the keyboard here.
+    virtual void touchesBegan(QPoint pos) { Q_UNUSED(pos) }
+    virtual void touchesEnded(QPoint pos) { Q_UNUSED(pos) }
+
+protected:
+    void viewDidLoad() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    static bool isIOS7OrLater();
+    static void setBackground(QWidget* view, const QColor& color);
+
+private:
+    QPointer<ImageView> m_bgImage;
+    QPointer<ScrollView> m_bgScroll;
+    QPointer<Button> m_leftBtn;
+    QPointer<Button> m_rightBtn;
+    QPointer<QLabel> m_titleLB;
+    QPointer<ImageView> m_imageViewRight;
+    // The same touch reaches the filter once per widget it propagates through.
+    const QEvent* m_lastTouch = nullptr;
+    quint64 m_lastTouchTime = 0;
+    int m_lastTouchType = 0;
+};

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+#include <functional>
+
+#include "platform/ActivityIndicatorView.h"
+
+class AlertView;
+class ActionSheet;
+class Button;
+class ImageView;
+class QLabel;
+class QLineEdit;
+class QObject;
+
+// Builders of configured views in one call. None of them adds the view anywhere (except the
+// alert, which shows itself).
+namespace UIFactory {
+// alignment: 0 left, 1 centred, anything else right.
+QLabel* createLabelWithFrame(const QRectF& frame, const QString& text, const QColor& textColor,
+                             const QFont& textFont, int textAlignment);
+ActivityIndicatorView* createActivityIndicatorViewWithCenter(const QPointF& center,
+                                                             ActivityIndicatorView::Style style);
+// The named picture becomes the background only when the name is not empty.
+Button* createButtonWithFrame(const QRectF& frame, const QString& title, const QString& bgImageName,
+                              QObject* target, std::function<void()> action);
+AlertView* createAlertViewWithTitle(const QString& title, const QString& message);
+ImageView* createImageViewWithFrame(const QRectF& frame, const QString& imageName);
+// Cancel "取消" and the other buttons in order, the list ending at the first empty title.
+// Not shown: the caller presents it over the window with present().
+ActionSheet* createActionSheetWithTitle(const QString& title,
+                                        std::function<void(int buttonIndex)> handler,
+                                        const QString& otherButton1, const QString& otherButton2);
+enum class BorderStyle { None, Line, Bezel, RoundedRect };
+QLineEdit* createTextFieldWithFrame(const QRectF& frame, BorderStyle borderStyle,
+                                    const QString& placeHolder, bool secureEntry);
+} // namespace UIFactory
