@@ -1,4 +1,5 @@
 #include "app/GuideView.h"
+#include "app/LaunchViewController.h"
 #include "platform/AppEvents.h"
 #include "platform/Bundle.h"
 #include "platform/Button.h"
@@ -37,6 +38,32 @@ private slots:
     void cleanup() {
         window.reset();
         env.reset();
+    }
+
+    void launchScreenPictureFollowsTheDisplayMode_data() {
+        QTest::addColumn<QSize>("mode");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("640 x 1136") << QSize(640, 1136) << "启动页-960_01";
+        QTest::newRow("750 x 1334") << QSize(750, 1334) << "启动页-3";
+        QTest::newRow("640 x 960") << QSize(640, 960) << "启动页-3";
+        QTest::newRow("no mode") << QSize(0, 0) << "启动页-3";
+    }
+    void launchScreenPictureFollowsTheDisplayMode() {
+        QFETCH(QSize, mode);
+        QFETCH(QString, name);
+        Config::instance().set("device/displayModeWidth", mode.width());
+        Config::instance().set("device/displayModeHeight", mode.height());
+        LaunchViewController screen;
+        screen.resize(320, 568);
+        ImageView* picture = screen.imageView();
+        QCOMPARE(picture->geometry(), QRect(0, 0, 320, 568));
+        QCOMPARE(picture->pixmap().toImage(), Bundle::image(name).toImage());
+
+        LaunchViewController given;
+        QPixmap fromServer(64, 64);
+        fromServer.fill(Qt::red);
+        given.launchImage = fromServer;
+        QCOMPARE(given.imageView()->pixmap().toImage(), fromServer.toImage());
     }
 
     void pagesFollowTheScreenHeight_data() {
