@@ -1,10 +1,10 @@
 #include "app/Application.h"
 
+#include "app/AppDelegate.h"
 #include "platform/Config.h"
+#include "platform/Keyboard.h"
 #include "platform/Paths.h"
 #include "platform/UserDefaults.h"
-#include "platform/ViewController.h"
-#include "platform/Window.h"
 #include "platform/automation/AutomationServer.h"
 
 #include <QApplication>
@@ -39,10 +39,7 @@ int runApplication(int argc, char** argv) {
         return 2;
     }
     UserDefaults::standard().reload();
-
-    Window window;
-    window.setWindowTitle(QStringLiteral("岚峰汽车报"));
-    window.setRootViewController(new ViewController);
+    Keyboard::install();
 
     AutomationServer automation;
     if (parser.isSet(autoOpt)) {
@@ -52,7 +49,8 @@ int runApplication(int argc, char** argv) {
             return 2;
         }
     }
-    window.show();
+    AppDelegate delegate;
+    delegate.didFinishLaunchingWithOptions();
     const int code = app.exec();
     UserDefaults::standard().synchronize();
     return code;
