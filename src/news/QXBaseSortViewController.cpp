@@ -1,5 +1,6 @@
 #include "news/QXBaseSortViewController.h"
 
+#include "account/LoginViewController.h"
 #include "core/net/PathMethod.h"
 #include "core/net/QXNetworkItem.h"
 #include "core/net/Reply.h"
@@ -8,7 +9,9 @@
 #include "core/store/NewsReadModel.h"
 #include "core/ui/UIFactory.h"
 #include "core/ui/WaitVC.h"
+#include "news/LeftCell.h"
 #include "news/MainCell.h"
+#include "news/QXSectionHeaderButton.h"
 #include "news/WebLoadViewController.h"
 #include "platform/Analytics.h"
 #include "platform/Bundle.h"
@@ -18,7 +21,9 @@
 #include "platform/KeyedArchive.h"
 #include "platform/Log.h"
 #include "platform/NavigationController.h"
+#include "platform/NotificationCenter.h"
 #include "platform/PagingScrollView.h"
+#include "platform/PanGestureRecognizer.h"
 #include "platform/Paths.h"
 #include "platform/RefreshFooter.h"
 #include "platform/RefreshHeader.h"
@@ -28,7 +33,12 @@
 
 #include <QFileInfo>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QParallelAnimationGroup>
+#include <QPropertyAnimation>
+#include <QVariantAnimation>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 const QString kRecommended = QStringLiteral("推荐");
@@ -85,11 +95,18 @@ void QXBaseSortViewController::viewDidLoad() {
 void QXBaseSortViewController::configUI() {
     if (NavigationController* nav = navigationController())
         nav->setNavigationBarHidden(true);
-    createLeftButtonWithImage(QStringLiteral("P3-1-1答题成功_03"), {});
+    createLeftButtonWithImage(QStringLiteral("P3-1-1答题成功_03"),
+                              [this] { enterLeftNavigation(); });
     createRightButtonWithImage(QStringLiteral("P3-1-1答题成功-1_03"), {});
 
     m_lastNum = 0;
     m_totalDictionary.clear();
+    auto* panel = new QWidget(this);
+    panel->setObjectName("leftView");
+    panel->setGeometry(frame(105 - screenW(), 0, screenW() - 105, screenH()));
+    panel->hide();
+    m_leftView = panel;
+    m_lastBmTag = 0;
 
     m_isNight = isNight();
     m_isLeftPushed = false;
@@ -265,6 +282,7 @@ void QXBaseSortViewController::createBtnWithArray(const QList<SecondIndexItem>& 
     bar->show();
 
     loadAllUIWithAdver();
+    getLeftView();
 }
 
 Button* QXBaseSortViewController::channelButton(int channel) const {
@@ -535,18 +553,22 @@ void QXBaseSortViewController::endLoading(int channel, bool loaded) {
 // Table callbacks ---------------------------------------------------------------------------
 
 int QXBaseSortViewController::numberOfSections(TableView* tableView) {
-    Q_UNUSED(tableView)
+    if (tableView == m_leftTableView)
+        return firstLevelCount() + 4;
     return 1;
 }
 
 int QXBaseSortViewController::numberOfRowsInSection(TableView* tableView, int section) {
-    Q_UNUSED(section)
+    if (tableView == m_leftTableView)
+        return menuRows(section);
     const int channel = tableChannel(tableView);
     return channel < 0 ? 0 : int(channelList(channel).size());
 }
 
 qreal QXBaseSortViewController::heightForRowAtIndexPath(TableView* tableView,
                                                         const IndexPath& indexPath) {
+    if (tableView == m_leftTableView)
+        return 30;
     const int channel = tableChannel(tableView);
     const auto it = m_totalDictionary.constFind(QString::number(channel));
     if (it == m_totalDictionary.constEnd() || indexPath.row < 0 || indexPath.row >= it->size())
@@ -555,19 +577,18 @@ qreal QXBaseSortViewController::heightForRowAtIndexPath(TableView* tableView,
 }
 
 qreal QXBaseSortViewController::heightForHeaderInSection(TableView* tableView, int section) {
-    Q_UNUSED(tableView)
     Q_UNUSED(section)
-    return 0;
+    return tableView == m_leftTableView ? 30 : 0;
 }
 
 QWidget* QXBaseSortViewController::viewForHeaderInSection(TableView* tableView, int section) {
-    Q_UNUSED(tableView)
-    Q_UNUSED(section)
-    return nullptr;
+    return tableView == m_leftTableView ? menuHeader(section) : nullptr;
 }
 
 TableViewCell* QXBaseSortViewController::cellForRowAtIndexPath(TableView* tableView,
                                                                const IndexPath& indexPath) {
+    if (tableView == m_leftTableView)
+        return menuCell(tableView, indexPath);
     auto* cell =
         qobject_cast<MainCell*>(tableView->dequeueReusableCellWithIdentifier(kCellIdentifier));
     if (!cell)
@@ -585,7 +606,9 @@ TableViewCell* QXBaseSortViewController::cellForRowAtIndexPath(TableView* tableV
 
 void QXBaseSortViewController::didSelectRowAtIndexPath(TableView* tableView,
                                                        const IndexPath& indexPath) {
-    if (isNewsTable(tableView))
+    if (tableView == m_leftTableView)
+        menuRowTapped(tableView, indexPath);
+    else if (isNewsTable(tableView))
         openNews(tableView, indexPath.row);
 }
 
@@ -696,6 +719,343 @@ void QXBaseSortViewController::viewWillDisappear(bool animated) {
     checkSignedOut();
 }
 
+// The drawer ----------------------------------------------------------------------------------
+
+namespace {
+QRect panelFrame(bool open) {
+    const double w = screenW();
+    return frame(open ? 0 : 105 - w, 0, w - 105, screenH());
+}
+
+QRect dimmingFrame(bool open) {
+    return frame(0, 0, open ? screenW() : 0, screenH());
+}
+
+void setBrush(QWidget* view, const QBrush& brush) {
+    if (!view)
+        return;
+    if (auto* scroll = qobject_cast<ScrollView*>(view)) {
+        scroll->setBackground(brush);
+        return;
+    }
+    view->setAutoFillBackground(true);
+    QPalette p = view->palette();
+    p.setBrush(QPalette::Window, brush);
+    view->setPalette(p);
+}
+} // namespace
+
+void QXBaseSortViewController::getLeftView() {
+    NotificationCenter::defaultCenter().addObserver(
+        this, QStringLiteral("nightMode"), [this](const QVariantMap&) { changeNightMode(); });
+    setBrush(m_leftView, tableBackground());
+    new PanGestureRecognizer(m_leftView, [this](PanGestureRecognizer* pan) { panLeftView(pan); });
+
+    auto* menu = new TableView(m_leftView);
+    menu->setObjectName("leftTableView");
+    menu->setGeometry(frame(30, 120, 140, screenH() - 160));
+    Tags::setTag(menu, kMenuTableTag);
+    menu->setBackground(tableBackground());
+    menu->setSeparatorStyle(TableView::SeparatorStyle::None);
+    menu->setDataSource(this);
+    menu->setDelegate(this);
+    m_leftTableView = menu;
+    menu->show();
+    menu->reloadData();
+
+    // The dimming background under the panel; a tap on it closes the drawer.
+    auto* dimming = new QWidget(this);
+    dimming->setObjectName("leftViewPushedBG");
+    dimming->setGeometry(dimmingFrame(false));
+    dimming->installEventFilter(this);
+    m_leftViewPushedBG = dimming;
+    setDimming(0.5);
+    dimming->show();
+    dimming->raise();
+    m_leftView->show();
+    m_leftView->raise();
+}
+
+void QXBaseSortViewController::setDimming(double alpha) {
+    setBrush(m_leftViewPushedBG, QColor::fromRgbF(0, 0, 0, float(alpha)));
+    m_dimming = alpha;
+}
+
+void QXBaseSortViewController::animateDrawer(int ms, std::optional<QRect> panel,
+                                             std::optional<QRect> dimming,
+                                             std::optional<double> alpha,
+                                             std::function<void()> done) {
+    if (m_drawerAnimation)
+        m_drawerAnimation->stop();
+    auto* group = new QParallelAnimationGroup(this);
+    if (panel && m_leftView) {
+        auto* a = new QPropertyAnimation(m_leftView, "geometry", group);
+        a->setDuration(ms);
+        a->setEndValue(*panel);
+        group->addAnimation(a);
+    }
+    if (dimming && m_leftViewPushedBG) {
+        auto* a = new QPropertyAnimation(m_leftViewPushedBG, "geometry", group);
+        a->setDuration(ms);
+        a->setEndValue(*dimming);
+        group->addAnimation(a);
+    }
+    if (alpha) {
+        auto* a = new QVariantAnimation(group);
+        a->setDuration(ms);
+        a->setStartValue(m_dimming);
+        a->setEndValue(*alpha);
+        connect(a, &QVariantAnimation::valueChanged, this,
+                [this](const QVariant& v) { setDimming(v.toDouble()); });
+        group->addAnimation(a);
+    }
+    connect(group, &QAbstractAnimation::finished, this, [done = std::move(done)] {
+        if (done)
+            done();
+    });
+    m_drawerAnimation = group;
+    group->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void QXBaseSortViewController::enterLeftNavigation() {
+    if (!m_leftViewPushedBG || !m_leftView)
+        return;
+    m_leftViewPushedBG->setGeometry(dimmingFrame(true));
+    setDimming(0);
+    m_isLeftPushed = true;
+    animateDrawer(500, panelFrame(true), std::nullopt, 0.8, {});
+}
+
 void QXBaseSortViewController::closeLeftView() {
     m_isLeftPushed = false;
+    if (!m_leftView)
+        return;
+    animateDrawer(500, panelFrame(false), dimmingFrame(false), std::nullopt, {});
+}
+
+void QXBaseSortViewController::tapLeftView() {
+    animateDrawer(100, panelFrame(false), std::nullopt, 0.0, [this] {
+        m_isLeftPushed = false;
+        if (m_leftViewPushedBG)
+            m_leftViewPushedBG->setGeometry(dimmingFrame(false));
+    });
+}
+
+void QXBaseSortViewController::panLeftView(PanGestureRecognizer* pan) {
+    if (!m_leftView || !m_leftViewPushedBG)
+        return;
+    if (m_drawerAnimation)
+        m_drawerAnimation->stop();
+    const double tx = pan->translation().x();
+    if (tx > 0) {
+        m_leftView->setGeometry(panelFrame(true));
+        m_leftViewPushedBG->setGeometry(dimmingFrame(true));
+    } else {
+        QRect r = m_leftView->geometry();
+        r.moveTo(int(std::lround(r.x() + tx)), 0);
+        m_leftView->setGeometry(r);
+        m_leftViewPushedBG->setGeometry(dimmingFrame(false));
+    }
+    pan->setTranslation({});
+    if (pan->state() != PanGestureRecognizer::State::Ended)
+        return;
+    const QRect r = m_leftView->geometry();
+    const double centreX = r.x() + r.width() / 2.0;
+    const bool open = centreX >= 0;
+    animateDrawer(100, panelFrame(open), dimmingFrame(open), std::nullopt,
+                  [this, open] { m_isLeftPushed = open; });
+}
+
+bool QXBaseSortViewController::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_leftViewPushedBG) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            m_dimmingPress = static_cast<QMouseEvent*>(event)->position().toPoint();
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonRelease) {
+            const QPoint d =
+                static_cast<QMouseEvent*>(event)->position().toPoint() - m_dimmingPress;
+            if (d.manhattanLength() < PanGestureRecognizer::kSlop)
+                tapLeftView();
+            return true;
+        }
+    }
+    return QXBaseViewController::eventFilter(watched, event);
+}
+
+int QXBaseSortViewController::firstLevelCount() const {
+    return int(m_firstIndexArray.size());
+}
+
+QString QXBaseSortViewController::sectionTitle(int section) const {
+    const int n = firstLevelCount();
+    if (section < n)
+        return Reply::text(m_firstIndexArray.at(section), QStringLiteral("aName"));
+    switch (section - n) {
+    case 0:
+        return QStringLiteral("搜索");
+    case 1:
+        return QStringLiteral("活动中心");
+    case 2:
+        return QStringLiteral("限行信息");
+    default:
+        return m_isNight ? QStringLiteral("日间模式") : QStringLiteral("夜间模式");
+    }
+}
+
+QString QXBaseSortViewController::sectionIcon(int section) const {
+    static const QStringList icons{
+        QStringLiteral("Volume"),     QStringLiteral("Video-no"),
+        QStringLiteral("Notes"),      QStringLiteral("Search"),
+        QStringLiteral("椭圆-1-658"), QStringLiteral("Rounded-Rectangle-48-copy-4"),
+        QStringLiteral("Shape-3")};
+    const int n = firstLevelCount();
+    if (n > 4) {
+        // Past four first-level channels the fixed entries keep their own icons.
+        if (section >= n)
+            return icons.value(section - n + 3);
+        return section < n - 3 ? icons.first() : icons.value(section - (n - 3));
+    }
+    QStringList list = icons;
+    if (n >= 4)
+        list.prepend(QStringLiteral("Volume"));
+    return list.value(section);
+}
+
+int QXBaseSortViewController::menuRows(int section) const {
+    if (section < 0 || section >= firstLevelCount() || m_open.at(section) != 1 ||
+        section >= m_totalArray.size())
+        return 0;
+    return int(m_totalArray.at(section).size());
+}
+
+QWidget* QXBaseSortViewController::menuHeader(int section) {
+    const QString icon = sectionIcon(section);
+    auto* header =
+        new QXSectionHeaderButton(QRectF(0, 9.5, m_leftTableView->width(), 30), icon,
+                                  QStringLiteral("%1-sel").arg(icon), sectionTitle(section));
+    header->setObjectName(QStringLiteral("menuHeader%1").arg(section));
+    if (section != firstLevelCount() + 3)
+        header->bottomLineBtn()->hide();
+    Tags::setTag(header, kButtonTag + section);
+    if (m_sectionSelect.at(section)) {
+        header->signButton()->setSelected(true);
+        QPalette p = header->textLabel()->palette();
+        p.setColor(QPalette::WindowText, Qt::red);
+        header->textLabel()->setPalette(p);
+    }
+    QPointer<QXSectionHeaderButton> guard(header);
+    connect(header, &QAbstractButton::clicked, this, [this, guard] {
+        if (guard)
+            headerClick(guard);
+    });
+    return header;
+}
+
+void QXBaseSortViewController::headerClick(QXSectionHeaderButton* header) {
+    const int t = Tags::tag(header);
+    const int p = m_lastBmTag;
+    const int s = t - kButtonTag;
+    const bool hadLast = p != 0;
+    const auto isFirstThree = [](int tag) { return tag >= kButtonTag && tag < kButtonTag + 3; };
+    if (isFirstThree(t)) {
+        if (t != p) {
+            m_sectionSelect.set(s, 1);
+            m_open.set(s, 1);
+            if (hadLast) {
+                m_sectionSelect.set(p - kButtonTag, 0);
+                m_open.set(p - kButtonTag, 0);
+            }
+        } else {
+            m_sectionSelect.set(s, m_sectionSelect.at(s) ? 0 : 1);
+            m_open.set(s, m_open.at(s) == 1 ? 0 : 1);
+        }
+    } else {
+        m_sectionSelect.set(s, 1);
+        if (hadLast && t != p) {
+            m_sectionSelect.set(p - kButtonTag, 0);
+            if (isFirstThree(p))
+                m_open.set(p - kButtonTag, 0);
+        }
+    }
+
+    const int n = firstLevelCount();
+    if (s == n + 1) {
+        // The activity centre is not here yet; a signed-out user is sent to sign in.
+        if (!UserDefaults::standard().contains(QStringLiteral("jobNumber")))
+            if (NavigationController* nav = navigationController())
+                nav->pushViewController(new LoginViewController, true);
+    } else if (s == n + 3) {
+        m_isNight = !m_isNight;
+        UserDefaults::standard().set(QStringLiteral("dayOrNight"), m_isNight);
+        UserDefaults::standard().synchronize();
+        header->textLabel()->setText(m_isNight ? QStringLiteral("日间模式")
+                                               : QStringLiteral("夜间模式"));
+        closeLeftView();
+        NotificationCenter::defaultCenter().post(QStringLiteral("nightMode"));
+    }
+    m_lastBmTag = t;
+    if (m_leftTableView)
+        m_leftTableView->reloadData();
+}
+
+void QXBaseSortViewController::changeNightMode() {
+    const bool night = isNight();
+    if (m_backScrollView) {
+        for (TableView* table : m_backScrollView->contentView()->findChildren<TableView*>(
+                 QString(), Qt::FindDirectChildrenOnly)) {
+            table->setBackground(night ? QColor(Qt::black) : contentGrey());
+            table->reloadData();
+        }
+    }
+    if (m_leftView)
+        for (TableView* table : m_leftView->findChildren<TableView*>())
+            table->reloadData();
+    setBrush(bgImage(), night ? nightGrey() : contentGrey());
+    setBrush(m_leftView, tableBackground());
+    setBrush(m_leftTableView, tableBackground());
+}
+
+TableViewCell* QXBaseSortViewController::menuCell(TableView* tableView,
+                                                  const IndexPath& indexPath) {
+    auto* cell = qobject_cast<LeftCell*>(tableView->dequeueReusableCellWithIdentifier("LeftCell"));
+    if (!cell)
+        cell = new LeftCell(QStringLiteral("LeftCell"));
+    const bool night = isNight();
+    cell->setBackgroundColor(night ? nightGrey() : QColor(Qt::transparent));
+    QPalette p = cell->titleLabel()->palette();
+    p.setColor(QPalette::WindowText, night ? Qt::white : Qt::black);
+    cell->titleLabel()->setPalette(p);
+    cell->setSelectionStyle(TableViewCell::SelectionStyle::None);
+    if (indexPath.section < m_totalArray.size() &&
+        indexPath.row < m_totalArray.at(indexPath.section).size())
+        cell->titleLabel()->setText(m_totalArray.at(indexPath.section).at(indexPath.row).bName);
+    return cell;
+}
+
+void QXBaseSortViewController::menuRowTapped(TableView* tableView, const IndexPath& indexPath) {
+    m_selectTableView = tableView;
+    closeLeftView();
+    auto* cell = qobject_cast<LeftCell*>(tableView->cellForRowAtIndexPath(indexPath));
+    if (!cell)
+        return;
+    const QString name = cell->titleLabel()->text();
+    for (int i = 0; i < m_secondeIndexArray.size(); ++i) {
+        if (m_secondeIndexArray.at(i).bName != name)
+            continue;
+        qCDebug(lcDiag).noquote() << i;
+        if (m_backScrollView)
+            m_backScrollView->scrollRectToVisible(
+                frame(screenW() * i, 0, screenW(), screenH() - 84), true);
+        if (i >= 3 && m_btnScrollView)
+            m_btnScrollView->setContentOffset(QPoint((i - 2) * (m_barGap + 100), 0));
+        if (m_lastSecondIndexBtn)
+            m_lastSecondIndexBtn->setSelected(false);
+        m_lastSecondIndexBtn = channelButton(i);
+        if (m_lastSecondIndexBtn)
+            m_lastSecondIndexBtn->setSelected(true);
+        m_pageNum.set(m_lastNum, 0);
+        m_lastNum = i;
+        getOtherDataWithmodel(m_secondeIndexArray.at(i), i);
+    }
 }

@@ -7,6 +7,7 @@
 #include "platform/PagingScrollView.h"
 #include "platform/TableView.h"
 
+#include <QAbstractAnimation>
 #include <QHash>
 #include <QList>
 #include <QPointer>
@@ -14,7 +15,10 @@
 #include <QVariant>
 #include <array>
 #include <functional>
+#include <optional>
 
+class PanGestureRecognizer;
+class QXSectionHeaderButton;
 class WebLoadViewController;
 
 // The home screen and the root of the navigation stack: the top bar, the channel bar, one paged
@@ -28,6 +32,7 @@ public:
     static constexpr int kMaxChannels = 100;
     static constexpr int kButtonTag = 100;
     static constexpr int kTableTag = 10000;
+    static constexpr int kMenuTableTag = 10;
 
     explicit QXBaseSortViewController(QWidget* parent = nullptr);
     ~QXBaseSortViewController() override;
@@ -36,12 +41,23 @@ public:
     bool fromLogin() const { return m_fromLogin; }
     void setFromLogin(bool fromLogin) { m_fromLogin = fromLogin; }
     bool isLeftPushed() const { return m_isLeftPushed; }
+    // The drawer panel and the dimming background beneath it.
+    QWidget* leftView() const { return m_leftView; }
+    QWidget* leftViewPushedBG() const { return m_leftViewPushedBG; }
+    TableView* leftTableView() const { return m_leftTableView; }
 
     void configUI();
     void getFirstIndexData();
     void getSecondIndexDataWithArr(const QVariantList& firstIndex);
     void createBtnWithArray(const QList<SecondIndexItem>& channels);
     void selectWhichhClcik(Button* sender);
+
+    void getLeftView();
+    void enterLeftNavigation();
+    void tapLeftView();
+    void panLeftView(PanGestureRecognizer* pan);
+    void headerClick(QXSectionHeaderButton* header);
+    void changeNightMode();
 
     void loadAllUIWithAdver();
     void setupPostRefresh();
@@ -78,6 +94,7 @@ protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // A fixed-size per-channel table: reads outside it give 0, writes outside it are dropped.
@@ -112,7 +129,18 @@ private:
     void countClick(TableView* tableView, int row, QPointer<WebLoadViewController> detail);
     QList<NewsModel>& list(int channel);
     void checkSignedOut();
+    // Closes the drawer over half a second.
     void closeLeftView();
+    void animateDrawer(int ms, std::optional<QRect> panel, std::optional<QRect> dimming,
+                       std::optional<double> alpha, std::function<void()> done);
+    void setDimming(double alpha);
+    int firstLevelCount() const;
+    QString sectionTitle(int section) const;
+    QString sectionIcon(int section) const;
+    int menuRows(int section) const;
+    QWidget* menuHeader(int section);
+    TableViewCell* menuCell(TableView* tableView, const IndexPath& indexPath);
+    void menuRowTapped(TableView* tableView, const IndexPath& indexPath);
 
     bool m_fromLogin = false;
     bool m_isLeftPushed = false;
@@ -144,4 +172,16 @@ private:
     qint64 m_discussNum = 0;
 
     QString m_filePath;
+
+    QPointer<QWidget> m_leftView;
+    QPointer<QWidget> m_leftViewPushedBG;
+    QPointer<TableView> m_leftTableView;
+    QPointer<QAbstractAnimation> m_drawerAnimation;
+    double m_dimming = 0.5;
+    QPoint m_dimmingPress;
+    // Per menu section: shows its rows; its header is marked.
+    ChannelTable m_open;
+    ChannelTable m_sectionSelect;
+    // The tag of the header clicked last; 0 for none.
+    int m_lastBmTag = 0;
 };

@@ -1,9 +1,12 @@
+#include "account/LoginViewController.h"
 #include "core/net/QXNetworkItem.h"
 #include "core/store/DBManager.h"
 #include "core/store/NewsModel.h"
 #include "core/ui/WaitVC.h"
+#include "news/LeftCell.h"
 #include "news/MainCell.h"
 #include "news/QXBaseSortViewController.h"
+#include "news/QXSectionHeaderButton.h"
 #include "news/WebLoadViewController.h"
 #include "platform/Button.h"
 #include "platform/Config.h"
@@ -122,6 +125,26 @@ class TestHome : public QObject {
     QJsonArray listRequests() { return server->requests("newsClassification/newsList_app.do"); }
     QJsonArray recommendRequests() {
         return server->requests("newsClassification/newsRecommend_app.do");
+    }
+
+    QXSectionHeaderButton* menuHeader(int section) {
+        for (auto* h : home->leftTableView()->findChildren<QXSectionHeaderButton*>())
+            if (h->isVisible() && Tags::tag(h) == 100 + section)
+                return h;
+        return nullptr;
+    }
+
+    void clickMenuRow(int section, int row) {
+        TableView* menu = home->leftTableView();
+        const QRect r = menu->rectForRowAtIndexPath({section, row});
+        QTest::mouseClick(menu, Qt::LeftButton, {}, r.center() - menu->contentOffset());
+    }
+
+    void openDrawer() {
+        QTRY_COMPARE(home->leftViewPushedBG()->width(), 0);
+        QTest::mouseClick(home->leftBtn(), Qt::LeftButton);
+        QVERIFY(home->isLeftPushed());
+        QTRY_COMPARE(home->leftView()->geometry(), QRect(0, 0, 215, 568));
     }
 
 private slots:
@@ -500,6 +523,140 @@ private slots:
                  QString("评论数:%1  点击量:%2").arg(first.comment(), clicks));
         auto* other = qobject_cast<MainCell*>(table(0)->cellForRowAtIndexPath({0, 1}));
         QCOMPARE(textColor(other->titleLabel()), QColor(Qt::black));
+    }
+
+    void sectionHeaderParts() {
+        QXSectionHeaderButton h(QRectF(0, 9.5, 140, 30), "Volume", "Volume-sel", "");
+        QVERIFY(h.textLabel()->text().isEmpty());
+        QCOMPARE(h.signButton()->geometry().size(), QSize(25, 25));
+        QCOMPARE(h.topLineBtn()->geometry(), QRect(0, 0, 140, 2));
+        QCOMPARE(h.bottomLineBtn()->geometry(), QRect(0, 42, 140, 2));
+        QVERIFY(!h.topLineBtn()->backgroundImage().isNull());
+        const QImage normal = h.signButton()->grab().toImage();
+        h.signButton()->setSelected(true);
+        QVERIFY(h.signButton()->grab().toImage() != normal);
+    }
+
+    void drawerOpensAndClosesByButtonAndDrag() {
+        startOnline();
+        const QRect closed(-215, 0, 215, 568), open(0, 0, 215, 568);
+        QCOMPARE(home->leftView()->geometry(), closed);
+        QCOMPARE(home->leftViewPushedBG()->width(), 0);
+
+        openDrawer();
+        QCOMPARE(home->leftViewPushedBG()->geometry(), QRect(0, 0, 320, 568));
+        // A tap beside the panel closes it.
+        QTest::mouseClick(home->leftViewPushedBG(), Qt::LeftButton, {}, QPoint(280, 300));
+        QTRY_VERIFY(!home->isLeftPushed());
+        QTRY_COMPARE(home->leftView()->geometry(), closed);
+        QCOMPARE(home->leftViewPushedBG()->width(), 0);
+
+        // A short drag to the left springs back open; a long one closes.
+        openDrawer();
+        slowDrag(home->leftView(), QPoint(190, 500), QPoint(130, 500));
+        QTRY_COMPARE(home->leftView()->geometry(), open);
+        QVERIFY(home->isLeftPushed());
+        slowDrag(home->leftView(), QPoint(190, 500), QPoint(20, 500));
+        QTRY_VERIFY(!home->isLeftPushed());
+        QTRY_COMPARE(home->leftView()->geometry(), closed);
+        QCOMPARE(home->leftViewPushedBG()->width(), 0);
+
+        // While open, a tap on a channel only closes the drawer.
+        openDrawer();
+        const auto sent = listRequests().size();
+        QTest::mouseClick(home->channelButton(2), Qt::LeftButton);
+        QTRY_VERIFY(!home->isLeftPushed());
+        QVERIFY(home->channelButton(0)->isSelected());
+        QVERIFY(!home->channelButton(2)->isSelected());
+        QCOMPARE(listRequests().size(), sent);
+    }
+
+    void drawerMenuChoosesChannel() {
+        startOnline();
+        openDrawer();
+        TableView* menu = home->leftTableView();
+        QCOMPARE(menu->numberOfSections(), 8);
+        const QStringList titles{"岚峰新闻", "产品资讯", "经销商之窗", "企业文化",
+                                 "搜索",     "活动中心", "限行信息",   "夜间模式"};
+        for (int s = 0; s < titles.size(); ++s) {
+            QXSectionHeaderButton* h = menuHeader(s);
+            QVERIFY(h);
+            QCOMPARE(h->textLabel()->text(), titles.at(s));
+            QCOMPARE(h->bottomLineBtn()->isVisibleTo(h), s == 7);
+            QCOMPARE(menu->numberOfRowsInSection(s), 0);
+        }
+
+        // The first three sections open one at a time; a second click closes.
+        QTest::mouseClick(menuHeader(0), Qt::LeftButton);
+        QTRY_COMPARE(menu->numberOfRowsInSection(0), 3);
+        QTRY_VERIFY(menuHeader(0));
+        QCOMPARE(textColor(menuHeader(0)->textLabel()), QColor(Qt::red));
+        QVERIFY(menuHeader(0)->signButton()->isSelected());
+        QTest::mouseClick(menuHeader(1), Qt::LeftButton);
+        QTRY_COMPARE(menu->numberOfRowsInSection(1), 2);
+        QCOMPARE(menu->numberOfRowsInSection(0), 0);
+        QTRY_VERIFY(menuHeader(0));
+        QCOMPARE(textColor(menuHeader(0)->textLabel()), QColor(Qt::black));
+        QTest::mouseClick(menuHeader(1), Qt::LeftButton);
+        QTRY_COMPARE(menu->numberOfRowsInSection(1), 0);
+        QTRY_VERIFY(menuHeader(1));
+        QVERIFY(!menuHeader(1)->signButton()->isSelected());
+        // The fourth first-level section is marked but shows no rows.
+        QTest::mouseClick(menuHeader(3), Qt::LeftButton);
+        QTRY_VERIFY(menuHeader(3));
+        QVERIFY(menuHeader(3)->signButton()->isSelected());
+        QCOMPARE(menu->numberOfRowsInSection(3), 0);
+
+        // A row chooses its channel and closes the drawer.
+        QTest::mouseClick(menuHeader(0), Qt::LeftButton);
+        QTRY_COMPARE(menu->numberOfRowsInSection(0), 3);
+        QTRY_VERIFY(menu->cellForRowAtIndexPath({0, 1}));
+        QCOMPARE(static_cast<LeftCell*>(menu->cellForRowAtIndexPath({0, 1}))->titleLabel()->text(),
+                 QString("媒体聚焦"));
+        clickMenuRow(0, 1);
+        QTRY_VERIFY(!home->isLeftPushed());
+        QTRY_COMPARE(home->currentChannel(), 2);
+        QVERIFY(home->channelButton(2)->isSelected());
+        QVERIFY(!home->channelButton(0)->isSelected());
+        QTRY_COMPARE(home->backScrollView()->contentOffset(), QPoint(640, 0));
+        QTRY_COMPARE(listRequests().size(), 1);
+        QCOMPARE(fields(listRequests(), 0).value("bid").toString(), QString("102"));
+        QTRY_COMPARE(home->channelList(2).size(), 10);
+
+        // Signed out, the activity centre asks for a sign-in.
+        openDrawer();
+        QTest::mouseClick(menuHeader(5), Qt::LeftButton);
+        QTRY_VERIFY(qobject_cast<LoginViewController*>(nav->topViewController()));
+    }
+
+    void nightSwitchRecolours() {
+        startOnline();
+        openDrawer();
+        QTest::mouseClick(menuHeader(7), Qt::LeftButton);
+        QVERIFY(UserDefaults::standard().boolean("dayOrNight"));
+        QVERIFY(!home->isLeftPushed());
+        QTRY_VERIFY(menuHeader(7));
+        QCOMPARE(menuHeader(7)->textLabel()->text(), QString("日间模式"));
+        for (int i : {0, 3})
+            QCOMPARE(table(i)->palette().brush(QPalette::Window).color(), QColor(Qt::black));
+        QCOMPARE(home->leftView()->palette().brush(QPalette::Window).color(),
+                 QXBaseViewController::nightGrey());
+        QCOMPARE(home->bgImage()->palette().brush(QPalette::Window).color(),
+                 QXBaseViewController::nightGrey());
+        auto* cell = qobject_cast<MainCell*>(table(0)->cellForRowAtIndexPath({0, 0}));
+        QCOMPARE(textColor(cell->titleLabel()), MainCell::lightGray());
+
+        // And back to day.
+        QTRY_COMPARE(home->leftView()->geometry().x(), -215);
+        openDrawer();
+        QTest::mouseClick(menuHeader(7), Qt::LeftButton);
+        QVERIFY(!UserDefaults::standard().boolean("dayOrNight"));
+        QTRY_VERIFY(menuHeader(7));
+        QCOMPARE(menuHeader(7)->textLabel()->text(), QString("夜间模式"));
+        QCOMPARE(table(0)->palette().brush(QPalette::Window).color(),
+                 QXBaseViewController::contentGrey());
+        cell = qobject_cast<MainCell*>(table(0)->cellForRowAtIndexPath({0, 0}));
+        QCOMPARE(textColor(cell->titleLabel()), QColor(Qt::black));
     }
 };
 
