@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+namespace devserver {
+
 Database::~Database() {
     close();
 }
@@ -158,3 +160,5 @@ bool Database::restore() {
         return false;
     return copy(m_snapshot, m_db);
 }
+
+} // namespace devserver

@@ -10,6 +10,9 @@
 
 struct sqlite3;
 
+// Its own namespace: the application's store has a Database class too, and tests link both.
+namespace devserver {
+
 // The server's SQLite store. Every call takes the one lock, so handlers on the server's thread
 // pool may share it. Values are always bound, never written into the SQL text.
 class Database {
@@ -48,3 +51,7 @@ private:
     sqlite3* m_snapshot = nullptr;
     QString m_error;
 };
+
+} // namespace devserver
+
+using devserver::Database;

@@ -31,6 +31,21 @@ void Button::setBackgroundColor(const QColor& color) {
     update();
 }
 
+void Button::setSelected(bool selected) {
+    m_selected = selected;
+    update();
+}
+
+void Button::setSelectedBackgroundImage(const QPixmap& pixmap) {
+    m_selectedBackground = pixmap;
+    update();
+}
+
+void Button::setSelectedTitleColor(const QColor& color) {
+    m_selectedTitleColor = color;
+    update();
+}
+
 QSize Button::sizeHint() const {
     const QSize label = fontMetrics().size(Qt::TextSingleLine, text());
     return label.expandedTo(m_image.deviceIndependentSize().toSize()) + QSize(8, 8);
@@ -41,8 +56,10 @@ void Button::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     if (m_backgroundColor.alpha() > 0)
         p.fillRect(rect(), m_backgroundColor);
-    if (!m_background.isNull())
-        p.drawPixmap(rect(), m_background);
+    const QPixmap& background =
+        m_selected && !m_selectedBackground.isNull() ? m_selectedBackground : m_background;
+    if (!background.isNull())
+        p.drawPixmap(rect(), background);
     if (!m_image.isNull()) {
         const QSizeF s = m_image.deviceIndependentSize();
         const QRectF r((width() - s.width()) / 2, (height() - s.height()) / 2, s.width(),
@@ -50,7 +67,8 @@ void Button::paintEvent(QPaintEvent*) {
         p.drawPixmap(r.toRect(), m_image);
     }
     if (!text().isEmpty()) {
-        QColor c = m_titleColor;
+        QColor c =
+            m_selected && m_selectedTitleColor.isValid() ? m_selectedTitleColor : m_titleColor;
         if (isDown())
             c.setAlphaF(0.5);
         p.setPen(c);

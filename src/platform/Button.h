@@ -20,6 +20,13 @@ public:
     void setTitleAlignment(Qt::Alignment alignment);
     void setBackgroundColor(const QColor& color);
 
+    // The phone's selected state: set by the code, never by a tap. When selected, the button
+    // draws its selected background picture and title colour where these are set.
+    bool isSelected() const { return m_selected; }
+    void setSelected(bool selected);
+    void setSelectedBackgroundImage(const QPixmap& pixmap);
+    void setSelectedTitleColor(const QColor& color);
+
     QSize sizeHint() const override;
 
 protected:
@@ -31,4 +38,7 @@ private:
     QColor m_titleColor = QColor(0, 122, 255);
     QColor m_backgroundColor = Qt::transparent;
     Qt::Alignment m_titleAlignment = Qt::AlignCenter;
+    bool m_selected = false;
+    QPixmap m_selectedBackground;
+    QColor m_selectedTitleColor;
 };
