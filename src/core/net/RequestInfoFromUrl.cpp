@@ -1,0 +1,117 @@
+#include "core/net/RequestInfoFromUrl.h"
+
+#include "core/net/Reply.h"
+#include "core/net/ServerAddress.h"
+#include "core/store/NewsModel.h"
+#include "core/store/UserInfoManager.h"
+#include "core/ui/WaitVC.h"
+#include "platform/AlertView.h"
+#include "platform/Config.h"
+#include "platform/Log.h"
+#include "platform/SocialClient.h"
+#include "platform/UserDefaults.h"
+
+#include <QPointer>
+#include <optional>
+
+namespace {
+// Every action request of the facade carries this hash, so no screen's cancel-by-delegate
+// reaches it.
+constexpr quint64 kActionHash = 111;
+
+QString shareText(const QString& title, const QString& link) {
+    return QStringLiteral("%1 \n\n%2").arg(title, link);
+}
+
+std::optional<ShareContent> shareContentFor(const QString& type, const QVariant& content) {
+    ShareContent share;
+    if (type == QLatin1String(RequestInfoFromUrl::kActivityShareType)) {
+        if (content.metaType().id() != QMetaType::QVariantMap)
+            return std::nullopt;
+        const QVariantMap activity = content.toMap();
+        share.title = Reply::text(activity, QStringLiteral("title"));
+        share.url = Config::instance().string(QStringLiteral("app/downloadPage"));
+        share.image = Reply::text(activity, QStringLiteral("url"));
+    } else {
+        if (content.metaType() != QMetaType::fromType<NewsModel>())
+            return std::nullopt;
+        const NewsModel news = content.value<NewsModel>();
+        share.title = news.title();
+        share.url = ServerAddress::resourceUrl(news.url());
+        share.image = news.args2().isEmpty() ? ServerAddress::defaultShareImage()
+                                             : ServerAddress::resourceUrl(news.args2());
+    }
+    share.text = shareText(share.title, share.url);
+    return share;
+}
+} // namespace
+
+RequestInfoFromUrl& RequestInfoFromUrl::sharedInstance() {
+    static RequestInfoFromUrl* instance = new RequestInfoFromUrl;
+    return *instance;
+}
+
+QXNetworkItem::Ptr RequestInfoFromUrl::startAction(const QVariantMap& dictionary,
+                                                   const QString& action, SuccessBlock success,
+                                                   ErrorBlock error, QObject* delegate,
+                                                   QObject* context) {
+    const bool guarded = context != nullptr;
+    QPointer<QObject> guard(context);
+    auto item = std::make_shared<QXNetworkItem>(
+        QXNetworkItem::kTypeFormPost, ServerAddress::actionUrl(action), dictionary, delegate,
+        kActionHash, true,
+        [success, guarded, guard](const QVariant& reply) {
+            qCDebug(lcDiag).noquote() << "===" << reply;
+            if (success && !(guarded && !guard))
+                success(reply);
+        },
+        [error, guarded, guard](const QXNetworkError& e) {
+            if (error && !(guarded && !guard))
+                error(e);
+        });
+    item->start();
+    return item;
+}
+
+void RequestInfoFromUrl::requestInfoOfDictionary(const QVariantMap& dictionary,
+                                                 const QString& action, SuccessBlock success,
+                                                 ErrorBlock error, QObject* context) {
+    // The registry holds the earlier item until it has answered; replacing ours stops nothing.
+    m_netItem =
+        startAction(dictionary, action, std::move(success), std::move(error), this, context);
+}
+
+void RequestInfoFromUrl::onMessageHeader(const QString& header, const QString& messageType) {
+    const QVariantMap fields{
+        {QStringLiteral("jurisdiction"),
+         UserDefaults::standard().string(QStringLiteral("memberLevel"))},
+        {QStringLiteral("messageType"), messageType},
+        {QStringLiteral("args1"), UserInfoManager::sharedInstance().getUserJobNumber()},
+        {QStringLiteral("messageHeader"), header},
+    };
+    requestInfoOfDictionary(
+        fields, QStringLiteral("messagecenter/getMessageSave_app.do"),
+        [](const QVariant& reply) {
+            qCDebug(lcDiag).noquote() << "---" << reply;
+            // Only a reply that says so counts as recorded.
+            WaitVC::showWaitViewWithMessage(Reply::isSuccess(reply) ? QStringLiteral("记录成功")
+                                                                    : QStringLiteral("记录失败"));
+        },
+        [](const QXNetworkError&) { WaitVC::showWaitViewWithMessage(QStringLiteral("记录失败")); });
+}
+
+void RequestInfoFromUrl::onMultiShareButtonClicked(const QString& type, const QVariant& content) {
+    const std::optional<ShareContent> share = shareContentFor(type, content);
+    if (!share) {
+        qCDebug(lcDiag) << "share: content of the wrong kind for type" << type;
+        return;
+    }
+    SocialClient::sharedInstance().showShareSheet(
+        *share, {}, [](SocialState state, const QString& error) {
+            if (state == SocialState::Success)
+                AlertView::showAlert(QStringLiteral("分享成功"), QString(),
+                                     {QStringLiteral("确定")});
+            else if (state == SocialState::Fail)
+                AlertView::showAlert(QStringLiteral("分享失败"), error, {QStringLiteral("OK")});
+        });
+}

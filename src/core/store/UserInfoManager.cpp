@@ -1,0 +1,57 @@
+#include "core/store/UserInfoManager.h"
+
+#include "platform/SecureStore.h"
+#include "platform/UserDefaults.h"
+
+namespace {
+const QString kHandPwd = QStringLiteral("handPwd");
+const QString kHandPwdOpen = QStringLiteral("handPwdOpen");
+const QString kJobNumber = QStringLiteral("jobNumber");
+} // namespace
+
+UserInfoManager& UserInfoManager::sharedInstance() {
+    static UserInfoManager* instance = new UserInfoManager;
+    return *instance;
+}
+
+void UserInfoManager::requestInfoOfDictionary(const QVariantMap& dictionary, const QString& action,
+                                              RequestInfoFromUrl::SuccessBlock success,
+                                              RequestInfoFromUrl::ErrorBlock error,
+                                              QObject* context) {
+    RequestInfoFromUrl::startAction(dictionary, action, std::move(success), std::move(error), this,
+                                    context);
+}
+
+bool UserInfoManager::saveUserHandPassward(const QString& passcode) {
+    SecureStore store;
+    store.remove(kHandPwd);
+    return store.set(kHandPwd, passcode);
+}
+
+QString UserInfoManager::getUserHandPassward() const {
+    const QString passcode = SecureStore().get(kHandPwd);
+    return passcode.isEmpty() ? QString() : passcode;
+}
+
+void UserInfoManager::saveHandPasswardOpenOrDown(bool open) {
+    UserDefaults& defaults = UserDefaults::standard();
+    defaults.remove(kHandPwdOpen);
+    defaults.set(kHandPwdOpen, open);
+    defaults.synchronize();
+}
+
+bool UserInfoManager::getHandPasswardOpenOrDown() const {
+    return UserDefaults::standard().boolean(kHandPwdOpen);
+}
+
+void UserInfoManager::saveUserJobNumber(const QString& jobNumber) {
+    UserDefaults& defaults = UserDefaults::standard();
+    defaults.remove(kJobNumber);
+    if (!jobNumber.isNull())
+        defaults.set(kJobNumber, jobNumber);
+    defaults.synchronize();
+}
+
+QString UserInfoManager::getUserJobNumber() const {
+    return UserDefaults::standard().string(kJobNumber);
+}
