@@ -1,0 +1,3 @@
+#include "core/ui/QXBaseView.h"
+
+QXBaseView::QXBaseView(QWidget* parent) : QWidget(parent) {}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QWidget>
+
+// A plain view for the screen kit's own views to derive from.
+class QXBaseView : public QWidget {
+    Q_OBJECT
+public:
+    explicit QXBaseView(QWidget* parent = nullptr);
+};
