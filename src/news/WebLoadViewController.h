@@ -2,18 +2,28 @@
 
 #include "core/store/NewsModel.h"
 #include "core/ui/QXBaseViewController.h"
+#include "platform/TableView.h"
+#include "platform/WebView.h"
 
 #include <QPointer>
+#include <QVariantList>
 #include <functional>
 
 class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class ScrollView;
 
 // The news detail screen. Openers set the model (and isFromCyc from the carousel) before the
 // push, then the two count blocks.
-class WebLoadViewController : public QXBaseViewController {
+class WebLoadViewController : public QXBaseViewController,
+                              public WebView::Delegate,
+                              public TableViewDataSource,
+                              public TableViewDelegate {
     Q_OBJECT
 public:
     explicit WebLoadViewController(QWidget* parent = nullptr);
+    ~WebLoadViewController() override;
 
     const NewsModel& model() const { return m_model; }
     void setModel(const NewsModel& model) { m_model = model; }
@@ -28,12 +38,65 @@ public:
     const std::function<void(const QString&)>& numberPlusBlock() const { return m_numberPlusBlock; }
     QLabel* theNewsInfo() const { return m_theNewsInfo; }
 
+    // The comment box's placeholder text.
+    static QString placeholder();
+
+    void touchesEnded(QPoint pos) override;
+
 protected:
     void viewDidLoad() override;
+
+    // WebView::Delegate
+    bool shouldStartLoad(const QUrl& url, WebView::NavigationType type) override;
+    void didFinishLoad(bool ok) override;
+
+    // The footer's comment table.
+    int numberOfRowsInSection(TableView* tableView, int section) override;
+    TableViewCell* cellForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
+    qreal heightForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
 
     NewsModel m_model;
     bool m_isFromCyc = false;
     std::function<void(int)> m_discussBlock;
     std::function<void(const QString&)> m_numberPlusBlock;
     QPointer<QLabel> m_theNewsInfo;
+
+private:
+    void loadWebView();
+    void requestUrl();
+    // The body with the addresses of its offline pictures turned into their files.
+    QString offlineHtml() const;
+    void runPageScripts();
+    void sizeWebView();
+    // Puts the footer right below the body and fits the scroll content to both.
+    void placeFooter();
+    void isSaveNow();
+    void loadFootViewInScroll();
+    void keyboardWillShow(const QVariantMap& userInfo);
+    void keyboardWillHide(const QVariantMap& userInfo);
+    double webViewBottom() const;
+
+    // Full-screen video: kept for a video in the body, subscribed by nothing, so the window
+    // stays in portrait.
+    void addNotification();
+    void beginFullScreen();
+    void endFullScreen();
+
+    int m_discussNum = 0;
+    QString m_goodNum;
+    bool m_isSave = false;
+    QVariantList m_dataArray;
+    QString m_stringinfo;
+
+    QPointer<ScrollView> m_scroll;
+    QPointer<WebView> m_webview;
+    QPointer<QWidget> m_footView;
+    QPointer<QWidget> m_headview;
+    QPointer<QLabel> m_labelzan;
+    QPointer<QAbstractButton> m_saveBtn;
+    QPointer<QAbstractButton> m_shareBtn;
+    QPointer<TableView> m_PLTableView;
+    QPointer<QWidget> m_bgView;
+    QPointer<QPlainTextEdit> m_textView;
+    bool m_pageLoaded = false;
 };
