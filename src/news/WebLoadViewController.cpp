@@ -99,6 +99,12 @@ QVariantMap newsAttributes(const NewsModel& model) {
     return {{QStringLiteral("新闻ID"), model.newsid()}, {QStringLiteral("标题"), model.title()}};
 }
 
+// A message taken from a reply; a reply without one shows no empty box.
+void toast(const QString& message) {
+    if (!message.isEmpty())
+        WaitVC::showWaitViewWithMessage(message);
+}
+
 // The width that comment texts wrap at.
 double commentWidth() {
     return Device::screenSize().width() - 60;
@@ -232,7 +238,6 @@ void WebLoadViewController::sizeWebView() {
     m_webview->contentHeight([this](int height) {
         m_webview->setGeometry(frame(0, 0, screenW(), height));
         m_webview->setScrollEnabled(false);
-        m_pageLoaded = true;
         placeFooter();
     });
 }
@@ -525,7 +530,7 @@ void WebLoadViewController::clickZan() {
                                   {QStringLiteral("newsTitle"), m_model.title()}});
                 WaitVC::showWaitViewWithMessage(QStringLiteral("点赞成功"));
             } else if (Reply::status(reply)) {
-                WaitVC::showWaitViewWithMessage(Reply::message(reply));
+                toast(Reply::message(reply));
             } else {
                 WaitVC::showWaitViewWithMessage(QStringLiteral("点赞失败"));
             }
@@ -549,11 +554,11 @@ void WebLoadViewController::collectionRequest() {
             m_isSave = Reply::isSuccess(reply);
             if (m_isSave)
                 Analytics::event(QStringLiteral("Save_Action"), newsAttributes(m_model));
-            WaitVC::showWaitViewWithMessage(Reply::text(reply, QStringLiteral("data")));
+            toast(Reply::text(reply, QStringLiteral("data")));
             const QString image = m_isSave ? QStringLiteral("收藏a1") : QStringLiteral("收藏a");
-            if (auto* save = qobject_cast<Button*>(m_saveBtn.data())) {
-                save->setBackgroundImage(Bundle::image(image));
-                save->setProperty("imageName", image);
+            if (m_saveBtn) {
+                m_saveBtn->setBackgroundImage(Bundle::image(image));
+                m_saveBtn->setProperty("imageName", image);
             }
         },
         [](const QXNetworkError&) {
@@ -586,7 +591,7 @@ void WebLoadViewController::btnDingClick(int row) {
         [table, row, comment](const QVariant& reply) {
             if (reply.typeId() != QMetaType::QVariantMap)
                 return;
-            WaitVC::showWaitViewWithMessage(Reply::message(reply));
+            toast(Reply::message(reply));
             if (!Reply::isSuccess(reply) || !table)
                 return;
             if (auto* cell =

@@ -9,10 +9,10 @@
 #include <QVariantList>
 #include <functional>
 
+class Button;
 class FormClient;
 class QLabel;
 class QPlainTextEdit;
-class QPushButton;
 class ScrollView;
 
 // The news detail screen. Openers set the model (and isFromCyc from the carousel) before the
@@ -124,10 +124,9 @@ private:
     QPointer<QWidget> m_footView;
     QPointer<QWidget> m_headview;
     QPointer<QLabel> m_labelzan;
-    QPointer<QAbstractButton> m_saveBtn;
-    QPointer<QAbstractButton> m_shareBtn;
+    QPointer<Button> m_saveBtn;
+    QPointer<Button> m_shareBtn;
     QPointer<TableView> m_PLTableView;
     QPointer<QWidget> m_bgView;
     QPointer<QPlainTextEdit> m_textView;
-    bool m_pageLoaded = false;
 };
