@@ -1,19 +1,30 @@
 #include "news/WebLoadViewController.h"
 
-#include "core/net/QXNetworkItem.h"
+#include "account/LoginViewController.h"
+#include "core/net/JsonHandler.h"
 #include "core/net/Reply.h"
+#include "core/net/RequestInfoFromUrl.h"
 #include "core/net/ServerAddress.h"
 #include "core/store/OfflineImages.h"
+#include "core/ui/AttributedLabel.h"
 #include "core/ui/ViewCommon.h"
+#include "core/ui/WaitVC.h"
+#include "news/CommentContent.h"
+#include "news/CommentRecord.h"
+#include "news/MsgTableViewCell.h"
+#include "platform/Analytics.h"
 #include "platform/Bundle.h"
 #include "platform/Button.h"
 #include "platform/Device.h"
 #include "platform/Dispatch.h"
 #include "platform/Fonts.h"
+#include "platform/FormClient.h"
 #include "platform/Keyboard.h"
+#include "platform/NavigationController.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ScrollView.h"
 #include "platform/SystemBrowser.h"
+#include "platform/Tags.h"
 #include "platform/UserDefaults.h"
 
 #include <QApplication>
@@ -23,6 +34,7 @@
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QRectF>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <cmath>
 
@@ -63,10 +75,40 @@ QLabel* label(QWidget* parent, const QRect& rect, const QString& text, const cha
     l->setGeometry(rect);
     l->setFont(Fonts::system(12));
     setColour(l, QPalette::WindowText, Qt::black);
+    // Labels take no touches: the caption overlaps the like button.
+    l->setAttribute(Qt::WA_TransparentForMouseEvents);
     return l;
 }
 
 const QString kFontKey = QStringLiteral("font");
+const QString kJobNumberKey = QStringLiteral("jobNumber");
+constexpr int kCommentRows = 2;
+
+// Request fields in their fixed order, ending at the first absent value.
+QVariantMap fieldsUntilAbsent(std::initializer_list<std::pair<const char*, QString>> fields) {
+    QVariantMap map;
+    for (const auto& [key, value] : fields) {
+        if (value.isNull())
+            break;
+        map.insert(QLatin1String(key), value);
+    }
+    return map;
+}
+
+QVariantMap newsAttributes(const NewsModel& model) {
+    return {{QStringLiteral("新闻ID"), model.newsid()}, {QStringLiteral("标题"), model.title()}};
+}
+
+// A message taken from a reply; a reply without one shows no empty box.
+void toast(const QString& message) {
+    if (!message.isEmpty())
+        WaitVC::showWaitViewWithMessage(message);
+}
+
+// The width that comment texts wrap at.
+double commentWidth() {
+    return Device::screenSize().width() - 60;
+}
 
 QString textSizeScript(const QString& size) {
     return QStringLiteral("document.getElementsByTagName('body')[0].style.webkitTextSizeAdjust= "
@@ -75,7 +117,8 @@ QString textSizeScript(const QString& size) {
 }
 } // namespace
 
-WebLoadViewController::WebLoadViewController(QWidget* parent) : QXBaseViewController(parent) {}
+WebLoadViewController::WebLoadViewController(QWidget* parent)
+    : QXBaseViewController(parent), m_formClient(new FormClient(this)) {}
 
 WebLoadViewController::~WebLoadViewController() {
     // The web view and the table call back into this object while they close.
@@ -174,9 +217,11 @@ void WebLoadViewController::runPageScripts() {
     else if (font == QStringLiteral("大"))
         m_webview->stringByEvaluatingJavaScript(textSizeScript(QStringLiteral("150%")));
 
-    m_webview->stringByEvaluatingJavaScript(QStringLiteral(
-        "document.getElementsByName('viewport')[0].content='width=self.view.frame.size.width, "
-        "initial-scale=1.0, minimum-scale=1.0, maximum-scale=1.0, user-scalable=no'"));
+    // Most bodies have no viewport element; the script then changes nothing.
+    m_webview->stringByEvaluatingJavaScript(
+        QStringLiteral("(function(){var v=document.getElementsByName('viewport')[0];if(v)v.content="
+                       "'width=self.view.frame.size.width, initial-scale=1.0, minimum-scale=1.0, "
+                       "maximum-scale=1.0, user-scalable=no';})()"));
 
     const bool night = isNight();
     m_webview->stringByEvaluatingJavaScript(
@@ -193,7 +238,6 @@ void WebLoadViewController::sizeWebView() {
     m_webview->contentHeight([this](int height) {
         m_webview->setGeometry(frame(0, 0, screenW(), height));
         m_webview->setScrollEnabled(false);
-        m_pageLoaded = true;
         placeFooter();
     });
 }
@@ -211,14 +255,10 @@ void WebLoadViewController::placeFooter() {
 }
 
 void WebLoadViewController::isSaveNow() {
-    QVariantMap fields{{QStringLiteral("newsid"), m_model.newsid()}};
-    const QString userId = UserDefaults::standard().string(QStringLiteral("id"));
-    if (!userId.isNull())
-        fields.insert(QStringLiteral("userid"), userId);
-    auto item = std::make_shared<QXNetworkItem>(
-        QXNetworkItem::kTypeFormPost,
-        ServerAddress::actionUrl(QStringLiteral("favore/getFavoreNews_app.do")), fields, this, 0,
-        true,
+    const QVariantMap fields = fieldsUntilAbsent(
+        {{"newsid", m_model.newsid()}, {"userid", UserDefaults::standard().string("id")}});
+    RequestInfoFromUrl::sharedInstance().requestInfoOfDictionary(
+        fields, QStringLiteral("favore/getFavoreNews_app.do"),
         [this](const QVariant& reply) {
             if (reply.typeId() == QMetaType::QVariantMap) {
                 m_isSave = Reply::isSuccess(reply);
@@ -234,9 +274,8 @@ void WebLoadViewController::isSaveNow() {
         [this](const QXNetworkError&) {
             m_isSave = false;
             loadFootViewInScroll();
-        });
-    QXNetworkItem::setLastRequest(item);
-    item->start();
+        },
+        this);
 }
 
 void WebLoadViewController::loadFootViewInScroll() {
@@ -284,6 +323,7 @@ void WebLoadViewController::loadFootViewInScroll() {
             [zan] { zan->setImage(Bundle::image(QStringLiteral("点赞c"))); });
     connect(zan, &QAbstractButton::released, zan,
             [zan] { zan->setImage(Bundle::image(QStringLiteral("点赞b"))); });
+    connect(zan, &QAbstractButton::clicked, this, [this] { clickZan(); });
 
     auto* save = new Button(head);
     save->setObjectName(QStringLiteral("saveBtn"));
@@ -292,6 +332,7 @@ void WebLoadViewController::loadFootViewInScroll() {
         Bundle::image(m_isSave ? QStringLiteral("收藏a1") : QStringLiteral("收藏a")));
     save->setProperty("imageName", m_isSave ? QStringLiteral("收藏a1") : QStringLiteral("收藏a"));
     m_saveBtn = save;
+    connect(save, &QAbstractButton::clicked, this, [this] { collectionRequest(); });
     label(head, frame(ViewCommon::right(save) + 5, 0, 50, 20), QStringLiteral("收藏"),
           "saveCaption");
 
@@ -301,6 +342,7 @@ void WebLoadViewController::loadFootViewInScroll() {
     share->setBackgroundImage(Bundle::image(QStringLiteral("分享a")));
     share->setVisible(m_model.toShare() == QStringLiteral("1"));
     m_shareBtn = share;
+    connect(share, &QAbstractButton::clicked, this, [this] { myShare(); });
 
     // Comment table; the short comment list gives it its height.
     auto* table = new TableView;
@@ -310,6 +352,7 @@ void WebLoadViewController::loadFootViewInScroll() {
     table->setDataSource(this);
     table->setDelegate(this);
     m_PLTableView = table;
+    requestComments();
 
     // Comment box.
     auto* box = new QWidget;
@@ -332,6 +375,7 @@ void WebLoadViewController::loadFootViewInScroll() {
     submit->setFlat(true);
     submit->setStyleSheet(QStringLiteral("QPushButton { color: white; background: red; "
                                          "border: none; border-radius: 5px; }"));
+    connect(submit, &QAbstractButton::clicked, this, [this] { submitBtnClick(); });
 
     const double footHeight =
         ViewCommon::height(head) + ViewCommon::height(box) + ViewCommon::height(table);
@@ -354,18 +398,288 @@ void WebLoadViewController::loadFootViewInScroll() {
         w->show();
 }
 
+void WebLoadViewController::requestComments() {
+    const QPointer<TableView> table = m_PLTableView;
+    m_formClient->post(
+        QUrl(ServerAddress::actionUrl(QStringLiteral("newsfeedback/feedback_applist.do"))),
+        fieldsUntilAbsent({{"newsId", m_model.newsid()}}), FormClient::Raw, this,
+        [this, table](const FormReply& answer) {
+            // A footer built again since then has asked for its own list.
+            if (!table || table != m_PLTableView)
+                return;
+            QString text = QString::fromUtf8(answer.data);
+            text.remove(QLatin1Char('\r'));
+            text.remove(QLatin1Char('\n'));
+            const QVariant reply = answer.ok ? JsonHandler::JSONValue(text) : QVariant();
+            if (!reply.isValid()) {
+                WaitVC::showWaitViewWithMessage(QStringLiteral("加载失败"));
+                return;
+            }
+            if (Reply::isSuccess(reply))
+                showComments(Reply::array(reply, QStringLiteral("data")));
+        });
+}
+
+void WebLoadViewController::showComments(const QVariantList& records) {
+    m_dataArray = records.mid(0, kCommentRows);
+    double tableHeight = 30;
+    for (const QVariant& record : m_dataArray)
+        tableHeight +=
+            MsgTableViewCell::heightWithContent(CommentRecord(record).content, commentWidth(), 16);
+    const double W = screenW();
+    m_PLTableView->setGeometry(frame(0, ViewCommon::bottom(m_headview), W, tableHeight));
+    m_PLTableView->reloadData();
+    m_bgView->move(0, int(ViewCommon::bottom(m_PLTableView)));
+    const double footHeight = ViewCommon::height(m_headview) + ViewCommon::height(m_bgView) +
+                              ViewCommon::height(m_PLTableView);
+    m_footView->setGeometry(frame(0, webViewBottom(), W, footHeight));
+    m_scroll->setContentSize(QSizeF(W, ViewCommon::height(m_webview) + footHeight).toSize());
+}
+
 int WebLoadViewController::numberOfRowsInSection(TableView*, int) {
-    return 0;
+    return int(m_dataArray.size()) + 1;
+}
+
+qreal WebLoadViewController::heightForRowAtIndexPath(TableView*, const IndexPath& indexPath) {
+    if (indexPath.row >= m_dataArray.size())
+        return 30;
+    return MsgTableViewCell::heightWithContent(CommentRecord(m_dataArray.at(indexPath.row)).content,
+                                               commentWidth(), 14);
 }
 
 TableViewCell* WebLoadViewController::cellForRowAtIndexPath(TableView* tableView,
-                                                            const IndexPath&) {
-    TableViewCell* cell = tableView->dequeueReusableCellWithIdentifier(QStringLiteral("cellName"));
-    return cell ? cell : new TableViewCell(QStringLiteral("cellName"));
+                                                            const IndexPath& indexPath) {
+    const int row = indexPath.row;
+    if (row >= m_dataArray.size()) {
+        const QString identifier = QStringLiteral("cellIndertifer");
+        if (TableViewCell* cell = tableView->dequeueReusableCellWithIdentifier(identifier))
+            return cell;
+        auto* cell = new TableViewCell(identifier);
+        auto* more = new QLabel(QStringLiteral("更多评论"), cell->contentView());
+        more->setObjectName(QStringLiteral("moreComments"));
+        more->setGeometry(frame(0, 0, screenW(), 30));
+        more->setFont(Fonts::system(14));
+        more->setAlignment(Qt::AlignCenter);
+        cell->setSelectionStyle(TableViewCell::SelectionStyle::None);
+        return cell;
+    }
+
+    const QString identifier = QStringLiteral("cellName");
+    auto* cell =
+        qobject_cast<MsgTableViewCell*>(tableView->dequeueReusableCellWithIdentifier(identifier));
+    if (!cell) {
+        cell = new MsgTableViewCell(identifier);
+        cell->setBackgroundColor(isNight() ? nightGrey() : QColor(Qt::white));
+        // The button's tag names its row at the time of the tap.
+        Button* ding = cell->btnDing();
+        connect(ding, &QAbstractButton::clicked, this,
+                [this, ding] { btnDingClick(Tags::tag(ding)); });
+    }
+    const QVariantMap record = m_dataArray.at(row).toMap();
+    const CommentRecord comment(record);
+    const int titleBottom = int(ViewCommon::bottom(cell->titleLabel()));
+    auto* content = new AttributedLabel;
+    content->setGeometry(50, titleBottom, 100, 20);
+    content->setFont(Fonts::named(QStringLiteral("Courier"), 14));
+    cell->setMessageContent(content);
+    Tags::setTag(cell->btnDing(), row);
+    cell->setContent(comment);
+    cell->setSelectionStyle(TableViewCell::SelectionStyle::None);
+    const double width = tableView->width() - 60;
+    const double h = MsgTableViewCell::contentHeight(comment.content, content->font(), width);
+    if (h > 20)
+        content->setGeometry(frame(50, titleBottom, width, h + h / 14 * 6));
+    cell->layoutBelowContent();
+    Tags::setTag(cell->back(), row + 100);
+    cell->theBackBlock([this, record](int, int) { replyTo(record); });
+    return cell;
 }
 
-qreal WebLoadViewController::heightForRowAtIndexPath(TableView*, const IndexPath&) {
-    return 30;
+void WebLoadViewController::didSelectRowAtIndexPath(TableView*, const IndexPath& indexPath) {
+    if (indexPath.row >= m_dataArray.size())
+        NavRightBtnclick();
+}
+
+void WebLoadViewController::NavRightBtnclick() {
+    // The full comment list screen does not exist yet; the row leads nowhere until it does.
+}
+
+bool WebLoadViewController::signedIn() {
+    if (UserDefaults::standard().contains(kJobNumberKey))
+        return true;
+    if (NavigationController* nav = navigationController())
+        nav->pushViewController(new LoginViewController, true);
+    return false;
+}
+
+void WebLoadViewController::clickZan() {
+    if (!signedIn())
+        return;
+    RequestInfoFromUrl::sharedInstance().requestInfoOfDictionary(
+        fieldsUntilAbsent(
+            {{"id", m_model.newsid()}, {"userid", UserDefaults::standard().string("id")}}),
+        QStringLiteral("newsClassification/getNewZan_app.do"),
+        [this](const QVariant& reply) {
+            if (Reply::isSuccess(reply)) {
+                m_goodNum = QStringLiteral("赞:%1").arg(Reply::text(
+                    Reply::object(reply, QStringLiteral("data")), QStringLiteral("appreciation")));
+                if (m_labelzan)
+                    m_labelzan->setText(m_goodNum);
+                Analytics::event(QStringLiteral("Zan_Action"),
+                                 {{QStringLiteral("newsid"), m_model.newsid()},
+                                  {QStringLiteral("newsTitle"), m_model.title()}});
+                WaitVC::showWaitViewWithMessage(QStringLiteral("点赞成功"));
+            } else if (Reply::status(reply)) {
+                toast(Reply::message(reply));
+            } else {
+                WaitVC::showWaitViewWithMessage(QStringLiteral("点赞失败"));
+            }
+        },
+        [](const QXNetworkError&) { WaitVC::showWaitViewWithMessage(QStringLiteral("点赞失败")); },
+        this);
+}
+
+void WebLoadViewController::collectionRequest() {
+    if (!signedIn())
+        return;
+    RequestInfoFromUrl::sharedInstance().requestInfoOfDictionary(
+        fieldsUntilAbsent(
+            {{"id", m_model.newsid()}, {"userid", UserDefaults::standard().string("id")}}),
+        QStringLiteral("newsClassification/getLike_app.do"),
+        [this](const QVariant& reply) {
+            if (!Reply::status(reply)) {
+                WaitVC::showWaitViewWithMessage(QStringLiteral("网络问题，请稍后再试！"));
+                return;
+            }
+            m_isSave = Reply::isSuccess(reply);
+            if (m_isSave)
+                Analytics::event(QStringLiteral("Save_Action"), newsAttributes(m_model));
+            toast(Reply::text(reply, QStringLiteral("data")));
+            const QString image = m_isSave ? QStringLiteral("收藏a1") : QStringLiteral("收藏a");
+            if (m_saveBtn) {
+                m_saveBtn->setBackgroundImage(Bundle::image(image));
+                m_saveBtn->setProperty("imageName", image);
+            }
+        },
+        [](const QXNetworkError&) {
+            WaitVC::showWaitViewWithMessage(QStringLiteral("网络问题，请稍后再试！"));
+        },
+        this);
+}
+
+void WebLoadViewController::myShare() {
+    if (!signedIn())
+        return;
+    if (m_model.toShare() != QStringLiteral("1")) {
+        WaitVC::showWaitViewWithMessage(QStringLiteral("无法分享"));
+        return;
+    }
+    RequestInfoFromUrl::sharedInstance().onMultiShareButtonClicked(QString(),
+                                                                   QVariant::fromValue(m_model));
+    Analytics::event(QStringLiteral("News_Share"), newsAttributes(m_model));
+}
+
+void WebLoadViewController::btnDingClick(int row) {
+    if (!signedIn() || row < 0 || row >= m_dataArray.size())
+        return;
+    const CommentRecord comment(m_dataArray.at(row));
+    const QPointer<TableView> table = m_PLTableView;
+    RequestInfoFromUrl::sharedInstance().requestInfoOfDictionary(
+        {{QStringLiteral("id"), comment.id},
+         {QStringLiteral("jobNumber"), UserDefaults::standard().string(kJobNumberKey)}},
+        QStringLiteral("newsfeedback/getDing_app.do"),
+        [table, row, comment](const QVariant& reply) {
+            if (reply.typeId() != QMetaType::QVariantMap)
+                return;
+            toast(Reply::message(reply));
+            if (!Reply::isSuccess(reply) || !table)
+                return;
+            if (auto* cell =
+                    qobject_cast<MsgTableViewCell*>(table->cellForRowAtIndexPath({0, row})))
+                cell->btnDingLabel()->setText(QString::number(comment.dingCount.toInt() + 1));
+        },
+        {}, this);
+}
+
+void WebLoadViewController::replyTo(const QVariantMap& record) {
+    const CommentRecord comment(record);
+    m_typeComment = -1;
+    m_backName = comment.nickname;
+    m_backContent = comment.content;
+    m_bhfJobNumber = comment.jobNumber;
+    m_updataString = CommentContent::quoteFormat(m_backName, comment.content);
+    if (!m_textView)
+        return;
+    m_textView->setPlainText(CommentContent::replyPrefix(m_backName));
+    m_textView->moveCursor(QTextCursor::End);
+    m_textView->setFocus();
+}
+
+void WebLoadViewController::textViewDidBeginEditing() {
+    if (m_textView && m_textView->toPlainText() == placeholder())
+        m_textView->setPlainText(QString());
+}
+
+bool WebLoadViewController::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn && watched == m_textView.data())
+        textViewDidBeginEditing();
+    return QXBaseViewController::eventFilter(watched, event);
+}
+
+void WebLoadViewController::submitBtnClick() {
+    if (!signedIn() || !m_textView)
+        return;
+    const QString typed = m_textView->toPlainText();
+    if (typed.isEmpty() || typed == placeholder()) {
+        WaitVC::showWaitViewWithMessage(QStringLiteral("请先输入评论！"));
+        m_textView->setPlainText(QString());
+        return;
+    }
+    const QString jobNumber = UserDefaults::standard().string(kJobNumberKey);
+    const QString nickname = UserDefaults::standard().string(QStringLiteral("nickname"));
+    QString content = typed;
+    if (m_typeComment != -1) {
+        m_bhfJobNumber = QStringLiteral("");
+    } else {
+        content = CommentContent::detailReply(typed, m_backName, m_backContent);
+        m_typeComment = 0;
+    }
+    RequestInfoFromUrl::sharedInstance().requestInfoOfDictionary(
+        fieldsUntilAbsent({{"jobNumber", jobNumber},
+                           {"userName", nickname},
+                           {"content", content},
+                           {"newsId", m_model.newsid()},
+                           {"bhfJobNumber", m_bhfJobNumber},
+                           {"args5", QStringLiteral("2")}}),
+        QStringLiteral("newsfeedback/getNewsMessageSave_app.do"),
+        [this](const QVariant& reply) {
+            if (Reply::isSuccess(reply)) {
+                WaitVC::showWaitViewWithMessage(QStringLiteral("评论成功"));
+                Analytics::event(QStringLiteral("Discuss_Action"), newsAttributes(m_model));
+                chengeNub();
+                loadFootViewInScroll();
+                RequestInfoFromUrl::sharedInstance().onMessageHeader(m_model.title(),
+                                                                     QStringLiteral("3"));
+            } else if (Reply::status(reply)) {
+                WaitVC::showWaitViewWithMessage(QStringLiteral("评论失败请稍后再试"));
+            } else {
+                WaitVC::showWaitViewWithMessage(QStringLiteral("网络不好,评论失败"));
+            }
+        },
+        [](const QXNetworkError&) {
+            WaitVC::showWaitViewWithMessage(QStringLiteral("网络不好,评论失败"));
+        },
+        this);
+    m_textView->clearFocus();
+    m_textView->setPlainText(QString());
+}
+
+void WebLoadViewController::chengeNub() {
+    const int n = m_model.comment().toInt() + 1;
+    m_model.setComment(QString::number(n));
+    if (!m_isFromCyc && m_discussBlock)
+        m_discussBlock(n);
+    m_discussNum = n;
 }
 
 void WebLoadViewController::keyboardWillShow(const QVariantMap& userInfo) {

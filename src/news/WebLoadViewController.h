@@ -9,9 +9,10 @@
 #include <QVariantList>
 #include <functional>
 
+class Button;
+class FormClient;
 class QLabel;
 class QPlainTextEdit;
-class QPushButton;
 class ScrollView;
 
 // The news detail screen. Openers set the model (and isFromCyc from the carousel) before the
@@ -43,6 +44,16 @@ public:
 
     void touchesEnded(QPoint pos) override;
 
+    // The footer's handlers.
+    void clickZan();
+    void collectionRequest();
+    void myShare();
+    void btnDingClick(int row);
+    void NavRightBtnclick();
+    void submitBtnClick();
+    // Raises the comment count after a saved comment (also called by the comment list).
+    void chengeNub();
+
 protected:
     void viewDidLoad() override;
 
@@ -54,6 +65,9 @@ protected:
     int numberOfRowsInSection(TableView* tableView, int section) override;
     TableViewCell* cellForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
     qreal heightForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
+    void didSelectRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     NewsModel m_model;
     bool m_isFromCyc = false;
@@ -72,6 +86,14 @@ private:
     void placeFooter();
     void isSaveNow();
     void loadFootViewInScroll();
+    // The first comments of the item, for the footer's table.
+    void requestComments();
+    void showComments(const QVariantList& records);
+    // Signed in, or the sign-in screen is pushed.
+    bool signedIn();
+    void textViewDidBeginEditing();
+    // The reply block of a comment row: the box starts a reply to record.
+    void replyTo(const QVariantMap& record);
     void keyboardWillShow(const QVariantMap& userInfo);
     void keyboardWillHide(const QVariantMap& userInfo);
     double webViewBottom() const;
@@ -88,15 +110,23 @@ private:
     QVariantList m_dataArray;
     QString m_stringinfo;
 
+    // The comment box's reply state.
+    int m_typeComment = 0;
+    QString m_backName;
+    QString m_backContent;
+    QString m_bhfJobNumber;
+    QString m_updataString;
+
+    FormClient* m_formClient = nullptr;
+
     QPointer<ScrollView> m_scroll;
     QPointer<WebView> m_webview;
     QPointer<QWidget> m_footView;
     QPointer<QWidget> m_headview;
     QPointer<QLabel> m_labelzan;
-    QPointer<QAbstractButton> m_saveBtn;
-    QPointer<QAbstractButton> m_shareBtn;
+    QPointer<Button> m_saveBtn;
+    QPointer<Button> m_shareBtn;
     QPointer<TableView> m_PLTableView;
     QPointer<QWidget> m_bgView;
     QPointer<QPlainTextEdit> m_textView;
-    bool m_pageLoaded = false;
 };
