@@ -403,8 +403,9 @@ private slots:
             QTRY_COMPARE(window->visibleViewController(), opener.data());
             QCOMPARE(nav->viewControllers().size(), 1);
         } else {
+            // The toast lives 2 s; on a loaded machine the new stack may come later than that.
+            QTRY_VERIFY(toastShown("登陆成功！"));
             QTRY_VERIFY(homeShown());
-            QVERIFY(toastShown("登陆成功！"));
         }
         verifyNothingLeaks({token});
     }
