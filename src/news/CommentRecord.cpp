@@ -1,5 +1,8 @@
 #include "news/CommentRecord.h"
 
+#include "core/net/Reply.h"
+#include "core/net/ServerAddress.h"
+
 #include <QLocale>
 
 CommentRecord::CommentRecord(const QVariant& record) {
@@ -17,24 +20,7 @@ CommentRecord::CommentRecord(const QVariant& record) {
 }
 
 QString CommentRecord::text(const QVariant& value) {
-    switch (value.typeId()) {
-    case QMetaType::QString:
-        return value.toString();
-    case QMetaType::Bool:
-        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return value.toString();
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
-    default:
-        return {};
-    }
+    return Reply::text(value);
 }
 
 bool CommentRecord::isStaff() const {
@@ -44,11 +30,8 @@ bool CommentRecord::isStaff() const {
 QUrl CommentRecord::avatarUrl(const QString& serverBase) const {
     if (photo.isEmpty())
         return {};
-    const QUrl url(isStaff() ? serverBase + photo : photo);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != u"http" && scheme != u"https") || url.host().isEmpty())
-        return {};
-    return url;
+    const QString address = isStaff() ? serverBase + photo : photo;
+    return ServerAddress::isWebAddress(address) ? QUrl(address) : QUrl();
 }
 
 bool CommentRecord::isNewReplyTo(const QString& userJobNumber) const {

@@ -67,8 +67,15 @@ QString message(const QVariant& reply) {
 }
 
 QString text(const QVariant& value) {
-    if (value.typeId() == QMetaType::QString)
-        return value.toString();
+    if (value.typeId() == QMetaType::QString) {
+        // Empty text stays apart from unset.
+        const QString s = value.toString();
+        return s.isNull() ? QString(QLatin1String("")) : s;
+    }
+    if (value.typeId() == QMetaType::QByteArray) {
+        const QString s = QString::fromUtf8(value.toByteArray());
+        return s.isNull() ? QString(QLatin1String("")) : s;
+    }
     if (value.typeId() == QMetaType::Bool)
         return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
     if (isNumber(value)) {
