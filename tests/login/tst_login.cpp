@@ -377,6 +377,9 @@ private slots:
 
         UserDefaults& d = UserDefaults::standard();
         QTRY_COMPARE(d.string("jobNumber"), member); // the reply's uid, not the platform's
+        // Read at once: the home screen's next request replaces the toast with its spinner, and
+        // the secure-store reads below turn the event loop.
+        const bool welcomed = toastShown("登陆成功！");
         QCOMPARE(social->userRequests,
                  QList<SocialPlatform>{sina ? SocialPlatform::SinaWeibo : SocialPlatform::QQ});
         const QJsonArray sent =
@@ -403,8 +406,7 @@ private slots:
             QTRY_COMPARE(window->visibleViewController(), opener.data());
             QCOMPARE(nav->viewControllers().size(), 1);
         } else {
-            // The toast lives 2 s; on a loaded machine the new stack may come later than that.
-            QTRY_VERIFY(toastShown("登陆成功！"));
+            QVERIFY(welcomed);
             QTRY_VERIFY(homeShown());
         }
         verifyNothingLeaks({token});
