@@ -10,6 +10,15 @@
 #include <map>
 
 namespace {
+// Qt 6.4's QVariant only copies a value in; moving it into a variant made for its type spares
+// the reference count a round trip on every string, list and map of the tree.
+template <typename T> QVariant moved(T&& value) {
+    static_assert(!std::is_reference_v<T>, "pass an rvalue");
+    QVariant v{QMetaType::fromType<T>()};
+    v.setValue(std::move(value));
+    return v;
+}
+
 // Reads RFC 8259 JSON straight into QVariant trees. Going through QJsonDocument and
 // toVariant() costs three times the parse itself on a list reply; this reader builds the tree
 // in one pass and shares the text of repeated keys.
@@ -59,7 +68,7 @@ private:
             QString s;
             if (!string(s, false))
                 return false;
-            out = QVariant::fromValue(std::move(s));
+            out = moved(std::move(s));
             return true;
         }
         case 't':
@@ -100,7 +109,9 @@ private:
                 QVariant v;
                 if (!value(v))
                     return false;
-                map.insert_or_assign(std::move(key), std::move(v)); // the last of equal keys wins
+                // Keys mostly come sorted: the end as hint makes that one comparison. The last
+                // of equal keys wins.
+                map.insert_or_assign(map.end(), std::move(key), std::move(v));
                 skipSpace();
                 if (m_p == m_end)
                     return false;
@@ -115,7 +126,7 @@ private:
             }
         }
         --m_depth;
-        out = QVariant::fromValue(QVariantMap(std::move(map)));
+        out = moved(QVariantMap(std::move(map)));
         return true;
     }
 
@@ -148,7 +159,7 @@ private:
             }
         }
         --m_depth;
-        out = QVariant::fromValue(std::move(list));
+        out = moved(std::move(list));
         return true;
     }
 
@@ -214,14 +225,8 @@ private:
         return -1;
     }
 
-    bool decode(const char* begin, const char* end, QString& out) {
-        bool ascii = true;
-        for (const char* c = begin; c < end; ++c) {
-            if (uchar(*c) >= 0x80) {
-                ascii = false;
-                break;
-            }
-        }
+    // Bytes below 0x80 go straight to UTF-16; others are checked as UTF-8.
+    bool decode(const char* begin, const char* end, bool ascii, QString& out) {
         if (ascii) {
             out = QString::fromLatin1(begin, end - begin);
             return true;
@@ -230,11 +235,24 @@ private:
         return !m_decoder.hasError();
     }
 
+    // Moves past plain string bytes (no quote, backslash or control character); false when one
+    // of them was not ASCII.
+    bool skipPlain() {
+        uchar seen = 0;
+        while (m_p < m_end) {
+            const uchar c = uchar(*m_p);
+            if (c == '"' || c == '\\' || c < 0x20)
+                break;
+            seen |= c;
+            ++m_p;
+        }
+        return seen < 0x80;
+    }
+
     bool string(QString& out, bool isKey) {
         ++m_p; // '"'
         const char* begin = m_p;
-        while (m_p < m_end && *m_p != '"' && *m_p != '\\' && uchar(*m_p) >= 0x20)
-            ++m_p;
+        const bool ascii = skipPlain();
         if (m_p == m_end || uchar(*m_p) < 0x20)
             return false;
         if (*m_p == '"') {
@@ -247,7 +265,7 @@ private:
                     return true;
                 }
             }
-            if (!decode(raw.begin(), raw.end(), out))
+            if (!decode(raw.begin(), raw.end(), ascii, out))
                 return false;
             if (isKey && m_keys.size() < 1024)
                 m_keys.insert(raw, out);
@@ -256,7 +274,7 @@ private:
         // With escapes: decode piece by piece.
         QString s;
         QString piece;
-        if (!decode(begin, m_p, piece))
+        if (!decode(begin, m_p, ascii, piece))
             return false;
         s += piece;
         while (m_p < m_end) {
@@ -270,9 +288,8 @@ private:
                 return false;
             if (c != '\\') {
                 const char* runStart = m_p;
-                while (m_p < m_end && *m_p != '"' && *m_p != '\\' && uchar(*m_p) >= 0x20)
-                    ++m_p;
-                if (!decode(runStart, m_p, piece))
+                const bool runAscii = skipPlain();
+                if (!decode(runStart, m_p, runAscii, piece))
                     return false;
                 s += piece;
                 continue;
