@@ -88,18 +88,25 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    // With --benchmark_repetitions the medians are compared, else the single runs.
+    const auto timeOf = [&](const std::string& name) {
+        for (const std::string& key : {name + "_median", name}) {
+            const auto it = reporter.times.find(key);
+            if (it != reporter.times.end() && it->second > 0)
+                return it->second;
+        }
+        return 0.0;
+    };
     for (const char* n : {"20", "1000"}) {
-        const auto ours = reporter.times.find(std::string("ourPath/") + n);
-        const auto bare = reporter.times.find(std::string("bareParse/") + n);
-        if (ours == reporter.times.end() || bare == reporter.times.end() || bare->second <= 0)
+        const double ours = timeOf(std::string("ourPath/") + n);
+        const double bare = timeOf(std::string("bareParse/") + n);
+        if (ours <= 0 || bare <= 0)
             continue;
-        const double ratio = ours->second / bare->second;
+        const double ratio = ours / bare;
         std::printf("reply path / bare parse, %s items: %.2f (target <= 1.30) %s\n", n, ratio,
                     ratio <= 1.3 ? "ok" : "OVER");
-        const auto tree = reporter.times.find(std::string("qtTree/") + n);
-        if (tree != reporter.times.end() && tree->second > 0)
-            std::printf("reply path / Qt parse + toVariant, %s items: %.2f\n", n,
-                        ours->second / tree->second);
+        if (const double tree = timeOf(std::string("qtTree/") + n); tree > 0)
+            std::printf("reply path / Qt parse + toVariant, %s items: %.2f\n", n, ours / tree);
     }
     benchmark::Shutdown();
     return 0;

@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QJsonDocument>
+#include <QRandomGenerator>
 #include <QtTest>
 #include <memory>
 
@@ -53,6 +54,27 @@ private slots:
         QCOMPARE(StringCommon::ignoreHTMLSpecialString(in.toUtf8()), out.toUtf8());
     }
 
+    // Longer texts go through the block-wise scan; it must equal the replacements in turn.
+    void cleanUpEqualsReplacementsInTurn() {
+        const QByteArray alphabet = QByteArray("&&&gtlampnbs;;x\r\n\t ") + "\xe5\xb2\x9a";
+        QRandomGenerator random(7);
+        for (int round = 0; round < 3000; ++round) {
+            QByteArray in(random.bounded(0, 90), Qt::Uninitialized);
+            for (char& c : in)
+                c = alphabet[random.bounded(int(alphabet.size()))];
+            QByteArray expected = in;
+            expected.replace('\r', "").replace('\n', "").replace('\t', "");
+            expected.replace("&gt;", ">")
+                .replace("&lt;", "<")
+                .replace("&amp;", "&")
+                .replace("&nbsp;", " ");
+            QCOMPARE(StringCommon::ignoreHTMLSpecialString(in), expected);
+        }
+        // Nothing to change: the same bytes come back, not a copy.
+        const QByteArray plain = QByteArray("{\"msg\":\"a & b\"}").repeated(10);
+        QVERIFY(StringCommon::ignoreHTMLSpecialString(plain).isSharedWith(plain));
+    }
+
     void replyPathCleansBeforeParsing() {
         const QVariant v =
             QXNetworkItem::parseReply("{\"status\":\"0\",\n\"msg\":\"a&lt;b&gt;\",\"t\":\"x\ny\"}");
@@ -87,6 +109,27 @@ private slots:
             {"[\"unterminated", false},
             {"[\"\\x\"]", false},
             {"{\"a\" 1}", false},
+            // Objects of a list that repeat, drop, add, reorder or double their keys.
+            {"[{\"a\":1,\"b\":2},{\"a\":3,\"b\":4},{\"a\":5,\"b\":6}]", true},
+            {"[{\"a\":1,\"b\":2},{\"a\":3},{\"a\":5,\"b\":6,\"c\":7},{}]", true},
+            {"[{\"b\":1,\"a\":2},{\"b\":3,\"a\":4},{\"a\":5,\"b\":6}]", true},
+            {"[{\"a\":1,\"a\":2,\"b\":0},{\"a\":3,\"a\":4,\"b\":0},{\"a\":5}]", true},
+            {"[{\"ab\":1},{\"a\":2},{\"abc\":3},{\"a\\\"b\":4},{\"a\\\"b\":5}]", true},
+            {"[{\"a\\u0041\":1},{\"aA\":2},{\"a\\u0041\":3}]", true},
+            {"[{\"a\":{\"a\":1}},{\"a\":{\"a\":2,\"b\":[{\"a\":3}]}},{\"a\":[]}]", true},
+            {"[{\"a\":1,\"b\":2},{\"a\":3,\"b\" 4}]", false},
+            {"[{\"a\":1,\"b\":2},{\"a\":3,\"b\":4]", false},
+            // Long strings and blank runs, read a block at a time.
+            {"{\"long key with \\\"escapes\\\" past a block\":\"0123456789abcdef\\u00e9x\"}", true},
+            {"[\"0123456789abcdef0123456789\u00e9\u4e2d\",                     \"x\"]", true},
+            {"[\"0123456789abcdef01234567\\n89\"]\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t", true},
+            {"[\"0123456789abcdef0123456\x01"
+             "789\"]",
+             false},
+            {"[\"0123456789abcdef0123456\xff"
+             "789\"]",
+             false},
+            {"[\"0123456789abcdef\xe4\xb8\"]", false},
         };
         for (const auto& [json, valid] : cases)
             QTest::newRow(json) << QByteArray(json) << valid;

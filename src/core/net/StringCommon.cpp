@@ -3,15 +3,94 @@
 #include "platform/Paths.h"
 
 #include <QCryptographicHash>
+#include <bit>
 #include <cstring>
+#include <string_view>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <mutex>
 
 namespace {
-bool startsWith(const char* p, const char* end, const char* pattern, qsizetype len) {
-    return end - p >= len && std::memcmp(p, pattern, size_t(len)) == 0;
+bool isBreak(char c) {
+    return c == '\r' || c == '\n' || c == '\t';
 }
+
+bool isSpecial(char c) {
+    return isBreak(c) || c == '&';
+}
+
+#ifdef __SSE2__
+// Bit i set when byte i of block is "\r", "\n", "\t" or "&".
+unsigned specialMask(__m128i block) {
+    const __m128i breaks = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\r')),
+                                                     _mm_cmpeq_epi8(block, _mm_set1_epi8('\n'))),
+                                        _mm_cmpeq_epi8(block, _mm_set1_epi8('\t')));
+    return unsigned(
+        _mm_movemask_epi8(_mm_or_si128(breaks, _mm_cmpeq_epi8(block, _mm_set1_epi8('&')))));
+}
+#endif
+
+// The first special byte in [p, end), or end.
+const char* findSpecial(const char* p, const char* end) {
+#ifdef __SSE2__
+    for (; end - p >= 16; p += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        if (const unsigned mask = specialMask(block))
+            return p + std::countr_zero(mask);
+    }
+#endif
+    while (p < end && !isSpecial(*p))
+        ++p;
+    return p;
+}
+
+// Copies the bytes before the next special byte to w; returns where it stopped. Whole blocks
+// are stored before they are checked: w never runs ahead of p, so a block stored at w stays
+// within an output as long as the input.
+const char* copyPlain(const char* p, const char* end, char*& w) {
+#ifdef __SSE2__
+    while (end - p >= 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(w), block);
+        if (const unsigned mask = specialMask(block)) {
+            const int n = std::countr_zero(mask);
+            w += n;
+            return p + n;
+        }
+        p += 16;
+        w += 16;
+    }
+#endif
+    while (p < end && !isSpecial(*p))
+        *w++ = *p++;
+    return p;
+}
+
+// The end of pattern when it starts at p once line breaks and tabs are dropped, else nullptr.
+const char* matchAt(const char* p, const char* end, std::string_view pattern) {
+    for (const char want : pattern) {
+        while (p < end && isBreak(*p))
+            ++p;
+        if (p == end || *p != want)
+            return nullptr;
+        ++p;
+    }
+    return p;
+}
+
+// Applying the four replacements one after another equals one scan trying these in order at
+// each "&": only "&amp;" can form a later pattern, and only "&nbsp;" (the last one) when it is
+// directly followed by "nbsp;".
+struct Entity {
+    std::string_view pattern;
+    char replacement;
+};
+constexpr Entity kEntities[] = {
+    {"&gt;", '>'}, {"&lt;", '<'}, {"&amp;nbsp;", ' '}, {"&amp;", '&'}, {"&nbsp;", ' '},
+};
 
 // Appends the text of every text and CDATA node under node; entity references are skipped so
 // that declared entities are never expanded.
@@ -29,49 +108,38 @@ void appendText(const xmlNode* node, QByteArray& out) {
 
 namespace StringCommon {
 QByteArray ignoreHTMLSpecialString(const QByteArray& utf8) {
-    // One copy without "\r", "\n" and "\t", then the entities in place. A single scan gives
-    // what the four replacements in turn give: only "&amp;" can form a later pattern, and only
-    // "&nbsp;" (the last one) when the "&amp;" is directly followed by "nbsp;".
+    const char* p = utf8.constBegin();
+    const char* const end = utf8.constEnd();
+    p = findSpecial(p, end);
+    if (p == end)
+        return utf8; // nothing to drop or replace: shared, no copy
     QByteArray out(utf8.size(), Qt::Uninitialized);
-    char* dst = out.data();
-    for (const char c : utf8) {
-        if (c != '\r' && c != '\n' && c != '\t')
-            *dst++ = c;
-    }
-    const char* p = out.constData();
-    const char* end = dst;
     char* w = out.data();
+    std::memcpy(w, utf8.constData(), size_t(p - utf8.constBegin()));
+    w += p - utf8.constBegin();
     while (p < end) {
-        const char* amp = static_cast<const char*>(std::memchr(p, '&', size_t(end - p)));
-        if (!amp) {
-            std::memmove(w, p, size_t(end - p));
-            w += end - p;
-            break;
+        if (isBreak(*p)) {
+            ++p;
+        } else { // '&'
+            const char* next = nullptr;
+            for (const Entity& entity : kEntities) {
+                if ((next = matchAt(p, end, entity.pattern))) {
+                    *w++ = entity.replacement;
+                    break;
+                }
+            }
+            if (!next) {
+                *w++ = '&';
+                next = p + 1;
+            }
+            p = next;
         }
-        std::memmove(w, p, size_t(amp - p));
-        w += amp - p;
-        p = amp;
-        if (startsWith(p, end, "&gt;", 4)) {
-            *w++ = '>';
-            p += 4;
-        } else if (startsWith(p, end, "&lt;", 4)) {
-            *w++ = '<';
-            p += 4;
-        } else if (startsWith(p, end, "&amp;nbsp;", 10)) {
-            *w++ = ' ';
-            p += 10;
-        } else if (startsWith(p, end, "&amp;", 5)) {
-            *w++ = '&';
-            p += 5;
-        } else if (startsWith(p, end, "&nbsp;", 6)) {
-            *w++ = ' ';
-            p += 6;
-        } else {
-            *w++ = '&';
-            p += 1;
-        }
+        p = copyPlain(p, end, w);
     }
-    out.truncate(w - out.data());
+    // Every change shortens the text: the same length means a lone "&" was all there was.
+    if (w - out.constData() == utf8.size())
+        return utf8;
+    out.truncate(w - out.constData());
     return out;
 }
 
