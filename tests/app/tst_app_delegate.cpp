@@ -15,7 +15,7 @@
 #include "platform/UserDefaults.h"
 #include "platform/WeiboClient.h"
 #include "platform/Window.h"
-#include "platform_kit/Gestures.h"
+#include "support/Gestures.h"
 #include "support/TestEnv.h"
 #include "support/TestServer.h"
 

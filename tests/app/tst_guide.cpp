@@ -5,7 +5,7 @@
 #include "platform/Button.h"
 #include "platform/Config.h"
 #include "platform/ImageView.h"
-#include "platform_kit/Gestures.h"
+#include "support/Gestures.h"
 #include "support/TestEnv.h"
 
 #include <QtTest>

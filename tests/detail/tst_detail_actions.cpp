@@ -14,7 +14,7 @@
 #include "platform/UserDefaults.h"
 #include "platform/WebView.h"
 #include "platform/Window.h"
-#include "platform_services2/Tap.h"
+#include "support/Tap.h"
 #include "support/ScriptedSocialProvider.h"
 #include "support/TestEnv.h"
 #include "support/TestServer.h"

@@ -22,7 +22,7 @@
 #include "platform/Tags.h"
 #include "platform/UserDefaults.h"
 #include "platform/Window.h"
-#include "platform_kit/Gestures.h"
+#include "support/Gestures.h"
 #include "support/TestEnv.h"
 #include "support/TestServer.h"
 

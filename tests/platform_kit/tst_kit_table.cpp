@@ -1,4 +1,4 @@
-#include "Gestures.h"
+#include "support/Gestures.h"
 #include "platform/AppEvents.h"
 #include "platform/RefreshFooter.h"
 #include "platform/RefreshHeader.h"

@@ -1,4 +1,4 @@
-#include "Tap.h"
+#include "support/Tap.h"
 #include "platform/ActionSheet.h"
 #include "platform/AlertView.h"
 #include "platform/ViewController.h" // Window.h needs it complete

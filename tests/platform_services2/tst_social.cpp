@@ -1,4 +1,4 @@
-#include "Tap.h"
+#include "support/Tap.h"
 #include "platform/ActionSheet.h"
 #include "platform/SocialClient.h"
 #include "platform/ViewController.h" // Window.h needs it complete

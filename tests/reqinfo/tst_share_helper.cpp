@@ -5,7 +5,7 @@
 #include "platform/SocialClient.h"
 #include "platform/ViewController.h" // Window.h needs it complete
 #include "platform/Window.h"
-#include "platform_services2/Tap.h"
+#include "support/Tap.h"
 #include "support/ScriptedSocialProvider.h"
 #include "support/TestEnv.h"
 
