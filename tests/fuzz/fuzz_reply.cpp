@@ -33,6 +33,11 @@ void readEverything(const QVariant& v, int depth = 0) {
     (void)Reply::message(v);
     (void)Reply::integer(v, QStringLiteral("pageTotal"));
     (void)Reply::object(v, QStringLiteral("pageMap"));
+    if (v.typeId() == QMetaType::QString) {
+        const QString text = v.toString();
+        if (!text.isNull() && text.utf16()[text.size()] != 0)
+            fail("a text is not ended by a zero");
+    }
     const QVariantMap map = v.toMap();
     for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
         (void)Reply::text(it.value());
@@ -50,15 +55,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray cleaned = StringCommon::ignoreHTMLSpecialString(body);
     if (cleaned != referenceCleanUp(body))
         fail("clean-up differs from its definition");
+    static QByteArray buffer; // reused from input to input, as the reply path does
+    if (StringCommon::ignoreHTMLSpecialString(QByteArrayView(body), buffer) && buffer != cleaned)
+        fail("clean-up into a reused buffer differs");
 
+    // The tree of the previous input is kept over this read, which must not change its texts.
+    static QVariant previous;
+    static QVariant previousQt;
     const QVariant ours = JsonHandler::JSONValue(cleaned);
+    if (previous != previousQt)
+        fail("a later read changed an earlier tree");
+    previous = QVariant();
+    previousQt = QVariant();
     if (ours.isValid()) {
         QJsonParseError error;
         const QJsonDocument qt = QJsonDocument::fromJson(cleaned, &error);
         if (error.error != QJsonParseError::NoError)
             fail("accepted what Qt's reader rejects");
-        if (qt.toVariant() != ours)
+        const QVariant qtTree = qt.toVariant();
+        if (qtTree != ours)
             fail("tree differs from Qt's reader");
+        previous = ours;
+        previousQt = qtTree;
     }
     readEverything(ours);
 

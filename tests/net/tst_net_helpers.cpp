@@ -143,6 +143,49 @@ private slots:
             QCOMPARE(ours, QJsonDocument::fromJson(json).toVariant());
     }
 
+    // Texts of one reply share storage: each must still stand alone (ended by a zero, changed
+    // without touching the others, alive after the tree and after later replies).
+    void jsonTextsStandAlone() {
+        QByteArray json = "[";
+        for (int i = 0; i < 3000; ++i) // several storage blocks
+            json += "\"text " + QByteArray::number(i) + " \u00e9 中\",";
+        json += "\"" + QByteArray(5000, 'x') + "\",\"\"]";
+        const QVariant tree = JsonHandler::JSONValue(json);
+        QCOMPARE(tree, QJsonDocument::fromJson(json).toVariant());
+
+        const QVariantList list = tree.toList();
+        QString first = list.at(0).toString();
+        QString second = list.at(1).toString();
+        const QString kept = list.at(2999).toString();
+        for (const QVariant& v : list) {
+            const QString s = v.toString();
+            QCOMPARE(s.utf16()[s.size()], u'\0');
+        }
+        first.append(QStringLiteral(" and more"));
+        first[0] = QLatin1Char('T');
+        QCOMPARE(first, QStringLiteral("Text 0 \u00e9 中 and more"));
+        QCOMPARE(second, QStringLiteral("text 1 \u00e9 中"));
+        QCOMPARE(list.at(0).toString(), QStringLiteral("text 0 \u00e9 中"));
+
+        const QVariant again = JsonHandler::JSONValue(QByteArray("[\"other\",\"words\"]"));
+        QCOMPARE(again.toList().at(1).toString(), QStringLiteral("words"));
+        QCOMPARE(kept, QStringLiteral("text 2999 \u00e9 中"));
+    }
+
+    void jsonTextsOutliveTheirTree() {
+        QString kept;
+        {
+            const QVariant tree = JsonHandler::JSONValue(QByteArray("[\"keep me\",\"drop\"]"));
+            kept = tree.toList().at(0).toString();
+        }
+        // Later replies must not write over storage a text still uses.
+        for (int i = 0; i < 3; ++i)
+            JsonHandler::JSONValue(QByteArray("[\"overwrite\",\"everything here\"]"));
+        QCOMPARE(kept, QStringLiteral("keep me"));
+        kept += QStringLiteral("!");
+        QCOMPARE(kept, QStringLiteral("keep me!"));
+    }
+
     void jsonReaderSurvivesDeepNesting() {
         const QByteArray deep = QByteArray(100000, '[') + QByteArray(100000, ']');
         QVERIFY(!JsonHandler::JSONValue(deep).isValid());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QVariant>
 
@@ -11,4 +12,5 @@ class JsonHandler {
 public:
     static QVariant JSONValue(const QString& text);
     static QVariant JSONValue(const QByteArray& utf8);
+    static QVariant JSONValue(QByteArrayView utf8);
 };

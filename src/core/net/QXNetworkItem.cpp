@@ -253,7 +253,16 @@ QByteArray QXNetworkItem::formBody(const QVariantMap& params) {
 }
 
 QVariant QXNetworkItem::parseReply(const QByteArray& body) {
-    return JsonHandler::JSONValue(StringCommon::ignoreHTMLSpecialString(body));
+    // Replies are cleaned into one buffer per thread, so that a large reply costs no large
+    // allocation; a buffer grown past a few megabytes is not kept.
+    constexpr qsizetype kKeep = 4 << 20;
+    thread_local QByteArray cleaned;
+    if (!StringCommon::ignoreHTMLSpecialString(QByteArrayView(body), cleaned))
+        return JsonHandler::JSONValue(QByteArrayView(body));
+    QVariant reply = JsonHandler::JSONValue(QByteArrayView(cleaned));
+    if (cleaned.capacity() > kKeep)
+        cleaned = QByteArray();
+    return reply;
 }
 
 QXNetworkItem::Ptr QXNetworkItem::lastRequest() {

@@ -107,16 +107,21 @@ void appendText(const xmlNode* node, QByteArray& out) {
 } // namespace
 
 namespace StringCommon {
-QByteArray ignoreHTMLSpecialString(const QByteArray& utf8) {
-    const char* p = utf8.constBegin();
-    const char* const end = utf8.constEnd();
+bool ignoreHTMLSpecialString(QByteArrayView utf8, QByteArray& out) {
+    const char* p = utf8.begin();
+    const char* const end = utf8.end();
     p = findSpecial(p, end);
     if (p == end)
-        return utf8; // nothing to drop or replace: shared, no copy
-    QByteArray out(utf8.size(), Qt::Uninitialized);
+        return false; // nothing to drop or replace
+    // Keeps the capacity out already has: a caller that cleans reply after reply into one
+    // buffer asks the allocator for nothing.
+    if (out.capacity() < utf8.size() || !out.isDetached())
+        out = QByteArray(utf8.size(), Qt::Uninitialized);
+    else
+        out.resize(utf8.size());
     char* w = out.data();
-    std::memcpy(w, utf8.constData(), size_t(p - utf8.constBegin()));
-    w += p - utf8.constBegin();
+    std::memcpy(w, utf8.data(), size_t(p - utf8.begin()));
+    w += p - utf8.begin();
     while (p < end) {
         if (isBreak(*p)) {
             ++p;
@@ -136,10 +141,15 @@ QByteArray ignoreHTMLSpecialString(const QByteArray& utf8) {
         }
         p = copyPlain(p, end, w);
     }
+    out.resize(w - out.constData());
+    return true;
+}
+
+QByteArray ignoreHTMLSpecialString(const QByteArray& utf8) {
+    QByteArray out;
     // Every change shortens the text: the same length means a lone "&" was all there was.
-    if (w - out.constData() == utf8.size())
-        return utf8;
-    out.truncate(w - out.constData());
+    if (!ignoreHTMLSpecialString(QByteArrayView(utf8), out) || out.size() == utf8.size())
+        return utf8; // shared, no copy
     return out;
 }
 

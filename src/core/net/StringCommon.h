@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 // Text helpers of the network layer: reply clean-up, MD5 and the cache file path.
@@ -10,6 +11,8 @@ namespace StringCommon {
 QString ignoreHTMLSpecialString(const QString& text);
 // The same on UTF-8 bytes; the patterns are ASCII, so this equals the text form.
 QByteArray ignoreHTMLSpecialString(const QByteArray& utf8);
+// The same into out, reusing its capacity; false (out untouched) when utf8 needs no change.
+bool ignoreHTMLSpecialString(QByteArrayView utf8, QByteArray& out);
 
 // The string value of an XML document's root element, without backslashes, line feeds, "<br>"
 // and "<p>". Null when the text is not well-formed XML. Never touches the network and never
