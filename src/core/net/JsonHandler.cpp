@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 #ifdef __SSE2__
@@ -677,8 +678,8 @@ QVariant JsonHandler::JSONValue(const QByteArray& utf8) {
 
 QVariant JsonHandler::JSONValue(QByteArrayView utf8) {
     thread_local ReaderState shared;
-    ReaderState own;
-    ReaderState& state = shared.busy ? own : shared;
+    std::optional<ReaderState> own; // only for a read inside a read
+    ReaderState& state = shared.busy ? own.emplace() : shared;
     state.busy = true;
     QVariant result = Reader(utf8.begin(), utf8.end(), state).document();
     state.reset();
