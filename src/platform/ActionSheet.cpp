@@ -25,7 +25,7 @@ QPushButton* makeButton(const QString& text, QWidget* parent, bool cancel) {
 
 ActionSheet::ActionSheet(const QString& title, const QStringList& buttons,
                          const QString& cancelTitle, QWidget* host)
-    : DimmingLayer(host) {
+    : ChoiceLayer(host) {
     setObjectName(QStringLiteral("ActionSheet"));
     m_group = new QFrame(this);
     m_group->setObjectName(QStringLiteral("sheetBox"));
@@ -49,10 +49,11 @@ ActionSheet::ActionSheet(const QString& title, const QStringList& buttons,
             b->setStyleSheet(b->styleSheet().replace("border-top: 1px solid #d8d8dc;", ""));
         b->setObjectName(QStringLiteral("sheetButton%1").arg(i));
         column->addWidget(b);
-        m_buttons << b;
+        addButton(b);
     }
 
     auto* cancelBox = new QFrame(this);
+    m_cancelBox = cancelBox;
     cancelBox->setObjectName(QStringLiteral("sheetCancelBox"));
     cancelBox->setStyleSheet(m_group->styleSheet());
     auto* cancelColumn = new QVBoxLayout(cancelBox);
@@ -60,10 +61,7 @@ ActionSheet::ActionSheet(const QString& title, const QStringList& buttons,
     QPushButton* cancel = makeButton(cancelTitle, cancelBox, true);
     cancel->setObjectName(QStringLiteral("sheetCancel"));
     cancelColumn->addWidget(cancel);
-    m_buttons << cancel;
-
-    for (int i = 0; i < m_buttons.size(); ++i)
-        connect(m_buttons.at(i), &QPushButton::clicked, this, [this, i] { answer(i); });
+    addButton(cancel);
 }
 
 ActionSheet* ActionSheet::showSheet(const QString& title, const QStringList& buttons,
@@ -78,31 +76,10 @@ QString ActionSheet::title() const {
     return m_title->text();
 }
 
-QStringList ActionSheet::buttonTitles() const {
-    QStringList titles;
-    for (const QPushButton* b : m_buttons)
-        titles << b->text();
-    return titles;
-}
-
-QPushButton* ActionSheet::button(int index) const {
-    return m_buttons.value(index, nullptr);
-}
-
 void ActionSheet::layoutBox() {
-    QWidget* cancelBox = m_buttons.last()->parentWidget();
     const int w = width() - 2 * kMargin;
     const int groupHeight = m_group->sizeHint().height();
     const int cancelTop = height() - kMargin - kRowHeight;
-    cancelBox->setGeometry(kMargin, cancelTop, w, kRowHeight);
+    m_cancelBox->setGeometry(kMargin, cancelTop, w, kRowHeight);
     m_group->setGeometry(kMargin, cancelTop - kMargin - groupHeight, w, groupHeight);
-}
-
-void ActionSheet::answer(int index) {
-    Handler handler = std::move(m_handler);
-    m_handler = {};
-    closeLayer();
-    emit clicked(index);
-    if (handler)
-        handler(index);
 }

@@ -16,7 +16,7 @@ const char* kButtonStyle = "QPushButton { border: none; border-top: 1px solid #d
 
 AlertView::AlertView(const QString& title, const QString& message, const QStringList& buttons,
                      QWidget* host)
-    : DimmingLayer(host) {
+    : ChoiceLayer(host) {
     setObjectName(QStringLiteral("AlertView"));
     m_box = new QFrame(this);
     m_box->setObjectName(QStringLiteral("alertBox"));
@@ -57,9 +57,8 @@ AlertView::AlertView(const QString& title, const QString& message, const QString
             style.replace("border-top:", "border-left: 1px solid #d8d8dc; border-top:");
         b->setStyleSheet(style);
         b->setFocusPolicy(Qt::NoFocus);
-        connect(b, &QPushButton::clicked, this, [this, i] { answer(i); });
         row->addWidget(b);
-        m_buttons << b;
+        addButton(b);
     }
     column->addLayout(row);
     m_box->setFixedWidth(kBoxWidth);
@@ -80,29 +79,9 @@ QString AlertView::message() const {
     return m_message->text();
 }
 
-QStringList AlertView::buttonTitles() const {
-    QStringList titles;
-    for (const QPushButton* b : m_buttons)
-        titles << b->text();
-    return titles;
-}
-
-QPushButton* AlertView::button(int index) const {
-    return m_buttons.value(index, nullptr);
-}
-
 void AlertView::layoutBox() {
     m_box->adjustSize();
     const QSize s = m_box->sizeHint();
     m_box->setGeometry((width() - kBoxWidth) / 2, (height() - s.height()) / 2, kBoxWidth,
                        s.height());
-}
-
-void AlertView::answer(int index) {
-    Handler handler = std::move(m_handler);
-    m_handler = {};
-    closeLayer();
-    emit clicked(index);
-    if (handler)
-        handler(index);
 }

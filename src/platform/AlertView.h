@@ -1,9 +1,8 @@
 #pragma once
 
-#include "platform/DimmingLayer.h"
+#include "platform/ChoiceLayer.h"
 
 #include <QStringList>
-#include <functional>
 
 class QFrame;
 class QLabel;
@@ -12,11 +11,9 @@ class QPushButton;
 // A centred alert drawn over the window: title, message and buttons. A tap on a button closes
 // the alert and answers with the button's index (the order given). An alert without buttons
 // stays until dismiss() is called.
-class AlertView : public DimmingLayer {
+class AlertView : public ChoiceLayer {
     Q_OBJECT
 public:
-    using Handler = std::function<void(int buttonIndex)>;
-
     AlertView(const QString& title, const QString& message, const QStringList& buttons,
               QWidget* host = nullptr);
 
@@ -25,27 +22,17 @@ public:
                                 const QStringList& buttons, Handler handler = {},
                                 QWidget* host = nullptr);
 
-    void setHandler(Handler handler) { m_handler = std::move(handler); }
     // Closes without a tap; the handler is not called.
     void dismiss() { closeLayer(); }
 
     QString title() const;
     QString message() const;
-    QStringList buttonTitles() const;
-    QPushButton* button(int index) const;
-
-signals:
-    void clicked(int buttonIndex);
 
 protected:
     void layoutBox() override;
 
 private:
-    void answer(int index);
-
     QFrame* m_box = nullptr;
     QLabel* m_title = nullptr;
     QLabel* m_message = nullptr;
-    QList<QPushButton*> m_buttons;
-    Handler m_handler;
 };
