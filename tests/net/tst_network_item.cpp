@@ -13,6 +13,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Tags.h"
 #include "platform/Window.h"
+#include "support/ReplyOutcome.h"
 #include "support/TestEnv.h"
 #include "support/TestServer.h"
 
@@ -26,28 +27,6 @@
 
 namespace {
 const QString kAction = QStringLiteral("test/item_app.do");
-
-// What one request delivered to its blocks.
-struct Outcome {
-    int successes = 0;
-    int failures = 0;
-    QVariant reply;
-    QXNetworkError error;
-
-    QXNetworkItem::SuccessBlock success() {
-        return [this](const QVariant& r) {
-            ++successes;
-            reply = r;
-        };
-    }
-    QXNetworkItem::FailureBlock failure() {
-        return [this](const QXNetworkError& e) {
-            ++failures;
-            error = e;
-        };
-    }
-    bool done() const { return successes + failures > 0; }
-};
 
 int loadingToasts(QWidget* window) {
     int n = 0;
@@ -66,7 +45,7 @@ class TestNetworkItem : public QObject {
 
     QString url(const QString& action = kAction) const { return ServerAddress::actionUrl(action); }
 
-    QXNetworkItem::Ptr send(Outcome& o, const QVariantMap& params = {}, bool showHUD = true,
+    QXNetworkItem::Ptr send(ReplyOutcome& o, const QVariantMap& params = {}, bool showHUD = true,
                             bool writeCache = false, bool readCache = false,
                             const QString& action = kAction) {
         auto item =
@@ -98,7 +77,7 @@ private slots:
         server->script(
             {{"path", kAction},
              {"body", "{\"status\":\"0\",\"msg\":\"a&lt;b&gt;\",\"data\":[{\"id\":7}]}"}});
-        Outcome o;
+        ReplyOutcome o;
         const QVariantMap params{{"memberName", "a+b c"}, {"中文", "值&x=1"}, {"pageNum", 2}};
         send(o, params);
         QCOMPARE(loadingToasts(window.get()), 1);
@@ -161,7 +140,7 @@ private slots:
                         {"http_status", httpStatus},
                         {"body_base64", QString::fromLatin1(body.toBase64())},
                         {"content_type", contentType}});
-        Outcome o;
+        ReplyOutcome o;
         send(o);
         QTRY_VERIFY(o.done());
         // Every HTTP status is a completed request: the success block hears it.
@@ -192,7 +171,7 @@ private slots:
             Config::instance().set("server/port", probe.serverPort());
             probe.close();
         }
-        Outcome o;
+        ReplyOutcome o;
         send(o);
         QTRY_VERIFY(o.done());
         QCOMPARE(o.failures, 1);
@@ -211,7 +190,7 @@ private slots:
                         {"body", QString::fromLatin1(page)},
                         {"content_type", "text/html"}});
         const QVariantMap params{{"aid", "1"}};
-        Outcome o;
+        ReplyOutcome o;
         send(o, params, true, /*writeCache*/ true);
         QTRY_VERIFY(o.done());
         QFile cached(StringCommon::pathWithfileName(QXNetworkItem::cacheKey(url(), params)));
@@ -272,7 +251,7 @@ private slots:
         NotificationCenter::defaultCenter().addObserver(&context, "hide_hud",
                                                         [&](const QVariantMap&) { ++hidden; });
         server->script({{"path", kAction}, {"delay_ms", 100}, {"body", "{}"}, {"times", 3}});
-        Outcome a, b, c;
+        ReplyOutcome a, b, c;
         // The callers drop their pointers at once; the registry keeps the requests going.
         send(a);
         QXNetworkItem::setLastRequest(send(b));
@@ -319,7 +298,7 @@ private slots:
         auto& registry = QXNetworkHandler::sharedInstance();
         QObject screen;
         QObject other;
-        Outcome mine, theirs;
+        ReplyOutcome mine, theirs;
         const quint64 hash =
             registry.conURL(url(), 2, {}, &screen, true, mine.success(), mine.failure());
         registry.conURL(url(), 2, {}, &other, true, theirs.success(), theirs.failure());
@@ -336,7 +315,7 @@ private slots:
     void repliesAfterTheirScreenIsGoneAreSilent() {
         server->script({{"path", kAction}, {"delay_ms", 100}, {"body", "{}"}});
         auto screen = std::make_unique<QObject>();
-        Outcome o;
+        ReplyOutcome o;
         QXNetworkHandler::sharedInstance().conURL(url(), 2, {}, screen.get(), true, o.success(),
                                                   o.failure());
         screen.reset();
@@ -346,7 +325,7 @@ private slots:
     }
 
     void otherTypesSendNothing() {
-        Outcome o;
+        ReplyOutcome o;
         auto item = std::make_shared<QXNetworkItem>(1, url(), QVariantMap{{"a", "1"}}, nullptr, 0,
                                                     true, o.success(), o.failure());
         item->start();
@@ -376,7 +355,7 @@ private slots:
 
     void memberSignIn() {
         server->script({{"path", "mem/log_app.do"}, {"body", "{\"status\":\"0\"}"}});
-        Outcome o;
+        ReplyOutcome o;
         QXNetwokAPI::loginByMemberName("jz1001", "1+2 ", o.success(), o.failure(), false);
         QCOMPARE(loadingToasts(window.get()), 1); // shown although showHUD is off
         QTRY_VERIFY(o.done());

@@ -8,6 +8,7 @@
 #include "platform/UserDefaults.h"
 #include "platform/ViewController.h" // Window.h needs it complete
 #include "platform/Window.h"
+#include "support/ReplyOutcome.h"
 #include "support/TestEnv.h"
 #include "support/TestServer.h"
 
@@ -16,22 +17,6 @@
 
 namespace {
 const QString kRecordAction = QStringLiteral("messagecenter/getMessageSave_app.do");
-
-struct Outcome {
-    int successes = 0;
-    int failures = 0;
-    QVariant reply;
-
-    RequestInfoFromUrl::SuccessBlock success() {
-        return [this](const QVariant& r) {
-            ++successes;
-            reply = r;
-        };
-    }
-    RequestInfoFromUrl::ErrorBlock failure() {
-        return [this](const QXNetworkError&) { ++failures; };
-    }
-};
 
 QStringList toasts(QWidget* window) {
     QStringList texts;
@@ -71,7 +56,7 @@ private slots:
                         {"delay_ms", 400}});
         server->script({{"path", "activity/getActityContent_app.do"},
                         {"body", "{\"status\":\"0\",\"msg\":\"second\"}"}});
-        Outcome first, second;
+        ReplyOutcome first, second;
         facade().requestInfoOfDictionary({{"pageNum", 1}, {"jobNumber", "jz1001"}},
                                          "activity/getActity_app.do", first.success(),
                                          first.failure());
@@ -106,7 +91,7 @@ private slots:
 
     void transportFailureReachesErrorBlockOnly() {
         server->script({{"path", "activity/getActity_app.do"}, {"close", true}, {"times", 2}});
-        Outcome o;
+        ReplyOutcome o;
         facade().requestInfoOfDictionary({}, "activity/getActity_app.do", o.success(), o.failure());
         QTRY_COMPARE(o.failures, 1);
         QCOMPARE(o.successes, 0);
@@ -115,7 +100,7 @@ private slots:
     }
 
     void twinRequestSendsTheSame() {
-        Outcome o;
+        ReplyOutcome o;
         UserInfoManager::sharedInstance().requestInfoOfDictionary(
             {{"args1", "jz1001"}, {"messageHeader", "h"}}, kRecordAction, o.success(), o.failure());
         QTRY_COMPARE(o.successes, 1);
@@ -129,7 +114,7 @@ private slots:
         server->script({{"path", "activity/getActity_app.do"},
                         {"body", "{\"status\":\"0\"}"},
                         {"delay_ms", 200}});
-        Outcome o;
+        ReplyOutcome o;
         auto context = std::make_unique<QObject>();
         facade().requestInfoOfDictionary({}, "activity/getActity_app.do", o.success(), o.failure(),
                                          context.get());
