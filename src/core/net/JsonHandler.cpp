@@ -524,6 +524,39 @@ private:
         return true;
     }
 
+    // The character a one-letter escape stands for; 0 for none.
+    static char unescaped(char escape) {
+        switch (escape) {
+        case '"':
+        case '\\':
+        case '/':
+            return escape;
+        case 'b':
+            return '\b';
+        case 'f':
+            return '\f';
+        case 'n':
+            return '\n';
+        case 'r':
+            return '\r';
+        case 't':
+            return '\t';
+        default:
+            return 0;
+        }
+    }
+
+    // Appends [begin, end) to out; false when it is not UTF-8.
+    bool append(const char* begin, const char* end, bool ascii, QString& out) {
+        const QByteArrayView bytes(begin, end - begin);
+        if (ascii) {
+            out += QLatin1StringView(bytes);
+            return true;
+        }
+        out += m_decoder.decode(bytes);
+        return !m_decoder.hasError();
+    }
+
     // Moves past plain string bytes (no quote, backslash or control character); false when one
     // of them was not ASCII.
     bool skipPlain() {
@@ -581,12 +614,10 @@ private:
                 m_sharedKeys.emplace(raw, out);
             return true;
         }
-        // With escapes: decode piece by piece.
+        // With escapes: built piece by piece in a string of its own (rare in replies).
         QString s;
-        QString piece;
-        if (!decode(begin, m_p, ascii, piece))
+        if (!append(begin, m_p, ascii, s))
             return false;
-        s += piece;
         while (m_p < m_end) {
             const char c = *m_p;
             if (c == '"') {
@@ -599,39 +630,14 @@ private:
             if (c != '\\') {
                 const char* runStart = m_p;
                 const bool runAscii = skipPlain();
-                if (!decode(runStart, m_p, runAscii, piece))
+                if (!append(runStart, m_p, runAscii, s))
                     return false;
-                s += piece;
                 continue;
             }
             if (++m_p == m_end)
                 return false;
-            switch (*m_p++) {
-            case '"':
-                s += QLatin1Char('"');
-                break;
-            case '\\':
-                s += QLatin1Char('\\');
-                break;
-            case '/':
-                s += QLatin1Char('/');
-                break;
-            case 'b':
-                s += QLatin1Char('\b');
-                break;
-            case 'f':
-                s += QLatin1Char('\f');
-                break;
-            case 'n':
-                s += QLatin1Char('\n');
-                break;
-            case 'r':
-                s += QLatin1Char('\r');
-                break;
-            case 't':
-                s += QLatin1Char('\t');
-                break;
-            case 'u': {
+            const char escape = *m_p++;
+            if (escape == 'u') {
                 if (m_end - m_p < 4)
                     return false;
                 int code = 0;
@@ -643,11 +649,12 @@ private:
                 }
                 m_p += 4;
                 s += QChar(char16_t(code));
-                break;
+                continue;
             }
-            default:
+            const char plain = unescaped(escape);
+            if (!plain)
                 return false;
-            }
+            s += QLatin1Char(plain);
         }
         return false;
     }
