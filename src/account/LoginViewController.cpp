@@ -1,11 +1,11 @@
 #include "account/LoginViewController.h"
+#include "core/ui/Screens.h"
 
 #include "core/net/Reply.h"
 #include "core/net/ServerAddress.h"
 #include "core/store/MemberKeys.h"
 #include "core/ui/UIFactory.h"
 #include "core/ui/WaitVC.h"
-#include "news/QXBaseSortViewController.h"
 #include "platform/AlertView.h"
 #include "platform/Button.h"
 #include "platform/Device.h"
@@ -190,7 +190,10 @@ void LoginViewController::gestureScreenFinished(int code) {
 
 void LoginViewController::presentHomeStack() {
     // The new stack goes over the current one, which stays beneath it.
-    auto* nav = new NavigationController(new QXBaseSortViewController);
+    ViewController* home = Screens::make(Screens::Home);
+    if (!home)
+        return;
+    auto* nav = new NavigationController(home);
     nav->setNavigationBarHidden(true);
     presentViewController(nav, true);
 }

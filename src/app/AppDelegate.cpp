@@ -1,5 +1,7 @@
 #include "app/AppDelegate.h"
 
+#include "app/AppScreens.h"
+
 #include "app/APNSHandler.h"
 #include "app/LaunchViewController.h"
 #include "app/LunBoTuViewController.h"
@@ -60,6 +62,7 @@ AppDelegate* AppDelegate::appDelegate() {
 
 bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap& options) {
     Q_UNUSED(options)
+    AppScreens::defineAll();
     registerServices();
     registerForPush();
     buildWindow();

@@ -1,12 +1,12 @@
 #include "news/QXBaseSortViewController.h"
 
-#include "account/LoginViewController.h"
 #include "core/net/PathMethod.h"
 #include "core/net/QXNetworkItem.h"
 #include "core/net/Reply.h"
 #include "core/net/ServerAddress.h"
 #include "core/store/DBManager.h"
 #include "core/store/NewsReadModel.h"
+#include "core/ui/Screens.h"
 #include "core/ui/UIFactory.h"
 #include "core/ui/WaitVC.h"
 #include "news/LeftCell.h"
@@ -983,8 +983,7 @@ void QXBaseSortViewController::headerClick(QXSectionHeaderButton* header) {
     if (s == n + 1) {
         // The activity centre is not here yet; a signed-out user is sent to sign in.
         if (!UserDefaults::standard().contains(QStringLiteral("jobNumber")))
-            if (NavigationController* nav = navigationController())
-                nav->pushViewController(new LoginViewController, true);
+            Screens::push(this, Screens::SignIn);
     } else if (s == n + 3) {
         m_isNight = !m_isNight;
         UserDefaults::standard().set(QStringLiteral("dayOrNight"), m_isNight);

@@ -1,12 +1,12 @@
 #include "news/WebLoadViewController.h"
 
-#include "account/LoginViewController.h"
 #include "core/net/JsonHandler.h"
 #include "core/net/Reply.h"
 #include "core/net/RequestInfoFromUrl.h"
 #include "core/net/ServerAddress.h"
 #include "core/store/OfflineImages.h"
 #include "core/ui/AttributedLabel.h"
+#include "core/ui/Screens.h"
 #include "core/ui/ViewCommon.h"
 #include "core/ui/WaitVC.h"
 #include "news/CommentContent.h"
@@ -507,8 +507,7 @@ void WebLoadViewController::NavRightBtnclick() {
 bool WebLoadViewController::signedIn() {
     if (UserDefaults::standard().contains(kJobNumberKey))
         return true;
-    if (NavigationController* nav = navigationController())
-        nav->pushViewController(new LoginViewController, true);
+    Screens::push(this, Screens::SignIn);
     return false;
 }
 

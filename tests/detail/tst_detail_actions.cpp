@@ -1,4 +1,5 @@
 #include "account/LoginViewController.h"
+#include "app/AppScreens.h"
 #include "news/CommentContent.h"
 #include "news/MsgTableViewCell.h"
 #include "news/WebLoadViewController.h"
@@ -14,8 +15,8 @@
 #include "platform/UserDefaults.h"
 #include "platform/WebView.h"
 #include "platform/Window.h"
-#include "support/Tap.h"
 #include "support/ScriptedSocialProvider.h"
+#include "support/Tap.h"
 #include "support/TestEnv.h"
 #include "support/TestServer.h"
 
@@ -105,7 +106,10 @@ class TestDetailActions : public QObject {
     }
 
 private slots:
-    void initTestCase() { QVERIFY2(WebView::engineAvailable(), "web engine module"); }
+    void initTestCase() {
+        AppScreens::defineAll();
+        QVERIFY2(WebView::engineAvailable(), "web engine module");
+    }
 
     void init() {
         env = std::make_unique<TestEnv>();

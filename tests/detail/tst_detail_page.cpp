@@ -1,3 +1,4 @@
+#include "app/AppScreens.h"
 #include "core/net/QXNetworkItem.h"
 #include "core/net/Reply.h"
 #include "core/net/ServerAddress.h"
@@ -109,6 +110,7 @@ class TestDetailPage : public QObject {
 
 private slots:
     void initTestCase() {
+        AppScreens::defineAll();
         QVERIFY2(WebView::engineAvailable(), "web engine module");
         Keyboard::install();
     }

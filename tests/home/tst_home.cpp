@@ -1,4 +1,5 @@
 #include "account/LoginViewController.h"
+#include "app/AppScreens.h"
 #include "core/net/QXNetworkItem.h"
 #include "core/store/DBManager.h"
 #include "core/store/NewsModel.h"
@@ -148,6 +149,8 @@ class TestHome : public QObject {
     }
 
 private slots:
+    void initTestCase() { AppScreens::defineAll(); }
+
     void init() {
         env = std::make_unique<TestEnv>();
         server = std::make_unique<TestServer>();

@@ -1,4 +1,5 @@
 #include "account/LoginViewController.h"
+#include "app/AppScreens.h"
 #include "core/net/QXNetworkHandler.h"
 #include "core/ui/WaitVC.h"
 #include "news/QXBaseSortViewController.h"
@@ -120,6 +121,7 @@ class TestLogin : public QObject {
 
 private slots:
     void initTestCase() {
+        AppScreens::defineAll();
         QLoggingCategory::setFilterRules("lanfeng.diag.debug=true");
         previousHandler = qInstallMessageHandler(captureMessages);
     }

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+// The names of the notifications the screens post and observe, each named once.
+namespace Notifications {
+
+inline const QString ChangeWeather = QStringLiteral("changeWeather");
+inline const QString ShowHud = QStringLiteral("show_hud");
+inline const QString HideHud = QStringLiteral("hide_hud");
+
+} // namespace Notifications
