@@ -42,5 +42,10 @@ inline const QString Limit = QStringLiteral("limit");
 inline const QString WeatherReport = QStringLiteral("weatherReport");
 inline const QString AppRecommend = QStringLiteral("appRecommend");
 inline const QString CommentList = QStringLiteral("commentList");
+inline const QString SetPassword = QStringLiteral("setPassword");
+inline const QString OwnProfile = QStringLiteral("ownProfile");
+inline const QString HeadImage = QStringLiteral("headImage");
+inline const QString Feedback = QStringLiteral("feedback");
+inline const QString SystemMessage = QStringLiteral("systemMessage");
 
 } // namespace Screens
