@@ -1,6 +1,7 @@
 #include "app/LunBoTuViewController.h"
 
 #include "app/GuideView.h"
+#include "core/store/SettingsKeys.h"
 #include "news/QXBaseSortViewController.h"
 #include "platform/screens/Device.h"
 #include "platform/screens/NavigationController.h"
@@ -19,7 +20,7 @@ void LunBoTuViewController::viewDidLoad() {
 }
 
 void LunBoTuViewController::beginClick() {
-    UserDefaults::standard().set(QStringLiteral("FirstGuideShow"), true);
+    UserDefaults::standard().set(Keys::FirstGuideShow, true);
     if (NavigationController* nav = navigationController())
         nav->pushViewController(new QXBaseSortViewController, true);
 }

@@ -4,6 +4,7 @@
 #include "core/store/DBManager.h"
 #include "core/store/NewsModel.h"
 #include "core/ui/QXBaseViewController.h"
+#include "core/ui/ViewCommon.h"
 #include "platform/screens/Device.h"
 #include "platform/services/Bundle.h"
 #include "platform/services/WebImageLoader.h"
@@ -20,9 +21,7 @@ void setTextColor(QLabel* label, const QColor& color) {
     label->setPalette(p);
 }
 
-QRect frame(double x, double y, double w, double h) {
-    return QRectF(x, y, w, h).toRect();
-}
+using ViewCommon::frame;
 } // namespace
 
 MainCell::MainCell(const QString& reuseIdentifier, QWidget* parent)

@@ -1,13 +1,16 @@
 #include "news/QXBaseSortViewController.h"
 
+#include "core/NotificationNames.h"
 #include "core/net/PathMethod.h"
 #include "core/net/QXNetworkItem.h"
 #include "core/net/Reply.h"
 #include "core/net/ServerAddress.h"
 #include "core/store/DBManager.h"
 #include "core/store/NewsReadModel.h"
+#include "core/store/SettingsKeys.h"
 #include "core/ui/Screens.h"
 #include "core/ui/UIFactory.h"
+#include "core/ui/ViewCommon.h"
 #include "core/ui/WaitVC.h"
 #include "news/LeftCell.h"
 #include "news/MainCell.h"
@@ -44,16 +47,9 @@ namespace {
 const QString kRecommended = QStringLiteral("推荐");
 const QString kCellIdentifier = QStringLiteral("cellIndertifer");
 
-double screenW() {
-    return Device::screenSize().width();
-}
-double screenH() {
-    return Device::screenSize().height();
-}
-
-QRect frame(double x, double y, double w, double h) {
-    return QRectF(x, y, w, h).toRect();
-}
+using ViewCommon::frame;
+using ViewCommon::screenH;
+using ViewCommon::screenW;
 
 QBrush tableBackground() {
     if (QXBaseViewController::isNight())
@@ -85,8 +81,8 @@ QXBaseSortViewController::~QXBaseSortViewController() {
 void QXBaseSortViewController::viewDidLoad() {
     QXBaseViewController::viewDidLoad();
     UserDefaults& defaults = UserDefaults::standard();
-    if (!defaults.contains(QStringLiteral("jobNumber"))) {
-        defaults.set(QStringLiteral("memberLevel"), QStringLiteral("0"));
+    if (!isSignedIn()) {
+        defaults.set(Keys::MemberLevel, QStringLiteral("0"));
         defaults.synchronize();
     }
     configUI();
@@ -131,7 +127,7 @@ void QXBaseSortViewController::configUI() {
         offline.aid = offline.aName = offline.bid = QStringLiteral("");
         offline.bName = kRecommended;
         m_secondeIndexArray.append(offline);
-        for (const QVariant& entry : UserDefaults::standard().list(QStringLiteral("myUser"))) {
+        for (const QVariant& entry : UserDefaults::standard().list(Keys::MyUser)) {
             if (m_secondeIndexArray.size() >= kMaxChannels)
                 break;
             SecondIndexItem item;
@@ -150,8 +146,9 @@ void QXBaseSortViewController::post(const QString& action, const QVariantMap& pa
                                     std::function<void(const QVariant&)> success,
                                     std::function<void()> failure) {
     auto item = std::make_shared<QXNetworkItem>(
-        QXNetworkItem::kTypeFormPost, ServerAddress::actionUrl(action), params, this, hashValue,
-        showHUD, [success = std::move(success)](const QVariant& reply) { success(reply); },
+        ServerAddress::actionUrl(action), params,
+        QXNetworkItem::Options{.delegate = this, .hashValue = hashValue, .showHUD = showHUD},
+        [success = std::move(success)](const QVariant& reply) { success(reply); },
         [failure = std::move(failure)](const QXNetworkError&) {
             if (failure)
                 failure();
@@ -229,9 +226,9 @@ void QXBaseSortViewController::secondIndexReply(const QVariant& reply,
     ++m_runLoop;
     if (m_runLoop >= firstIndex.size()) {
         UserDefaults& defaults = UserDefaults::standard();
-        defaults.set(QStringLiteral("allSecond"), m_titilArray);
+        defaults.set(Keys::AllSecond, m_titilArray);
         defaults.synchronize();
-        defaults.set(QStringLiteral("myUser"), m_myUserArray);
+        defaults.set(Keys::MyUser, m_myUserArray);
         defaults.synchronize();
         createBtnWithArray(m_secondeIndexArray);
     } else {
@@ -445,9 +442,9 @@ void QXBaseSortViewController::postfooterRereshing() {
 void QXBaseSortViewController::getTodayPushData() {
     createTitle(QStringLiteral("岚峰汽车报"));
     if (getNetStatus()) {
-        const QVariantMap params{{QStringLiteral("memberLevel"),
-                                  UserDefaults::standard().string(QStringLiteral("memberLevel"))},
-                                 {QStringLiteral("pageNum"), QString::number(m_pageNum.at(0) + 1)}};
+        const QVariantMap params{
+            {QStringLiteral("memberLevel"), UserDefaults::standard().string(Keys::MemberLevel)},
+            {QStringLiteral("pageNum"), QString::number(m_pageNum.at(0) + 1)}};
         post(
             QStringLiteral("newsClassification/newsRecommend_app.do"), params, 0, true,
             [this](const QVariant& reply) { listReply(reply, 0); },
@@ -481,13 +478,13 @@ void QXBaseSortViewController::getOtherDataWithmodel(const SecondIndexItem& item
         return;
     }
     createTitle(item.aName);
-    const QVariantMap params{{QStringLiteral("aid"), item.aid},
-                             {QStringLiteral("aName"), item.aName},
-                             {QStringLiteral("bid"), item.bid},
-                             {QStringLiteral("bName"), item.bName},
-                             {QStringLiteral("memberLevel"),
-                              UserDefaults::standard().string(QStringLiteral("memberLevel"))},
-                             {QStringLiteral("pageNum"), QString::number(m_pageNum.at(num) + 1)}};
+    const QVariantMap params{
+        {QStringLiteral("aid"), item.aid},
+        {QStringLiteral("aName"), item.aName},
+        {QStringLiteral("bid"), item.bid},
+        {QStringLiteral("bName"), item.bName},
+        {QStringLiteral("memberLevel"), UserDefaults::standard().string(Keys::MemberLevel)},
+        {QStringLiteral("pageNum"), QString::number(m_pageNum.at(num) + 1)}};
     post(
         QStringLiteral("newsClassification/newsList_app.do"), params, 2, true,
         [this, num](const QVariant& reply) { listReply(reply, num); },
@@ -695,8 +692,8 @@ void QXBaseSortViewController::countClick(TableView* tableView, int row,
 
 void QXBaseSortViewController::checkSignedOut() {
     UserDefaults& defaults = UserDefaults::standard();
-    if (!defaults.contains(QStringLiteral("jobNumber")))
-        defaults.remove(QStringLiteral("haveNewMessage"));
+    if (!isSignedIn())
+        defaults.remove(Keys::HaveNewMessage);
 }
 
 void QXBaseSortViewController::viewWillAppear(bool animated) {
@@ -747,7 +744,7 @@ void setBrush(QWidget* view, const QBrush& brush) {
 
 void QXBaseSortViewController::getLeftView() {
     NotificationCenter::defaultCenter().addObserver(
-        this, QStringLiteral("nightMode"), [this](const QVariantMap&) { changeNightMode(); });
+        this, Notifications::NightMode, [this](const QVariantMap&) { changeNightMode(); });
     setBrush(m_leftView, tableBackground());
     new PanGestureRecognizer(m_leftView, [this](PanGestureRecognizer* pan) { panLeftView(pan); });
 
@@ -982,16 +979,16 @@ void QXBaseSortViewController::headerClick(QXSectionHeaderButton* header) {
     const int n = firstLevelCount();
     if (s == n + 1) {
         // The activity centre is not here yet; a signed-out user is sent to sign in.
-        if (!UserDefaults::standard().contains(QStringLiteral("jobNumber")))
+        if (!isSignedIn())
             Screens::push(this, Screens::SignIn);
     } else if (s == n + 3) {
         m_isNight = !m_isNight;
-        UserDefaults::standard().set(QStringLiteral("dayOrNight"), m_isNight);
+        UserDefaults::standard().set(Keys::DayOrNight, m_isNight);
         UserDefaults::standard().synchronize();
         header->textLabel()->setText(m_isNight ? QStringLiteral("日间模式")
                                                : QStringLiteral("夜间模式"));
         closeLeftView();
-        NotificationCenter::defaultCenter().post(QStringLiteral("nightMode"));
+        NotificationCenter::defaultCenter().post(Notifications::NightMode);
     }
     m_lastBmTag = t;
     if (m_leftTableView)

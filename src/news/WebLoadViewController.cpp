@@ -1,10 +1,12 @@
 #include "news/WebLoadViewController.h"
 
+#include "core/NotificationNames.h"
 #include "core/net/JsonHandler.h"
 #include "core/net/Reply.h"
 #include "core/net/RequestInfoFromUrl.h"
 #include "core/net/ServerAddress.h"
 #include "core/store/OfflineImages.h"
+#include "core/store/SettingsKeys.h"
 #include "core/ui/AttributedLabel.h"
 #include "core/ui/Screens.h"
 #include "core/ui/ViewCommon.h"
@@ -45,16 +47,9 @@ constexpr int kBoxHeight = 80;
 constexpr int kKeyboardShowMs = 250;
 constexpr int kKeyboardHideMs = 150;
 
-double screenW() {
-    return Device::screenSize().width();
-}
-double screenH() {
-    return Device::screenSize().height();
-}
-
-QRect frame(double x, double y, double w, double h) {
-    return QRectF(x, y, w, h).toRect();
-}
+using ViewCommon::frame;
+using ViewCommon::screenH;
+using ViewCommon::screenW;
 
 void setColour(QWidget* view, QPalette::ColorRole role, const QColor& colour) {
     QPalette p = view->palette();
@@ -80,8 +75,6 @@ QLabel* label(QWidget* parent, const QRect& rect, const QString& text, const cha
     return l;
 }
 
-const QString kFontKey = QStringLiteral("font");
-const QString kJobNumberKey = QStringLiteral("jobNumber");
 constexpr int kCommentRows = 2;
 
 // Request fields in their fixed order, ending at the first absent value.
@@ -209,7 +202,7 @@ void WebLoadViewController::didFinishLoad(bool ok) {
 }
 
 void WebLoadViewController::runPageScripts() {
-    const QString font = UserDefaults::standard().string(kFontKey);
+    const QString font = UserDefaults::standard().string(Keys::Font);
     if (font.isEmpty() || font == QStringLiteral("小"))
         m_webview->stringByEvaluatingJavaScript(textSizeScript(QStringLiteral("80%")));
     else if (font == QStringLiteral("中"))
@@ -256,7 +249,7 @@ void WebLoadViewController::placeFooter() {
 
 void WebLoadViewController::isSaveNow() {
     const QVariantMap fields = fieldsUntilAbsent(
-        {{"newsid", m_model.newsid()}, {"userid", UserDefaults::standard().string("id")}});
+        {{"newsid", m_model.newsid()}, {"userid", UserDefaults::standard().string(Keys::Id)}});
     RequestInfoFromUrl::sharedInstance().requestInfoOfDictionary(
         fields, QStringLiteral("favore/getFavoreNews_app.do"),
         [this](const QVariant& reply) {
@@ -505,7 +498,7 @@ void WebLoadViewController::NavRightBtnclick() {
 }
 
 bool WebLoadViewController::signedIn() {
-    if (UserDefaults::standard().contains(kJobNumberKey))
+    if (isSignedIn())
         return true;
     Screens::push(this, Screens::SignIn);
     return false;
@@ -516,7 +509,7 @@ void WebLoadViewController::clickZan() {
         return;
     RequestInfoFromUrl::sharedInstance().requestInfoOfDictionary(
         fieldsUntilAbsent(
-            {{"id", m_model.newsid()}, {"userid", UserDefaults::standard().string("id")}}),
+            {{"id", m_model.newsid()}, {"userid", UserDefaults::standard().string(Keys::Id)}}),
         QStringLiteral("newsClassification/getNewZan_app.do"),
         [this](const QVariant& reply) {
             if (Reply::isSuccess(reply)) {
@@ -543,7 +536,7 @@ void WebLoadViewController::collectionRequest() {
         return;
     RequestInfoFromUrl::sharedInstance().requestInfoOfDictionary(
         fieldsUntilAbsent(
-            {{"id", m_model.newsid()}, {"userid", UserDefaults::standard().string("id")}}),
+            {{"id", m_model.newsid()}, {"userid", UserDefaults::standard().string(Keys::Id)}}),
         QStringLiteral("newsClassification/getLike_app.do"),
         [this](const QVariant& reply) {
             if (!Reply::status(reply)) {
@@ -585,7 +578,7 @@ void WebLoadViewController::btnDingClick(int row) {
     const QPointer<TableView> table = m_PLTableView;
     RequestInfoFromUrl::sharedInstance().requestInfoOfDictionary(
         {{QStringLiteral("id"), comment.id},
-         {QStringLiteral("jobNumber"), UserDefaults::standard().string(kJobNumberKey)}},
+         {QStringLiteral("jobNumber"), UserDefaults::standard().string(Keys::JobNumber)}},
         QStringLiteral("newsfeedback/getDing_app.do"),
         [table, row, comment](const QVariant& reply) {
             if (reply.typeId() != QMetaType::QVariantMap)
@@ -634,8 +627,8 @@ void WebLoadViewController::submitBtnClick() {
         m_textView->setPlainText(QString());
         return;
     }
-    const QString jobNumber = UserDefaults::standard().string(kJobNumberKey);
-    const QString nickname = UserDefaults::standard().string(QStringLiteral("nickname"));
+    const QString jobNumber = UserDefaults::standard().string(Keys::JobNumber);
+    const QString nickname = UserDefaults::standard().string(Keys::Nickname);
     QString content = typed;
     if (m_typeComment != -1) {
         m_bhfJobNumber = QStringLiteral("");
@@ -720,9 +713,9 @@ void WebLoadViewController::touchesEnded(QPoint pos) {
 
 void WebLoadViewController::addNotification() {
     auto& center = NotificationCenter::defaultCenter();
-    center.addObserver(this, QStringLiteral("UIWindowDidBecomeVisibleNotification"),
+    center.addObserver(this, Notifications::WindowDidBecomeVisible,
                        [this](const QVariantMap&) { beginFullScreen(); });
-    center.addObserver(this, QStringLiteral("UIWindowDidBecomeHiddenNotification"),
+    center.addObserver(this, Notifications::WindowDidBecomeHidden,
                        [this](const QVariantMap&) { endFullScreen(); });
 }
 

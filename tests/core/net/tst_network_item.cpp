@@ -42,9 +42,11 @@ class TestNetworkItem : public QObject {
     QXNetworkItem::Ptr send(ReplyOutcome& o, const QVariantMap& params = {}, bool showHUD = true,
                             bool writeCache = false, bool readCache = false,
                             const QString& action = kAction) {
-        auto item =
-            std::make_shared<QXNetworkItem>(2, url(action), params, nullptr, 0, showHUD, writeCache,
-                                            readCache, o.success(), o.failure());
+        auto item = std::make_shared<QXNetworkItem>(url(action), params,
+                                                    QXNetworkItem::Options{.showHUD = showHUD,
+                                                                           .writeCache = writeCache,
+                                                                           .readCache = readCache},
+                                                    o.success(), o.failure());
         item->start();
         return item;
     }
@@ -217,7 +219,7 @@ private slots:
         bool heldWhenCalled = false;
         QString from;
         auto item = std::make_shared<QXNetworkItem>(
-            2, url(), params, nullptr, 0, true, false, true,
+            url(), params, QXNetworkItem::Options{.showHUD = true, .readCache = true},
             [&](const QVariant& r) {
                 heldWhenCalled = held != nullptr;
                 from = Reply::text(r, "from");
@@ -268,7 +270,7 @@ private slots:
         int calls = 0;
         std::weak_ptr<QXNetworkItem> weak;
         auto item = std::make_shared<QXNetworkItem>(
-            2, url(), QVariantMap(), nullptr, 0, true,
+            url(), QVariantMap(), QXNetworkItem::Options{.showHUD = true},
             [&](const QVariant&) {
                 ++calls;
                 // Let go of everything from inside the block: the item, twice.
@@ -320,8 +322,10 @@ private slots:
 
     void otherTypesSendNothing() {
         ReplyOutcome o;
-        auto item = std::make_shared<QXNetworkItem>(1, url(), QVariantMap{{"a", "1"}}, nullptr, 0,
-                                                    true, o.success(), o.failure());
+        auto item = std::make_shared<QXNetworkItem>(
+            url(), QVariantMap{{"a", "1"}},
+            QXNetworkItem::Options{.networkType = QXNetworkItem::kTypeGet, .showHUD = true},
+            o.success(), o.failure());
         item->start();
         QCOMPARE(Toasts::loading(window.get()), 1);
         QVERIFY(QXNetworkHandler::sharedInstance().networkItems().isEmpty());

@@ -34,9 +34,8 @@ NewsModel firstListItem() {
     NewsModel model;
     bool done = false;
     auto item = std::make_shared<QXNetworkItem>(
-        QXNetworkItem::kTypeFormPost,
         ServerAddress::actionUrl("newsClassification/newsList_app.do"),
-        QVariantMap{{"bid", "101"}, {"pageNum", "1"}}, nullptr, 0, false,
+        QVariantMap{{"bid", "101"}, {"pageNum", "1"}}, QXNetworkItem::Options{},
         [&](const QVariant& reply) {
             const QVariantList data = Reply::array(reply, "data");
             if (!data.isEmpty())
