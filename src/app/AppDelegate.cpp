@@ -10,7 +10,7 @@
 #include "core/net/Reply.h"
 #include "core/net/ServerAddress.h"
 #include "core/store/DataMessageManager.h"
-#include "news/QXBaseSortViewController.h"
+#include "news/home/QXBaseSortViewController.h"
 #include "platform/screens/AppEvents.h"
 #include "platform/screens/Device.h"
 #include "platform/screens/NavigationController.h"

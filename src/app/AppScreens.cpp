@@ -3,8 +3,8 @@
 #include "account/LoginViewController.h"
 #include "core/store/NewsModel.h"
 #include "core/ui/Screens.h"
-#include "news/QXBaseSortViewController.h"
-#include "news/WebLoadViewController.h"
+#include "news/detail/WebLoadViewController.h"
+#include "news/home/QXBaseSortViewController.h"
 
 namespace AppScreens {
 

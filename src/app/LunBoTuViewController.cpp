@@ -2,7 +2,7 @@
 
 #include "app/GuideView.h"
 #include "core/store/SettingsKeys.h"
-#include "news/QXBaseSortViewController.h"
+#include "news/home/QXBaseSortViewController.h"
 #include "platform/screens/Device.h"
 #include "platform/screens/NavigationController.h"
 #include "platform/services/UserDefaults.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/store/NewsModel.h"
-#include "news/WebLoadViewController.h"
+#include "news/detail/WebLoadViewController.h"
 #include "platform/screens/NavigationController.h"
 
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "news/CommentCell.h"
+#include "news/cells/CommentCell.h"
 
 #include "platform/screens/Device.h"
 #include "platform/views/Fonts.h"

@@ -1,4 +1,4 @@
-#include "news/WebLoadViewController.h"
+#include "news/detail/WebLoadViewController.h"
 
 #include "core/NotificationNames.h"
 #include "core/net/JsonHandler.h"
@@ -11,9 +11,9 @@
 #include "core/ui/Screens.h"
 #include "core/ui/ViewCommon.h"
 #include "core/ui/WaitVC.h"
-#include "news/CommentContent.h"
-#include "news/CommentRecord.h"
-#include "news/MsgTableViewCell.h"
+#include "news/cells/MsgTableViewCell.h"
+#include "news/comments/CommentContent.h"
+#include "news/comments/CommentRecord.h"
 #include "platform/screens/Device.h"
 #include "platform/screens/NavigationController.h"
 #include "platform/services/Analytics.h"

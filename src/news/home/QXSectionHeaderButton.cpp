@@ -1,4 +1,4 @@
-#include "news/QXSectionHeaderButton.h"
+#include "news/home/QXSectionHeaderButton.h"
 
 #include "platform/services/Bundle.h"
 
