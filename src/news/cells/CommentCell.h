@@ -6,6 +6,7 @@ class ImageView;
 class QLabel;
 
 // A comment row of avatar, name, text and time, laid out in code; it has no behaviour of its own.
+// No screen shows it yet; the detail page's comment rows are MsgTableViewCell.
 class CommentCell : public TableViewCell {
     Q_OBJECT
 public:

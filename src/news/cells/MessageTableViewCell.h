@@ -11,6 +11,7 @@
 class CommentRecord;
 
 // A comment row whose views are all given to it from outside; it fills whichever of them it has.
+// No screen shows it yet; the detail page's comment rows are MsgTableViewCell.
 class MessageTableViewCell : public TableViewCell {
     Q_OBJECT
 public:
