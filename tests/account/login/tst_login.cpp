@@ -127,9 +127,7 @@ private slots:
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         window->activateWindow();
-        auto provider = std::make_unique<ScriptedSocialProvider>();
-        social = provider.get();
-        SocialClient::sharedInstance().setProvider(std::move(provider));
+        social = ScriptedSocialProvider::install();
         // As the application registers them at start-up.
         SocialClient::sharedInstance().registerApp(
             Config::instance().string("share/appKey"),

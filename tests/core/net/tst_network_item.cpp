@@ -28,7 +28,6 @@
 
 namespace {
 const QString kAction = QStringLiteral("test/item_app.do");
-
 } // namespace
 
 class TestNetworkItem : public QObject {

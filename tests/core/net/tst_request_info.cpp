@@ -18,7 +18,6 @@
 
 namespace {
 const QString kRecordAction = QStringLiteral("messagecenter/getMessageSave_app.do");
-
 } // namespace
 
 class TestRequestInfo : public QObject {

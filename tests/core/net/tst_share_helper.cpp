@@ -51,9 +51,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         client().registerApp("0000000000000", {SocialPlatform::SinaWeibo, SocialPlatform::WeChat,
                                                SocialPlatform::QQ});
-        auto provider = std::make_unique<ScriptedSocialProvider>();
-        scripted = provider.get();
-        client().setProvider(std::move(provider));
+        scripted = ScriptedSocialProvider::install();
     }
     void cleanup() {
         client().setProvider(nullptr);

@@ -108,9 +108,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         SocialClient::sharedInstance().registerApp(
             "0000000000000", {SocialPlatform::SinaWeibo, SocialPlatform::WeChat});
-        auto provider = std::make_unique<ScriptedSocialProvider>();
-        scripted = provider.get();
-        SocialClient::sharedInstance().setProvider(std::move(provider));
+        scripted = ScriptedSocialProvider::install();
     }
     void cleanup() {
         SocialClient::sharedInstance().setProvider(nullptr);

@@ -1,6 +1,7 @@
 #include "platform/services/Paths.h"
 #include "platform/services/SecureStore.h"
 #include "platform/services/UserDefaults.h"
+#include "support/Files.h"
 #include "support/Keyring.h"
 #include "support/TestEnv.h"
 
@@ -11,15 +12,6 @@
 
 namespace {
 // True when any file under dir holds needle (as UTF-8).
-bool anyFileHolds(const QString& dir, const QString& needle) {
-    QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        QFile f(it.next());
-        if (f.open(QIODevice::ReadOnly) && f.readAll().contains(needle.toUtf8()))
-            return true;
-    }
-    return false;
-}
 } // namespace
 
 // Runs inside its own D-Bus session with an unlocked keyring (see tools/with-keyring.sh).

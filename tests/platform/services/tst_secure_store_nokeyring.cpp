@@ -1,4 +1,5 @@
 #include "platform/services/SecureStore.h"
+#include "support/Files.h"
 #include "support/TestEnv.h"
 
 #include <QDirIterator>
@@ -13,15 +14,6 @@ void capture(QtMsgType, const QMessageLogContext&, const QString& message) {
     g_messages << message;
 }
 
-bool anyFileHolds(const QString& dir, const QByteArray& needle) {
-    QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        QFile f(it.next());
-        if (f.open(QIODevice::ReadOnly) && f.readAll().contains(needle))
-            return true;
-    }
-    return false;
-}
 } // namespace
 
 // No D-Bus session at all: every operation must fail loudly and store nothing anywhere.

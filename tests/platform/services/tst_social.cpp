@@ -58,9 +58,7 @@ private slots:
         for (SocialPlatform p :
              {SocialPlatform::SinaWeibo, SocialPlatform::WeChat, SocialPlatform::QQ})
             client().configurePlatform(p, SocialClient::settingsFromConfig(p));
-        auto provider = std::make_unique<ScriptedSocialProvider>();
-        scripted = provider.get();
-        client().setProvider(std::move(provider));
+        scripted = ScriptedSocialProvider::install();
     }
     void cleanup() {
         client().setProvider(nullptr);
