@@ -1,4 +1,5 @@
 #include "news/detail/WebLoadViewController.h"
+#include "news/detail/DetailFooter.h"
 
 #include "core/NotificationNames.h"
 #include "core/net/JsonHandler.h"
@@ -42,38 +43,12 @@
 
 namespace {
 constexpr int kBarHeight = 64;
-constexpr int kHeadHeight = 30;
-constexpr int kBoxHeight = 80;
 constexpr int kKeyboardShowMs = 250;
 constexpr int kKeyboardHideMs = 150;
 
 using ViewCommon::frame;
 using ViewCommon::screenH;
 using ViewCommon::screenW;
-
-void setColour(QWidget* view, QPalette::ColorRole role, const QColor& colour) {
-    QPalette p = view->palette();
-    p.setColor(role, colour);
-    view->setPalette(p);
-}
-
-void fill(QWidget* view, const QBrush& brush) {
-    view->setAutoFillBackground(true);
-    QPalette p = view->palette();
-    p.setBrush(QPalette::Window, brush);
-    view->setPalette(p);
-}
-
-QLabel* label(QWidget* parent, const QRect& rect, const QString& text, const char* name) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QLatin1String(name));
-    l->setGeometry(rect);
-    l->setFont(Fonts::system(12));
-    setColour(l, QPalette::WindowText, Qt::black);
-    // Labels take no touches: the caption overlaps the like button.
-    l->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return l;
-}
 
 constexpr int kCommentRows = 2;
 
@@ -273,7 +248,6 @@ void WebLoadViewController::isSaveNow() {
 
 void WebLoadViewController::loadFootViewInScroll() {
     const double W = screenW();
-    const bool night = isNight();
     if (m_footView) {
         // The old footer goes as a whole; a handler of one of its controls may still be running.
         m_footView->hide();
@@ -284,111 +258,39 @@ void WebLoadViewController::loadFootViewInScroll() {
         m_PLTableView->setDelegate(nullptr);
     }
 
-    auto* foot = new QWidget;
-    foot->setObjectName(QStringLiteral("footView"));
-
-    // Header bar: counts, like, favourite and share.
-    auto* head = new QWidget;
-    head->setObjectName(QStringLiteral("headview"));
-    head->setGeometry(frame(0, 0, W, kHeadHeight));
-    if (night)
-        fill(head, Qt::black);
-    else
-        fill(head, QBrush(Bundle::image(QStringLiteral("图层-11"))));
-
     m_stringinfo = QStringLiteral("评论数:%1  点击量:%2")
                        .arg(m_discussNum)
                        .arg(m_model.clickOnThe().isNull() ? QString() : m_model.clickOnThe());
-    const QFontMetricsF metrics(Fonts::system(12));
-    const double infoWidth = std::ceil(
-        metrics.boundingRect(QRectF(0, 0, 2000, 20), Qt::TextWrapAnywhere, m_stringinfo).width());
-    m_theNewsInfo =
-        label(head, frame(W - infoWidth - 10, 0, infoWidth, 20), m_stringinfo, "theNewsInfo");
-    const double infoLeft = ViewCommon::left(m_theNewsInfo);
-
-    m_labelzan = label(head, frame(infoLeft - 30, 0, 40, 20), m_goodNum, "labelzan");
-
-    auto* zan = new Button(head);
-    zan->setObjectName(QStringLiteral("zanBtn"));
-    zan->setGeometry(frame(ViewCommon::left(m_labelzan) - 20, 0, 20, 20));
-    zan->setImage(Bundle::image(QStringLiteral("点赞b")));
-    connect(zan, &QAbstractButton::pressed, zan,
-            [zan] { zan->setImage(Bundle::image(QStringLiteral("点赞c"))); });
-    connect(zan, &QAbstractButton::released, zan,
-            [zan] { zan->setImage(Bundle::image(QStringLiteral("点赞b"))); });
-    connect(zan, &QAbstractButton::clicked, this, [this] { clickZan(); });
-
-    auto* save = new Button(head);
-    save->setObjectName(QStringLiteral("saveBtn"));
-    save->setGeometry(frame(infoLeft - 95, 3, 15, 15));
-    save->setBackgroundImage(
-        Bundle::image(m_isSave ? QStringLiteral("收藏a1") : QStringLiteral("收藏a")));
-    save->setProperty("imageName", m_isSave ? QStringLiteral("收藏a1") : QStringLiteral("收藏a"));
-    m_saveBtn = save;
-    connect(save, &QAbstractButton::clicked, this, [this] { collectionRequest(); });
-    label(head, frame(ViewCommon::right(save) + 5, 0, 50, 20), QStringLiteral("收藏"),
-          "saveCaption");
-
-    auto* share = new Button(head);
-    share->setObjectName(QStringLiteral("shareBtn"));
-    share->setGeometry(frame(ViewCommon::left(save) - 25, 3, 15, 15));
-    share->setBackgroundImage(Bundle::image(QStringLiteral("分享a")));
-    share->setVisible(m_model.toShare() == QStringLiteral("1"));
-    m_shareBtn = share;
-    connect(share, &QAbstractButton::clicked, this, [this] { myShare(); });
-
-    // Comment table; the short comment list gives it its height.
-    auto* table = new TableView;
-    table->setObjectName(QStringLiteral("PLTableView"));
-    table->setGeometry(frame(0, ViewCommon::bottom(head), W, 0));
-    table->setScrollEnabled(false);
-    table->setDataSource(this);
-    table->setDelegate(this);
-    m_PLTableView = table;
+    DetailFooter::Setup setup;
+    setup.width = W;
+    setup.night = isNight();
+    setup.counts = m_stringinfo;
+    setup.goodNum = m_goodNum;
+    setup.saved = m_isSave;
+    setup.shared = m_model.toShare() == QStringLiteral("1");
+    setup.placeholder = placeholder();
+    setup.onZan = [this] { clickZan(); };
+    setup.onSave = [this] { collectionRequest(); };
+    setup.onShare = [this] { myShare(); };
+    setup.onSubmit = [this] { submitBtnClick(); };
+    setup.dataSource = this;
+    setup.delegate = this;
+    auto* foot = new DetailFooter(setup);
+    m_theNewsInfo = foot->newsInfo();
+    m_labelzan = foot->zanLabel();
+    m_saveBtn = foot->saveButton();
+    m_shareBtn = foot->shareButton();
+    m_PLTableView = foot->table();
+    m_textView = foot->textView();
+    m_headview = foot->head();
+    m_bgView = foot->box();
     requestComments();
 
-    // Comment box.
-    auto* box = new QWidget;
-    box->setObjectName(QStringLiteral("bgView"));
-    box->setGeometry(frame(0, ViewCommon::bottom(table), W, kBoxHeight));
-    auto* text = new QPlainTextEdit(box);
-    text->setObjectName(QStringLiteral("textView"));
-    text->setGeometry(frame(10, 0, W - 20, 30));
-    text->setPlainText(placeholder());
-    text->setFont(Fonts::system(15));
-    text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    text->document()->setDocumentMargin(0); // the text sits high in its box
-    text->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid black; "
-                                       "border-radius: 3px; }"));
-    m_textView = text;
-    auto* submit = new QPushButton(QStringLiteral("提交评论"), box);
-    submit->setObjectName(QStringLiteral("submitBtn"));
-    submit->setGeometry(frame(25, ViewCommon::bottom(text) + 10, W - 50, 30));
-    submit->setFont(Fonts::system(16));
-    submit->setFlat(true);
-    submit->setStyleSheet(QStringLiteral("QPushButton { color: white; background: red; "
-                                         "border: none; border-radius: 5px; }"));
-    connect(submit, &QAbstractButton::clicked, this, [this] { submitBtnClick(); });
-
-    const double footHeight =
-        ViewCommon::height(head) + ViewCommon::height(box) + ViewCommon::height(table);
-    foot->setGeometry(frame(0, webViewBottom(), W, footHeight));
-    fill(foot, night ? nightGrey() : QColor(Qt::white));
-    box->setParent(foot);
-    head->setParent(foot);
-    table->setParent(foot);
-    auto* line = new QWidget(foot);
-    line->setObjectName(QStringLiteral("separator"));
-    line->setGeometry(frame(10, ViewCommon::top(table), W - 20, 1));
-    fill(line, QColor(Qt::lightGray));
-    m_headview = head;
-    m_bgView = box;
-
-    m_scroll->setContentSize(QSizeF(W, ViewCommon::height(m_webview) + footHeight).toSize());
+    foot->setGeometry(frame(0, webViewBottom(), W, foot->height()));
+    m_scroll->setContentSize(QSizeF(W, ViewCommon::height(m_webview) + foot->height()).toSize());
     foot->setParent(m_scroll->contentView());
     m_footView = foot;
-    for (QWidget* w : {box, head, static_cast<QWidget*>(table), line, foot})
-        w->show();
+    foot->show();
 }
 
 void WebLoadViewController::requestComments() {

@@ -14,6 +14,7 @@
 #include "core/ui/WaitVC.h"
 #include "news/cells/MainCell.h"
 #include "news/detail/WebLoadViewController.h"
+#include "news/home/ChannelDrawer.h"
 #include "news/home/LeftCell.h"
 #include "news/home/QXSectionHeaderButton.h"
 #include "platform/screens/Device.h"
@@ -36,10 +37,6 @@
 
 #include <QFileInfo>
 #include <QLabel>
-#include <QMouseEvent>
-#include <QParallelAnimationGroup>
-#include <QPropertyAnimation>
-#include <QVariantAnimation>
 #include <algorithm>
 #include <cmath>
 
@@ -64,7 +61,7 @@ bool isDictionary(const QVariant& v) {
 } // namespace
 
 QXBaseSortViewController::QXBaseSortViewController(QWidget* parent)
-    : QXBaseViewController(parent) {}
+    : QXBaseViewController(parent), m_drawer(new ChannelDrawer(this)) {}
 
 QXBaseSortViewController::~QXBaseSortViewController() {
     // The tables hold the screen as their data source and delegate; they go before it.
@@ -97,15 +94,11 @@ void QXBaseSortViewController::configUI() {
 
     m_lastNum = 0;
     m_totalDictionary.clear();
-    auto* panel = new QWidget(this);
-    panel->setObjectName("leftView");
-    panel->setGeometry(frame(105 - screenW(), 0, screenW() - 105, screenH()));
-    panel->hide();
-    m_leftView = panel;
+    m_drawer->createPanel();
     m_lastBmTag = 0;
 
     m_isNight = isNight();
-    m_isLeftPushed = false;
+    m_drawer->setOpen(false);
     m_totalArray.clear();
     m_firstAndSecondArray.clear();
     m_firstIndexArray.clear();
@@ -292,7 +285,7 @@ void QXBaseSortViewController::selectWhichhClcik(Button* sender) {
     if (!sender)
         return;
     const int i = Tags::tag(sender) - kButtonTag;
-    if (m_isLeftPushed) {
+    if (m_drawer->isOpen()) {
         closeLeftView();
         return;
     }
@@ -614,7 +607,7 @@ void QXBaseSortViewController::didSelectRowAtIndexPath(TableView* tableView,
 void QXBaseSortViewController::openNews(TableView* tableView, int row) {
     m_selectTableView = tableView;
     m_reloadNum = row;
-    if (m_isLeftPushed) {
+    if (m_drawer->isOpen()) {
         closeLeftView();
         return;
     }
@@ -719,15 +712,6 @@ void QXBaseSortViewController::viewWillDisappear(bool animated) {
 // The drawer ----------------------------------------------------------------------------------
 
 namespace {
-QRect panelFrame(bool open) {
-    const double w = screenW();
-    return frame(open ? 0 : 105 - w, 0, w - 105, screenH());
-}
-
-QRect dimmingFrame(bool open) {
-    return frame(0, 0, open ? screenW() : 0, screenH());
-}
-
 void setBrush(QWidget* view, const QBrush& brush) {
     if (!view)
         return;
@@ -745,10 +729,11 @@ void setBrush(QWidget* view, const QBrush& brush) {
 void QXBaseSortViewController::getLeftView() {
     NotificationCenter::defaultCenter().addObserver(
         this, Notifications::NightMode, [this](const QVariantMap&) { changeNightMode(); });
-    setBrush(m_leftView, tableBackground());
-    new PanGestureRecognizer(m_leftView, [this](PanGestureRecognizer* pan) { panLeftView(pan); });
+    QWidget* panel = m_drawer->panel();
+    setBrush(panel, tableBackground());
+    new PanGestureRecognizer(panel, [this](PanGestureRecognizer* pan) { panLeftView(pan); });
 
-    auto* menu = new TableView(m_leftView);
+    auto* menu = new TableView(panel);
     menu->setObjectName("leftTableView");
     menu->setGeometry(frame(30, 120, 140, screenH() - 160));
     Tags::setTag(menu, kMenuTableTag);
@@ -761,123 +746,35 @@ void QXBaseSortViewController::getLeftView() {
     menu->reloadData();
 
     // The dimming background under the panel; a tap on it closes the drawer.
-    auto* dimming = new QWidget(this);
-    dimming->setObjectName("leftViewPushedBG");
-    dimming->setGeometry(dimmingFrame(false));
-    dimming->installEventFilter(this);
-    m_leftViewPushedBG = dimming;
-    setDimming(0.5);
-    dimming->show();
-    dimming->raise();
-    m_leftView->show();
-    m_leftView->raise();
+    m_drawer->createDimming();
 }
 
-void QXBaseSortViewController::setDimming(double alpha) {
-    setBrush(m_leftViewPushedBG, QColor::fromRgbF(0, 0, 0, float(alpha)));
-    m_dimming = alpha;
+bool QXBaseSortViewController::isLeftPushed() const {
+    return m_drawer->isOpen();
 }
 
-void QXBaseSortViewController::animateDrawer(int ms, std::optional<QRect> panel,
-                                             std::optional<QRect> dimming,
-                                             std::optional<double> alpha,
-                                             std::function<void()> done) {
-    if (m_drawerAnimation)
-        m_drawerAnimation->stop();
-    auto* group = new QParallelAnimationGroup(this);
-    if (panel && m_leftView) {
-        auto* a = new QPropertyAnimation(m_leftView, "geometry", group);
-        a->setDuration(ms);
-        a->setEndValue(*panel);
-        group->addAnimation(a);
-    }
-    if (dimming && m_leftViewPushedBG) {
-        auto* a = new QPropertyAnimation(m_leftViewPushedBG, "geometry", group);
-        a->setDuration(ms);
-        a->setEndValue(*dimming);
-        group->addAnimation(a);
-    }
-    if (alpha) {
-        auto* a = new QVariantAnimation(group);
-        a->setDuration(ms);
-        a->setStartValue(m_dimming);
-        a->setEndValue(*alpha);
-        connect(a, &QVariantAnimation::valueChanged, this,
-                [this](const QVariant& v) { setDimming(v.toDouble()); });
-        group->addAnimation(a);
-    }
-    connect(group, &QAbstractAnimation::finished, this, [done = std::move(done)] {
-        if (done)
-            done();
-    });
-    m_drawerAnimation = group;
-    group->start(QAbstractAnimation::DeleteWhenStopped);
+QWidget* QXBaseSortViewController::leftView() const {
+    return m_drawer->panel();
+}
+
+QWidget* QXBaseSortViewController::leftViewPushedBG() const {
+    return m_drawer->dimming();
 }
 
 void QXBaseSortViewController::enterLeftNavigation() {
-    if (!m_leftViewPushedBG || !m_leftView)
-        return;
-    m_leftViewPushedBG->setGeometry(dimmingFrame(true));
-    setDimming(0);
-    m_isLeftPushed = true;
-    animateDrawer(500, panelFrame(true), std::nullopt, 0.8, {});
+    m_drawer->open();
 }
 
 void QXBaseSortViewController::closeLeftView() {
-    m_isLeftPushed = false;
-    if (!m_leftView)
-        return;
-    animateDrawer(500, panelFrame(false), dimmingFrame(false), std::nullopt, {});
+    m_drawer->close();
 }
 
 void QXBaseSortViewController::tapLeftView() {
-    animateDrawer(100, panelFrame(false), std::nullopt, 0.0, [this] {
-        m_isLeftPushed = false;
-        if (m_leftViewPushedBG)
-            m_leftViewPushedBG->setGeometry(dimmingFrame(false));
-    });
+    m_drawer->tap();
 }
 
 void QXBaseSortViewController::panLeftView(PanGestureRecognizer* pan) {
-    if (!m_leftView || !m_leftViewPushedBG)
-        return;
-    if (m_drawerAnimation)
-        m_drawerAnimation->stop();
-    const double tx = pan->translation().x();
-    if (tx > 0) {
-        m_leftView->setGeometry(panelFrame(true));
-        m_leftViewPushedBG->setGeometry(dimmingFrame(true));
-    } else {
-        QRect r = m_leftView->geometry();
-        r.moveTo(int(std::lround(r.x() + tx)), 0);
-        m_leftView->setGeometry(r);
-        m_leftViewPushedBG->setGeometry(dimmingFrame(false));
-    }
-    pan->setTranslation({});
-    if (pan->state() != PanGestureRecognizer::State::Ended)
-        return;
-    const QRect r = m_leftView->geometry();
-    const double centreX = r.x() + r.width() / 2.0;
-    const bool open = centreX >= 0;
-    animateDrawer(100, panelFrame(open), dimmingFrame(open), std::nullopt,
-                  [this, open] { m_isLeftPushed = open; });
-}
-
-bool QXBaseSortViewController::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_leftViewPushedBG) {
-        if (event->type() == QEvent::MouseButtonPress) {
-            m_dimmingPress = static_cast<QMouseEvent*>(event)->position().toPoint();
-            return true;
-        }
-        if (event->type() == QEvent::MouseButtonRelease) {
-            const QPoint d =
-                static_cast<QMouseEvent*>(event)->position().toPoint() - m_dimmingPress;
-            if (d.manhattanLength() < PanGestureRecognizer::kSlop)
-                tapLeftView();
-            return true;
-        }
-    }
-    return QXBaseViewController::eventFilter(watched, event);
+    m_drawer->pan(pan);
 }
 
 int QXBaseSortViewController::firstLevelCount() const {
@@ -1004,11 +901,11 @@ void QXBaseSortViewController::changeNightMode() {
             table->reloadData();
         }
     }
-    if (m_leftView)
-        for (TableView* table : m_leftView->findChildren<TableView*>())
+    if (QWidget* panel = m_drawer->panel())
+        for (TableView* table : panel->findChildren<TableView*>())
             table->reloadData();
     setBrush(bgImage(), night ? nightGrey() : contentGrey());
-    setBrush(m_leftView, tableBackground());
+    setBrush(m_drawer->panel(), tableBackground());
     setBrush(m_leftTableView, tableBackground());
 }
 

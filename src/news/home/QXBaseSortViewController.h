@@ -17,6 +17,7 @@
 #include <functional>
 #include <optional>
 
+class ChannelDrawer;
 class PanGestureRecognizer;
 class QXSectionHeaderButton;
 class WebLoadViewController;
@@ -40,10 +41,10 @@ public:
     // Set by the sign-in screen on the home screen it presents.
     bool fromLogin() const { return m_fromLogin; }
     void setFromLogin(bool fromLogin) { m_fromLogin = fromLogin; }
-    bool isLeftPushed() const { return m_isLeftPushed; }
+    bool isLeftPushed() const;
     // The drawer panel and the dimming background beneath it.
-    QWidget* leftView() const { return m_leftView; }
-    QWidget* leftViewPushedBG() const { return m_leftViewPushedBG; }
+    QWidget* leftView() const;
+    QWidget* leftViewPushedBG() const;
     TableView* leftTableView() const { return m_leftTableView; }
 
     void configUI();
@@ -94,7 +95,6 @@ protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // A fixed-size per-channel table: reads outside it give 0, writes outside it are dropped.
@@ -131,9 +131,6 @@ private:
     void checkSignedOut();
     // Closes the drawer over half a second.
     void closeLeftView();
-    void animateDrawer(int ms, std::optional<QRect> panel, std::optional<QRect> dimming,
-                       std::optional<double> alpha, std::function<void()> done);
-    void setDimming(double alpha);
     int firstLevelCount() const;
     QString sectionTitle(int section) const;
     QString sectionIcon(int section) const;
@@ -143,7 +140,6 @@ private:
     void menuRowTapped(TableView* tableView, const IndexPath& indexPath);
 
     bool m_fromLogin = false;
-    bool m_isLeftPushed = false;
     bool m_isNight = false;
 
     QVariantList m_firstIndexArray;
@@ -173,12 +169,8 @@ private:
 
     QString m_filePath;
 
-    QPointer<QWidget> m_leftView;
-    QPointer<QWidget> m_leftViewPushedBG;
+    ChannelDrawer* m_drawer = nullptr;
     QPointer<TableView> m_leftTableView;
-    QPointer<QAbstractAnimation> m_drawerAnimation;
-    double m_dimming = 0.5;
-    QPoint m_dimmingPress;
     // Per menu section: shows its rows; its header is marked.
     ChannelTable m_open;
     ChannelTable m_sectionSelect;
