@@ -15,6 +15,8 @@
 #include "news/cells/MainCell.h"
 #include "news/detail/WebLoadViewController.h"
 #include "news/home/ChannelDrawer.h"
+#include "news/home/ChannelTreeLoader.h"
+#include "news/home/DrawerMenu.h"
 #include "news/home/LeftCell.h"
 #include "news/home/QXSectionHeaderButton.h"
 #include "platform/screens/Device.h"
@@ -61,7 +63,16 @@ bool isDictionary(const QVariant& v) {
 } // namespace
 
 QXBaseSortViewController::QXBaseSortViewController(QWidget* parent)
-    : QXBaseViewController(parent), m_drawer(new ChannelDrawer(this)) {}
+    : QXBaseViewController(parent),
+      m_tree(std::make_unique<ChannelTreeLoader>(
+          kMaxChannels,
+          [this](const QString& action, const QVariantMap& params, quint64 hashValue, bool showHUD,
+                 std::function<void(const QVariant&)> success, std::function<void()> failure) {
+              post(action, params, hashValue, showHUD, std::move(success), std::move(failure));
+          },
+          [this](const QList<SecondIndexItem>& channels) { createBtnWithArray(channels); })),
+      m_drawer(new ChannelDrawer(this)),
+      m_menu(new DrawerMenu(this, *m_tree, [this] { closeLeftView(); })) {}
 
 QXBaseSortViewController::~QXBaseSortViewController() {
     // The tables hold the screen as their data source and delegate; they go before it.
@@ -95,42 +106,21 @@ void QXBaseSortViewController::configUI() {
     m_lastNum = 0;
     m_totalDictionary.clear();
     m_drawer->createPanel();
-    m_lastBmTag = 0;
 
-    m_isNight = isNight();
+    m_menu->reset(isNight());
     m_drawer->setOpen(false);
-    m_totalArray.clear();
-    m_firstAndSecondArray.clear();
-    m_firstIndexArray.clear();
-    m_myUserArray.clear();
-    m_runLoop = 0;
-
     SecondIndexItem recommended;
     recommended.bid = QStringLiteral("");
     recommended.bName = kRecommended;
-    m_secondeIndexArray = {recommended};
+    m_tree->reset(recommended);
 
     getFirstIndexData();
 
-    m_titilArray = {kRecommended};
+    m_tree->titles() = {kRecommended};
 
     if (!getNetStatus()) {
-        m_secondeIndexArray.clear();
-        SecondIndexItem offline;
-        offline.aid = offline.aName = offline.bid = QStringLiteral("");
-        offline.bName = kRecommended;
-        m_secondeIndexArray.append(offline);
-        for (const QVariant& entry : UserDefaults::standard().list(Keys::MyUser)) {
-            if (m_secondeIndexArray.size() >= kMaxChannels)
-                break;
-            SecondIndexItem item;
-            item.bid = Reply::text(entry, QStringLiteral("bid"));
-            item.bName = Reply::text(entry, QStringLiteral("bName"));
-            item.aid = Reply::text(entry, QStringLiteral("aid"));
-            item.aName = Reply::text(entry, QStringLiteral("aName"));
-            m_secondeIndexArray.append(item);
-        }
-        createBtnWithArray(m_secondeIndexArray);
+        m_tree->restoreStored(kRecommended);
+        createBtnWithArray(m_tree->channels());
     }
 }
 
@@ -153,80 +143,19 @@ void QXBaseSortViewController::post(const QString& action, const QVariantMap& pa
 // The channel tree -------------------------------------------------------------------------
 
 void QXBaseSortViewController::getFirstIndexData() {
-    post(QStringLiteral("newsClassification/newsOne_app.do"), {}, 1, true,
-         [this](const QVariant& reply) { firstIndexReply(reply); }, {});
-}
-
-void QXBaseSortViewController::firstIndexReply(const QVariant& reply) {
-    if (!Reply::isSuccess(reply)) {
-        const QString msg = Reply::message(reply);
-        if (!msg.isEmpty())
-            WaitVC::showWaitViewWithMessage(msg);
-        return;
-    }
-    for (const QVariant& entry : Reply::array(reply, QStringLiteral("data"))) {
-        // The drawer's four fixed sections follow the first-level ones in its fixed tables.
-        if (m_firstIndexArray.size() >= kMaxChannels - 4)
-            break;
-        if (isDictionary(entry))
-            m_firstIndexArray.append(entry);
-    }
-    if (m_firstIndexArray.isEmpty()) {
-        // No first-level channel: there is no chain to run; show the recommended channel.
-        if (getNetStatus())
-            createBtnWithArray(m_secondeIndexArray);
-        return;
-    }
-    getSecondIndexDataWithArr(m_firstIndexArray);
+    m_tree->getFirstIndexData();
 }
 
 void QXBaseSortViewController::getSecondIndexDataWithArr(const QVariantList& firstIndex) {
-    if (!getNetStatus()) {
-        qCDebug(lcDiag).noquote() << QStringLiteral("没有网络");
-        return;
-    }
-    if (m_runLoop < 0 || m_runLoop >= firstIndex.size())
-        return;
-    const QVariant entry = firstIndex.at(m_runLoop);
-    const QVariantMap params{
-        {QStringLiteral("aid"), Reply::text(entry, QStringLiteral("aid"))},
-        {QStringLiteral("aName"), Reply::text(entry, QStringLiteral("aName"))}};
-    post(QStringLiteral("newsClassification/newsTwo_app.do"), params, 2, true,
-         [this, firstIndex](const QVariant& reply) { secondIndexReply(reply, firstIndex); }, {});
+    m_tree->getSecondIndexDataWithArr(firstIndex);
 }
 
-void QXBaseSortViewController::secondIndexReply(const QVariant& reply,
-                                                const QVariantList& firstIndex) {
-    if (!Reply::isSuccess(reply)) {
-        const QString msg = Reply::message(reply);
-        if (!msg.isEmpty())
-            WaitVC::showWaitViewWithMessage(msg);
-        return;
-    }
-    for (const QVariant& entry : Reply::array(reply, QStringLiteral("data"))) {
-        if (!isDictionary(entry) || m_secondeIndexArray.size() >= kMaxChannels)
-            continue;
-        SecondIndexItem item;
-        item.setValuesForKeysWithDictionary(entry.toMap());
-        m_myUserArray.append(entry);
-        m_titilArray.append(item.bName);
-        m_secondeIndexArray.append(item);
-        m_firstAndSecondArray.append(item);
-    }
-    qCDebug(lcDiag) << m_titilArray;
-    m_totalArray.append(m_firstAndSecondArray);
-    m_firstAndSecondArray.clear();
-    ++m_runLoop;
-    if (m_runLoop >= firstIndex.size()) {
-        UserDefaults& defaults = UserDefaults::standard();
-        defaults.set(Keys::AllSecond, m_titilArray);
-        defaults.synchronize();
-        defaults.set(Keys::MyUser, m_myUserArray);
-        defaults.synchronize();
-        createBtnWithArray(m_secondeIndexArray);
-    } else {
-        getSecondIndexDataWithArr(firstIndex);
-    }
+const QList<SecondIndexItem>& QXBaseSortViewController::secondeIndexArray() const {
+    return m_tree->channels();
+}
+
+const QStringList& QXBaseSortViewController::titilArray() const {
+    return m_tree->titles();
 }
 
 // The channel bar ---------------------------------------------------------------------------
@@ -326,8 +255,8 @@ void QXBaseSortViewController::scrollViewDidEndDecelerating(ScrollView* scrollVi
 void QXBaseSortViewController::loadChannel(int channel) {
     if (channel == 0)
         getTodayPushData();
-    else if (channel > 0 && channel < m_secondeIndexArray.size())
-        getOtherDataWithmodel(m_secondeIndexArray.at(channel), channel);
+    else if (channel > 0 && channel < m_tree->channels().size())
+        getOtherDataWithmodel(m_tree->channels().at(channel), channel);
 }
 
 void QXBaseSortViewController::removeCarouselHeader() {
@@ -340,7 +269,7 @@ void QXBaseSortViewController::removeCarouselHeader() {
 void QXBaseSortViewController::loadAllUIWithAdver() {
     const double w = screenW();
     const double h = screenH();
-    const int n = int(std::min<qsizetype>(m_secondeIndexArray.size(), kMaxChannels));
+    const int n = int(std::min<qsizetype>(m_tree->channels().size(), kMaxChannels));
     auto* pages = new PagingScrollView(this);
     pages->setObjectName("backScrollView");
     const double top = m_btnScrollView ? m_btnScrollView->geometry().bottom() + 1 : 94;
@@ -544,13 +473,13 @@ void QXBaseSortViewController::endLoading(int channel, bool loaded) {
 
 int QXBaseSortViewController::numberOfSections(TableView* tableView) {
     if (tableView == m_leftTableView)
-        return firstLevelCount() + 4;
+        return m_menu->sections();
     return 1;
 }
 
 int QXBaseSortViewController::numberOfRowsInSection(TableView* tableView, int section) {
     if (tableView == m_leftTableView)
-        return menuRows(section);
+        return m_menu->rows(section);
     const int channel = tableChannel(tableView);
     return channel < 0 ? 0 : int(channelList(channel).size());
 }
@@ -572,13 +501,13 @@ qreal QXBaseSortViewController::heightForHeaderInSection(TableView* tableView, i
 }
 
 QWidget* QXBaseSortViewController::viewForHeaderInSection(TableView* tableView, int section) {
-    return tableView == m_leftTableView ? menuHeader(section) : nullptr;
+    return tableView == m_leftTableView ? m_menu->header(section) : nullptr;
 }
 
 TableViewCell* QXBaseSortViewController::cellForRowAtIndexPath(TableView* tableView,
                                                                const IndexPath& indexPath) {
     if (tableView == m_leftTableView)
-        return menuCell(tableView, indexPath);
+        return m_menu->cell(tableView, indexPath);
     auto* cell =
         qobject_cast<MainCell*>(tableView->dequeueReusableCellWithIdentifier(kCellIdentifier));
     if (!cell)
@@ -742,6 +671,7 @@ void QXBaseSortViewController::getLeftView() {
     menu->setDataSource(this);
     menu->setDelegate(this);
     m_leftTableView = menu;
+    m_menu->setTable(menu);
     menu->show();
     menu->reloadData();
 
@@ -777,119 +707,8 @@ void QXBaseSortViewController::panLeftView(PanGestureRecognizer* pan) {
     m_drawer->pan(pan);
 }
 
-int QXBaseSortViewController::firstLevelCount() const {
-    return int(m_firstIndexArray.size());
-}
-
-QString QXBaseSortViewController::sectionTitle(int section) const {
-    const int n = firstLevelCount();
-    if (section < n)
-        return Reply::text(m_firstIndexArray.at(section), QStringLiteral("aName"));
-    switch (section - n) {
-    case 0:
-        return QStringLiteral("搜索");
-    case 1:
-        return QStringLiteral("活动中心");
-    case 2:
-        return QStringLiteral("限行信息");
-    default:
-        return m_isNight ? QStringLiteral("日间模式") : QStringLiteral("夜间模式");
-    }
-}
-
-QString QXBaseSortViewController::sectionIcon(int section) const {
-    static const QStringList icons{
-        QStringLiteral("Volume"),     QStringLiteral("Video-no"),
-        QStringLiteral("Notes"),      QStringLiteral("Search"),
-        QStringLiteral("椭圆-1-658"), QStringLiteral("Rounded-Rectangle-48-copy-4"),
-        QStringLiteral("Shape-3")};
-    const int n = firstLevelCount();
-    if (n > 4) {
-        // Past four first-level channels the fixed entries keep their own icons.
-        if (section >= n)
-            return icons.value(section - n + 3);
-        return section < n - 3 ? icons.first() : icons.value(section - (n - 3));
-    }
-    QStringList list = icons;
-    if (n >= 4)
-        list.prepend(QStringLiteral("Volume"));
-    return list.value(section);
-}
-
-int QXBaseSortViewController::menuRows(int section) const {
-    if (section < 0 || section >= firstLevelCount() || m_open.at(section) != 1 ||
-        section >= m_totalArray.size())
-        return 0;
-    return int(m_totalArray.at(section).size());
-}
-
-QWidget* QXBaseSortViewController::menuHeader(int section) {
-    const QString icon = sectionIcon(section);
-    auto* header =
-        new QXSectionHeaderButton(QRectF(0, 9.5, m_leftTableView->width(), 30), icon,
-                                  QStringLiteral("%1-sel").arg(icon), sectionTitle(section));
-    header->setObjectName(QStringLiteral("menuHeader%1").arg(section));
-    if (section != firstLevelCount() + 3)
-        header->bottomLineBtn()->hide();
-    Tags::setTag(header, kButtonTag + section);
-    if (m_sectionSelect.at(section)) {
-        header->signButton()->setSelected(true);
-        QPalette p = header->textLabel()->palette();
-        p.setColor(QPalette::WindowText, Qt::red);
-        header->textLabel()->setPalette(p);
-    }
-    QPointer<QXSectionHeaderButton> guard(header);
-    connect(header, &QAbstractButton::clicked, this, [this, guard] {
-        if (guard)
-            headerClick(guard);
-    });
-    return header;
-}
-
 void QXBaseSortViewController::headerClick(QXSectionHeaderButton* header) {
-    const int t = Tags::tag(header);
-    const int p = m_lastBmTag;
-    const int s = t - kButtonTag;
-    const bool hadLast = p != 0;
-    const auto isFirstThree = [](int tag) { return tag >= kButtonTag && tag < kButtonTag + 3; };
-    if (isFirstThree(t)) {
-        if (t != p) {
-            m_sectionSelect.set(s, 1);
-            m_open.set(s, 1);
-            if (hadLast) {
-                m_sectionSelect.set(p - kButtonTag, 0);
-                m_open.set(p - kButtonTag, 0);
-            }
-        } else {
-            m_sectionSelect.set(s, m_sectionSelect.at(s) ? 0 : 1);
-            m_open.set(s, m_open.at(s) == 1 ? 0 : 1);
-        }
-    } else {
-        m_sectionSelect.set(s, 1);
-        if (hadLast && t != p) {
-            m_sectionSelect.set(p - kButtonTag, 0);
-            if (isFirstThree(p))
-                m_open.set(p - kButtonTag, 0);
-        }
-    }
-
-    const int n = firstLevelCount();
-    if (s == n + 1) {
-        // The activity centre is not here yet; a signed-out user is sent to sign in.
-        if (!isSignedIn())
-            Screens::push(this, Screens::SignIn);
-    } else if (s == n + 3) {
-        m_isNight = !m_isNight;
-        UserDefaults::standard().set(Keys::DayOrNight, m_isNight);
-        UserDefaults::standard().synchronize();
-        header->textLabel()->setText(m_isNight ? QStringLiteral("日间模式")
-                                               : QStringLiteral("夜间模式"));
-        closeLeftView();
-        NotificationCenter::defaultCenter().post(Notifications::NightMode);
-    }
-    m_lastBmTag = t;
-    if (m_leftTableView)
-        m_leftTableView->reloadData();
+    m_menu->headerClick(header);
 }
 
 void QXBaseSortViewController::changeNightMode() {
@@ -909,23 +728,6 @@ void QXBaseSortViewController::changeNightMode() {
     setBrush(m_leftTableView, tableBackground());
 }
 
-TableViewCell* QXBaseSortViewController::menuCell(TableView* tableView,
-                                                  const IndexPath& indexPath) {
-    auto* cell = qobject_cast<LeftCell*>(tableView->dequeueReusableCellWithIdentifier("LeftCell"));
-    if (!cell)
-        cell = new LeftCell(QStringLiteral("LeftCell"));
-    const bool night = isNight();
-    cell->setBackgroundColor(night ? nightGrey() : QColor(Qt::transparent));
-    QPalette p = cell->titleLabel()->palette();
-    p.setColor(QPalette::WindowText, night ? Qt::white : Qt::black);
-    cell->titleLabel()->setPalette(p);
-    cell->setSelectionStyle(TableViewCell::SelectionStyle::None);
-    if (indexPath.section < m_totalArray.size() &&
-        indexPath.row < m_totalArray.at(indexPath.section).size())
-        cell->titleLabel()->setText(m_totalArray.at(indexPath.section).at(indexPath.row).bName);
-    return cell;
-}
-
 void QXBaseSortViewController::menuRowTapped(TableView* tableView, const IndexPath& indexPath) {
     m_selectTableView = tableView;
     closeLeftView();
@@ -933,8 +735,8 @@ void QXBaseSortViewController::menuRowTapped(TableView* tableView, const IndexPa
     if (!cell)
         return;
     const QString name = cell->titleLabel()->text();
-    for (int i = 0; i < m_secondeIndexArray.size(); ++i) {
-        if (m_secondeIndexArray.at(i).bName != name)
+    for (int i = 0; i < m_tree->channels().size(); ++i) {
+        if (m_tree->channels().at(i).bName != name)
             continue;
         qCDebug(lcDiag).noquote() << i;
         if (m_backScrollView)
@@ -949,6 +751,6 @@ void QXBaseSortViewController::menuRowTapped(TableView* tableView, const IndexPa
             m_lastSecondIndexBtn->setSelected(true);
         m_pageNum.set(m_lastNum, 0);
         m_lastNum = i;
-        getOtherDataWithmodel(m_secondeIndexArray.at(i), i);
+        getOtherDataWithmodel(m_tree->channels().at(i), i);
     }
 }
