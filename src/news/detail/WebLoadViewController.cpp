@@ -1,4 +1,5 @@
 #include "news/detail/WebLoadViewController.h"
+#include "news/detail/DetailComments.h"
 #include "news/detail/DetailFooter.h"
 
 #include "core/NotificationNames.h"
@@ -50,8 +51,6 @@ using ViewCommon::frame;
 using ViewCommon::screenH;
 using ViewCommon::screenW;
 
-constexpr int kCommentRows = 2;
-
 // Request fields in their fixed order, ending at the first absent value.
 QVariantMap fieldsUntilAbsent(std::initializer_list<std::pair<const char*, QString>> fields) {
     QVariantMap map;
@@ -73,11 +72,6 @@ void toast(const QString& message) {
         WaitVC::showWaitViewWithMessage(message);
 }
 
-// The width that comment texts wrap at.
-double commentWidth() {
-    return Device::screenSize().width() - 60;
-}
-
 QString textSizeScript(const QString& size) {
     return QStringLiteral("document.getElementsByTagName('body')[0].style.webkitTextSizeAdjust= "
                           "'%1'")
@@ -86,7 +80,11 @@ QString textSizeScript(const QString& size) {
 } // namespace
 
 WebLoadViewController::WebLoadViewController(QWidget* parent)
-    : QXBaseViewController(parent), m_formClient(new FormClient(this)) {}
+    : QXBaseViewController(parent), m_formClient(new FormClient(this)),
+      m_comments(
+          new DetailComments(this, {.ding = [this](int row) { btnDingClick(row); },
+                                    .reply = [this](const QVariantMap& record) { replyTo(record); },
+                                    .more = [this] { NavRightBtnclick(); }})) {}
 
 WebLoadViewController::~WebLoadViewController() {
     // The web view and the table call back into this object while they close.
@@ -106,7 +104,7 @@ QString WebLoadViewController::placeholder() {
 void WebLoadViewController::viewDidLoad() {
     QXBaseViewController::viewDidLoad();
     m_goodNum = QStringLiteral("");
-    m_dataArray.clear();
+    m_comments->clear();
     m_discussNum = m_model.comment().toInt();
 
     isSaveNow();
@@ -273,8 +271,8 @@ void WebLoadViewController::loadFootViewInScroll() {
     setup.onSave = [this] { collectionRequest(); };
     setup.onShare = [this] { myShare(); };
     setup.onSubmit = [this] { submitBtnClick(); };
-    setup.dataSource = this;
-    setup.delegate = this;
+    setup.dataSource = m_comments;
+    setup.delegate = m_comments;
     auto* foot = new DetailFooter(setup);
     m_theNewsInfo = foot->newsInfo();
     m_labelzan = foot->zanLabel();
@@ -316,11 +314,7 @@ void WebLoadViewController::requestComments() {
 }
 
 void WebLoadViewController::showComments(const QVariantList& records) {
-    m_dataArray = records.mid(0, kCommentRows);
-    double tableHeight = 30;
-    for (const QVariant& record : m_dataArray)
-        tableHeight +=
-            MsgTableViewCell::heightWithContent(CommentRecord(record).content, commentWidth(), 16);
+    const double tableHeight = m_comments->setRecords(records);
     const double W = screenW();
     m_PLTableView->setGeometry(frame(0, ViewCommon::bottom(m_headview), W, tableHeight));
     m_PLTableView->reloadData();
@@ -329,70 +323,6 @@ void WebLoadViewController::showComments(const QVariantList& records) {
                               ViewCommon::height(m_PLTableView);
     m_footView->setGeometry(frame(0, webViewBottom(), W, footHeight));
     m_scroll->setContentSize(QSizeF(W, ViewCommon::height(m_webview) + footHeight).toSize());
-}
-
-int WebLoadViewController::numberOfRowsInSection(TableView*, int) {
-    return int(m_dataArray.size()) + 1;
-}
-
-qreal WebLoadViewController::heightForRowAtIndexPath(TableView*, const IndexPath& indexPath) {
-    if (indexPath.row >= m_dataArray.size())
-        return 30;
-    return MsgTableViewCell::heightWithContent(CommentRecord(m_dataArray.at(indexPath.row)).content,
-                                               commentWidth(), 14);
-}
-
-TableViewCell* WebLoadViewController::cellForRowAtIndexPath(TableView* tableView,
-                                                            const IndexPath& indexPath) {
-    const int row = indexPath.row;
-    if (row >= m_dataArray.size()) {
-        const QString identifier = QStringLiteral("cellIndertifer");
-        if (TableViewCell* cell = tableView->dequeueReusableCellWithIdentifier(identifier))
-            return cell;
-        auto* cell = new TableViewCell(identifier);
-        auto* more = new QLabel(QStringLiteral("更多评论"), cell->contentView());
-        more->setObjectName(QStringLiteral("moreComments"));
-        more->setGeometry(frame(0, 0, screenW(), 30));
-        more->setFont(Fonts::system(14));
-        more->setAlignment(Qt::AlignCenter);
-        cell->setSelectionStyle(TableViewCell::SelectionStyle::None);
-        return cell;
-    }
-
-    const QString identifier = QStringLiteral("cellName");
-    auto* cell =
-        qobject_cast<MsgTableViewCell*>(tableView->dequeueReusableCellWithIdentifier(identifier));
-    if (!cell) {
-        cell = new MsgTableViewCell(identifier);
-        cell->setBackgroundColor(isNight() ? nightGrey() : QColor(Qt::white));
-        // The button's tag names its row at the time of the tap.
-        Button* ding = cell->btnDing();
-        connect(ding, &QAbstractButton::clicked, this,
-                [this, ding] { btnDingClick(Tags::tag(ding)); });
-    }
-    const QVariantMap record = m_dataArray.at(row).toMap();
-    const CommentRecord comment(record);
-    const int titleBottom = int(ViewCommon::bottom(cell->titleLabel()));
-    auto* content = new AttributedLabel;
-    content->setGeometry(50, titleBottom, 100, 20);
-    content->setFont(Fonts::named(QStringLiteral("Courier"), 14));
-    cell->setMessageContent(content);
-    Tags::setTag(cell->btnDing(), row);
-    cell->setContent(comment);
-    cell->setSelectionStyle(TableViewCell::SelectionStyle::None);
-    const double width = tableView->width() - 60;
-    const double h = MsgTableViewCell::contentHeight(comment.content, content->font(), width);
-    if (h > 20)
-        content->setGeometry(frame(50, titleBottom, width, h + h / 14 * 6));
-    cell->layoutBelowContent();
-    Tags::setTag(cell->back(), row + 100);
-    cell->theBackBlock([this, record](int, int) { replyTo(record); });
-    return cell;
-}
-
-void WebLoadViewController::didSelectRowAtIndexPath(TableView*, const IndexPath& indexPath) {
-    if (indexPath.row >= m_dataArray.size())
-        NavRightBtnclick();
 }
 
 void WebLoadViewController::NavRightBtnclick() {
@@ -474,9 +404,10 @@ void WebLoadViewController::myShare() {
 }
 
 void WebLoadViewController::btnDingClick(int row) {
-    if (!signedIn() || row < 0 || row >= m_dataArray.size())
+    const QVariantList& records = m_comments->records();
+    if (!signedIn() || row < 0 || row >= records.size())
         return;
-    const CommentRecord comment(m_dataArray.at(row));
+    const CommentRecord comment(records.at(row));
     const QPointer<TableView> table = m_PLTableView;
     RequestInfoFromUrl::sharedInstance().requestInfoOfDictionary(
         {{QStringLiteral("id"), comment.id},

@@ -10,6 +10,7 @@
 #include <functional>
 
 class Button;
+class DetailComments;
 class FormClient;
 class QLabel;
 class QPlainTextEdit;
@@ -17,10 +18,7 @@ class ScrollView;
 
 // The news detail screen. Openers set the model (and isFromCyc from the carousel) before the
 // push, then the two count blocks.
-class WebLoadViewController : public QXBaseViewController,
-                              public WebView::Delegate,
-                              public TableViewDataSource,
-                              public TableViewDelegate {
+class WebLoadViewController : public QXBaseViewController, public WebView::Delegate {
     Q_OBJECT
 public:
     explicit WebLoadViewController(QWidget* parent = nullptr);
@@ -60,12 +58,6 @@ protected:
     // WebView::Delegate
     bool shouldStartLoad(const QUrl& url, WebView::NavigationType type) override;
     void didFinishLoad(bool ok) override;
-
-    // The footer's comment table.
-    int numberOfRowsInSection(TableView* tableView, int section) override;
-    TableViewCell* cellForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
-    qreal heightForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
-    void didSelectRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -107,7 +99,6 @@ private:
     int m_discussNum = 0;
     QString m_goodNum;
     bool m_isSave = false;
-    QVariantList m_dataArray;
     QString m_stringinfo;
 
     // The comment box's reply state.
@@ -118,6 +109,7 @@ private:
     QString m_updataString;
 
     FormClient* m_formClient = nullptr;
+    DetailComments* m_comments = nullptr;
 
     QPointer<ScrollView> m_scroll;
     QPointer<WebView> m_webview;
