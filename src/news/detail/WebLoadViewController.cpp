@@ -1,4 +1,5 @@
 #include "news/detail/WebLoadViewController.h"
+#include "news/detail/CommentComposer.h"
 #include "news/detail/DetailComments.h"
 #include "news/detail/DetailFooter.h"
 
@@ -279,7 +280,7 @@ void WebLoadViewController::loadFootViewInScroll() {
     m_saveBtn = foot->saveButton();
     m_shareBtn = foot->shareButton();
     m_PLTableView = foot->table();
-    m_textView = foot->textView();
+    m_composer.setTextView(foot->textView());
     m_headview = foot->head();
     m_bgView = foot->box();
     requestComments();
@@ -427,54 +428,33 @@ void WebLoadViewController::btnDingClick(int row) {
 }
 
 void WebLoadViewController::replyTo(const QVariantMap& record) {
-    const CommentRecord comment(record);
-    m_typeComment = -1;
-    m_backName = comment.nickname;
-    m_backContent = comment.content;
-    m_bhfJobNumber = comment.jobNumber;
-    m_updataString = CommentContent::quoteFormat(m_backName, comment.content);
-    if (!m_textView)
-        return;
-    m_textView->setPlainText(CommentContent::replyPrefix(m_backName));
-    m_textView->moveCursor(QTextCursor::End);
-    m_textView->setFocus();
+    m_composer.replyTo(CommentRecord(record));
 }
 
 void WebLoadViewController::textViewDidBeginEditing() {
-    if (m_textView && m_textView->toPlainText() == placeholder())
-        m_textView->setPlainText(QString());
+    m_composer.beginEditing(placeholder());
 }
 
 bool WebLoadViewController::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusIn && watched == m_textView.data())
+    if (event->type() == QEvent::FocusIn && watched == m_composer.textView())
         textViewDidBeginEditing();
     return QXBaseViewController::eventFilter(watched, event);
 }
 
 void WebLoadViewController::submitBtnClick() {
-    if (!signedIn() || !m_textView)
+    if (!signedIn() || !m_composer.textView())
         return;
-    const QString typed = m_textView->toPlainText();
-    if (typed.isEmpty() || typed == placeholder()) {
-        WaitVC::showWaitViewWithMessage(QStringLiteral("请先输入评论！"));
-        m_textView->setPlainText(QString());
+    const std::optional<CommentComposer::Draft> draft = m_composer.take(placeholder());
+    if (!draft)
         return;
-    }
     const QString jobNumber = UserDefaults::standard().string(Keys::JobNumber);
     const QString nickname = UserDefaults::standard().string(Keys::Nickname);
-    QString content = typed;
-    if (m_typeComment != -1) {
-        m_bhfJobNumber = QStringLiteral("");
-    } else {
-        content = CommentContent::detailReply(typed, m_backName, m_backContent);
-        m_typeComment = 0;
-    }
     RequestInfoFromUrl::sharedInstance().requestInfoOfDictionary(
         fieldsUntilAbsent({{"jobNumber", jobNumber},
                            {"userName", nickname},
-                           {"content", content},
+                           {"content", draft->content},
                            {"newsId", m_model.newsid()},
-                           {"bhfJobNumber", m_bhfJobNumber},
+                           {"bhfJobNumber", draft->bhfJobNumber},
                            {"args5", QStringLiteral("2")}}),
         QStringLiteral("newsfeedback/getNewsMessageSave_app.do"),
         [this](const QVariant& reply) {
@@ -495,8 +475,7 @@ void WebLoadViewController::submitBtnClick() {
             WaitVC::showWaitViewWithMessage(QStringLiteral("网络不好,评论失败"));
         },
         this);
-    m_textView->clearFocus();
-    m_textView->setPlainText(QString());
+    m_composer.finish();
 }
 
 void WebLoadViewController::chengeNub() {
@@ -534,14 +513,15 @@ void WebLoadViewController::keyboardWillHide(const QVariantMap&) {
         anim->setEndValue(frame(0, webViewBottom(), screenW(), ViewCommon::height(m_footView)));
         anim->start(QAbstractAnimation::DeleteWhenStopped);
     }
-    if (m_textView && m_textView->toPlainText().isEmpty())
-        m_textView->setPlainText(placeholder());
+    if (QPlainTextEdit* text = m_composer.textView(); text && text->toPlainText().isEmpty())
+        text->setPlainText(placeholder());
 }
 
 void WebLoadViewController::touchesEnded(QPoint pos) {
     // A touch in the text view itself places the cursor; it does not close the keyboard.
-    if (m_textView && !m_textView->rect().contains(m_textView->mapFrom(this, pos)))
-        m_textView->clearFocus();
+    QPlainTextEdit* text = m_composer.textView();
+    if (text && !text->rect().contains(text->mapFrom(this, pos)))
+        text->clearFocus();
 }
 
 void WebLoadViewController::addNotification() {

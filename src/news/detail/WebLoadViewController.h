@@ -2,6 +2,7 @@
 
 #include "core/store/NewsModel.h"
 #include "core/ui/QXBaseViewController.h"
+#include "news/detail/CommentComposer.h"
 #include "platform/WebView.h"
 #include "platform/views/TableView.h"
 
@@ -101,12 +102,7 @@ private:
     bool m_isSave = false;
     QString m_stringinfo;
 
-    // The comment box's reply state.
-    int m_typeComment = 0;
-    QString m_backName;
-    QString m_backContent;
-    QString m_bhfJobNumber;
-    QString m_updataString;
+    CommentComposer m_composer;
 
     FormClient* m_formClient = nullptr;
     DetailComments* m_comments = nullptr;
@@ -120,5 +116,4 @@ private:
     QPointer<Button> m_shareBtn;
     QPointer<TableView> m_PLTableView;
     QPointer<QWidget> m_bgView;
-    QPointer<QPlainTextEdit> m_textView;
 };
