@@ -1,7 +1,4 @@
 #include "news/detail/WebLoadViewController.h"
-#include "news/detail/CommentComposer.h"
-#include "news/detail/DetailComments.h"
-#include "news/detail/DetailFooter.h"
 
 #include "core/NotificationNames.h"
 #include "core/net/JsonHandler.h"
@@ -17,6 +14,9 @@
 #include "news/cells/MsgTableViewCell.h"
 #include "news/comments/CommentContent.h"
 #include "news/comments/CommentRecord.h"
+#include "news/detail/CommentComposer.h"
+#include "news/detail/DetailComments.h"
+#include "news/detail/DetailFooter.h"
 #include "platform/screens/Device.h"
 #include "platform/screens/NavigationController.h"
 #include "platform/services/Analytics.h"

@@ -14,6 +14,7 @@
 #include "core/ui/WaitVC.h"
 #include "news/cells/MainCell.h"
 #include "news/detail/WebLoadViewController.h"
+#include "news/home/ChannelBar.h"
 #include "news/home/ChannelDrawer.h"
 #include "news/home/ChannelTreeLoader.h"
 #include "news/home/DrawerMenu.h"
@@ -80,8 +81,8 @@ QXBaseSortViewController::~QXBaseSortViewController() {
         table->setDataSource(nullptr);
         table->setDelegate(nullptr);
     }
-    if (m_btnScrollView)
-        m_btnScrollView->setDelegate(nullptr);
+    if (ScrollView* bar = m_bar.view())
+        bar->setDelegate(nullptr);
     if (m_backScrollView)
         m_backScrollView->setDelegate(nullptr);
 }
@@ -161,53 +162,17 @@ const QStringList& QXBaseSortViewController::titilArray() const {
 // The channel bar ---------------------------------------------------------------------------
 
 void QXBaseSortViewController::createBtnWithArray(const QList<SecondIndexItem>& channels) {
-    const double w = screenW();
     const int n = int(std::min<qsizetype>(channels.size(), kMaxChannels));
-    auto* bar = new ScrollView(this);
-    bar->setObjectName("btnScrollView");
-    bar->setGeometry(frame(0, 64, w, 30));
-    bar->setDelegate(this);
-    bar->setBackground(QColor::fromRgbF(217 / 255.0f, 217 / 255.0f, 217 / 255.0f, 0.8f));
-    m_barGap = int((w - 300) * 0.25);
-    const int g = m_barGap;
-    const int s = g + 100;
-    bar->setContentSize(QSize(g + s * n, 30));
-    m_btnScrollView = bar;
-
-    for (int i = 0; i < n; ++i) {
-        Button* button = UIFactory::createButtonWithFrame(
-            QRectF(g + s * i, 5, 100, 20), channels.at(i).bName, QString(), this, nullptr);
-        QPointer<Button> guard(button);
-        connect(button, &QAbstractButton::clicked, this, [this, guard] {
-            if (guard)
-                selectWhichhClcik(guard);
-        });
-        button->setParent(bar->contentView());
-        button->setFont(Fonts::system(15));
-        Tags::setTag(button, kButtonTag + i);
-        button->setSelectedBackgroundImage(Bundle::image(QStringLiteral("圆角矩形-2")));
-        button->setTitleColor(Qt::black);
-        button->setSelectedTitleColor(Qt::white);
-        button->setObjectName(QStringLiteral("channel%1").arg(i));
-        button->show();
-        if (i != 0) {
-            m_totalDictionary.insert(QString::number(i), {});
-        } else {
-            m_totalDictionary.insert(QStringLiteral("0"), {});
-            button->setSelected(true);
-            m_lastSecondIndexBtn = button;
-        }
-    }
-    bar->show();
+    m_bar.create(this, channels, n, this, [this](Button* sender) { selectWhichhClcik(sender); });
+    for (int i = 0; i < n; ++i)
+        m_totalDictionary.insert(QString::number(i), {});
 
     loadAllUIWithAdver();
     getLeftView();
 }
 
 Button* QXBaseSortViewController::channelButton(int channel) const {
-    if (!m_btnScrollView)
-        return nullptr;
-    return qobject_cast<Button*>(Tags::viewWithTag(m_btnScrollView, kButtonTag + channel));
+    return m_bar.button(channel);
 }
 
 void QXBaseSortViewController::selectWhichhClcik(Button* sender) {
@@ -218,12 +183,7 @@ void QXBaseSortViewController::selectWhichhClcik(Button* sender) {
         closeLeftView();
         return;
     }
-    if (sender != m_lastSecondIndexBtn) {
-        sender->setSelected(true);
-        if (m_lastSecondIndexBtn)
-            m_lastSecondIndexBtn->setSelected(false);
-        m_lastSecondIndexBtn = sender;
-    }
+    m_bar.select(sender);
     m_pageNum.set(m_lastNum, 0);
     m_lastNum = i;
     if (i != 0)
@@ -238,15 +198,10 @@ void QXBaseSortViewController::scrollViewDidEndDecelerating(ScrollView* scrollVi
     if (!m_backScrollView || scrollView != m_backScrollView)
         return;
     const int i = int(m_backScrollView->contentOffset().x() / screenW());
-    m_secondIndexBtn = channelButton(i);
-    if (m_lastSecondIndexBtn)
-        m_lastSecondIndexBtn->setSelected(false);
-    if (m_secondIndexBtn)
-        m_secondIndexBtn->setSelected(true);
-    m_lastSecondIndexBtn = m_secondIndexBtn;
+    m_bar.mark(i);
     removeCarouselHeader();
-    if (i >= 2 && m_btnScrollView)
-        m_btnScrollView->setContentOffset(QPoint((i - 2) * (m_barGap + 100), 0), true);
+    if (i >= 2)
+        m_bar.reveal(i, true);
     m_pageNum.set(m_lastNum, 0);
     m_lastNum = i;
     loadChannel(i);
@@ -272,7 +227,7 @@ void QXBaseSortViewController::loadAllUIWithAdver() {
     const int n = int(std::min<qsizetype>(m_tree->channels().size(), kMaxChannels));
     auto* pages = new PagingScrollView(this);
     pages->setObjectName("backScrollView");
-    const double top = m_btnScrollView ? m_btnScrollView->geometry().bottom() + 1 : 94;
+    const double top = m_bar.view() ? m_bar.view()->geometry().bottom() + 1 : 94;
     pages->setGeometry(frame(0, top, w, h - 85));
     pages->setContentSize(QSize(int(w) * n, int(h - 85)));
     pages->setPagingEnabled(true);
@@ -742,13 +697,9 @@ void QXBaseSortViewController::menuRowTapped(TableView* tableView, const IndexPa
         if (m_backScrollView)
             m_backScrollView->scrollRectToVisible(
                 frame(screenW() * i, 0, screenW(), screenH() - 84), true);
-        if (i >= 3 && m_btnScrollView)
-            m_btnScrollView->setContentOffset(QPoint((i - 2) * (m_barGap + 100), 0));
-        if (m_lastSecondIndexBtn)
-            m_lastSecondIndexBtn->setSelected(false);
-        m_lastSecondIndexBtn = channelButton(i);
-        if (m_lastSecondIndexBtn)
-            m_lastSecondIndexBtn->setSelected(true);
+        if (i >= 3)
+            m_bar.reveal(i, false);
+        m_bar.mark(i);
         m_pageNum.set(m_lastNum, 0);
         m_lastNum = i;
         getOtherDataWithmodel(m_tree->channels().at(i), i);

@@ -2,6 +2,7 @@
 
 #include "core/store/NewsModel.h"
 #include "core/ui/QXBaseViewController.h"
+#include "news/home/ChannelBar.h"
 #include "news/home/ChannelTable.h"
 #include "news/home/SecondIndexItem.h"
 #include "platform/views/Button.h"
@@ -77,7 +78,7 @@ public:
     const QList<SecondIndexItem>& secondeIndexArray() const;
     const QStringList& titilArray() const;
     QList<NewsModel> channelList(int channel) const;
-    ScrollView* btnScrollView() const { return m_btnScrollView; }
+    ScrollView* btnScrollView() const { return m_bar.view(); }
     PagingScrollView* backScrollView() const { return m_backScrollView; }
     TableView* tableForChannel(int channel) const;
     Button* channelButton(int channel) const;
@@ -132,11 +133,8 @@ private:
     ChannelTable m_footerOrHeader;
     int m_lastNum = 0;
 
-    QPointer<ScrollView> m_btnScrollView;
     QPointer<PagingScrollView> m_backScrollView;
-    QPointer<Button> m_lastSecondIndexBtn;
-    QPointer<Button> m_secondIndexBtn;
-    int m_barGap = 0;
+    ChannelBar m_bar;
 
     QPointer<TableView> m_selectTableView;
     qint64 m_reloadNum = 0;
