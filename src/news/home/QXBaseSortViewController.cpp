@@ -595,26 +595,11 @@ void QXBaseSortViewController::viewWillDisappear(bool animated) {
 
 // The drawer ----------------------------------------------------------------------------------
 
-namespace {
-void setBrush(QWidget* view, const QBrush& brush) {
-    if (!view)
-        return;
-    if (auto* scroll = qobject_cast<ScrollView*>(view)) {
-        scroll->setBackground(brush);
-        return;
-    }
-    view->setAutoFillBackground(true);
-    QPalette p = view->palette();
-    p.setBrush(QPalette::Window, brush);
-    view->setPalette(p);
-}
-} // namespace
-
 void QXBaseSortViewController::getLeftView() {
     NotificationCenter::defaultCenter().addObserver(
         this, Notifications::NightMode, [this](const QVariantMap&) { changeNightMode(); });
     QWidget* panel = m_drawer->panel();
-    setBrush(panel, tableBackground());
+    ViewCommon::fillBackground(panel, tableBackground());
     new PanGestureRecognizer(panel, [this](PanGestureRecognizer* pan) { panLeftView(pan); });
 
     auto* menu = new TableView(panel);
@@ -678,9 +663,9 @@ void QXBaseSortViewController::changeNightMode() {
     if (QWidget* panel = m_drawer->panel())
         for (TableView* table : panel->findChildren<TableView*>())
             table->reloadData();
-    setBrush(bgImage(), night ? nightGrey() : contentGrey());
-    setBrush(m_drawer->panel(), tableBackground());
-    setBrush(m_leftTableView, tableBackground());
+    ViewCommon::fillBackground(bgImage(), night ? nightGrey() : contentGrey());
+    ViewCommon::fillBackground(m_drawer->panel(), tableBackground());
+    ViewCommon::fillBackground(m_leftTableView, tableBackground());
 }
 
 void QXBaseSortViewController::menuRowTapped(TableView* tableView, const IndexPath& indexPath) {
