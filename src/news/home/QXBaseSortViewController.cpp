@@ -16,6 +16,7 @@
 #include "news/detail/WebLoadViewController.h"
 #include "news/home/ChannelBar.h"
 #include "news/home/ChannelDrawer.h"
+#include "news/home/ChannelLists.h"
 #include "news/home/ChannelTreeLoader.h"
 #include "news/home/DrawerMenu.h"
 #include "news/home/LeftCell.h"
@@ -57,10 +58,6 @@ QBrush tableBackground() {
     return QBrush(Bundle::image(QStringLiteral("图层-11")));
 }
 
-// A dictionary of a reply's "data" list; anything else is not one.
-bool isDictionary(const QVariant& v) {
-    return v.typeId() == QMetaType::QVariantMap;
-}
 } // namespace
 
 QXBaseSortViewController::QXBaseSortViewController(QWidget* parent)
@@ -105,7 +102,7 @@ void QXBaseSortViewController::configUI() {
     createRightButtonWithImage(QStringLiteral("P3-1-1答题成功-1_03"), {});
 
     m_lastNum = 0;
-    m_totalDictionary.clear();
+    m_lists.clear();
     m_drawer->createPanel();
 
     m_menu->reset(isNight());
@@ -165,7 +162,7 @@ void QXBaseSortViewController::createBtnWithArray(const QList<SecondIndexItem>& 
     const int n = int(std::min<qsizetype>(channels.size(), kMaxChannels));
     m_bar.create(this, channels, n, this, [this](Button* sender) { selectWhichhClcik(sender); });
     for (int i = 0; i < n; ++i)
-        m_totalDictionary.insert(QString::number(i), {});
+        m_lists.add(i);
 
     loadAllUIWithAdver();
     getLeftView();
@@ -184,7 +181,7 @@ void QXBaseSortViewController::selectWhichhClcik(Button* sender) {
         return;
     }
     m_bar.select(sender);
-    m_pageNum.set(m_lastNum, 0);
+    m_lists.resetPage(m_lastNum);
     m_lastNum = i;
     if (i != 0)
         removeCarouselHeader();
@@ -202,7 +199,7 @@ void QXBaseSortViewController::scrollViewDidEndDecelerating(ScrollView* scrollVi
     removeCarouselHeader();
     if (i >= 2)
         m_bar.reveal(i, true);
-    m_pageNum.set(m_lastNum, 0);
+    m_lists.resetPage(m_lastNum);
     m_lastNum = i;
     loadChannel(i);
 }
@@ -283,19 +280,18 @@ int QXBaseSortViewController::tableChannel(const TableView* tableView) const {
 }
 
 QList<NewsModel>& QXBaseSortViewController::list(int channel) {
-    return m_totalDictionary[QString::number(channel)];
+    return m_lists.list(channel);
 }
 
 QList<NewsModel> QXBaseSortViewController::channelList(int channel) const {
-    return m_totalDictionary.value(QString::number(channel));
+    return m_lists.channelList(channel);
 }
 
 void QXBaseSortViewController::postheaderRereshing() {
     if (!m_backScrollView)
         return;
     const int i = int(m_backScrollView->contentOffset().x() / screenW());
-    m_footerOrHeader.set(i, PullDown);
-    m_pageNum.set(i, 0);
+    m_lists.startPullDown(i);
     loadChannel(i);
 }
 
@@ -303,10 +299,7 @@ void QXBaseSortViewController::postfooterRereshing() {
     if (!m_backScrollView)
         return;
     const int i = int(m_backScrollView->contentOffset().x() / screenW());
-    m_pageNum.set(i, m_pageNum.at(i) + 1);
-    m_footerOrHeader.set(i, LoadMore);
-    if (m_pageNum.at(i) >= m_totlaPage.at(i)) {
-        m_footerOrHeader.set(i, Idle);
+    if (!m_lists.startLoadMore(i)) {
         if (TableView* table = tableForChannel(i))
             if (auto* footer = table->findChild<RefreshFooter*>())
                 footer->endRefreshing();
@@ -321,7 +314,7 @@ void QXBaseSortViewController::getTodayPushData() {
     if (getNetStatus()) {
         const QVariantMap params{
             {QStringLiteral("memberLevel"), UserDefaults::standard().string(Keys::MemberLevel)},
-            {QStringLiteral("pageNum"), QString::number(m_pageNum.at(0) + 1)}};
+            {QStringLiteral("pageNum"), QString::number(m_lists.pageNum(0) + 1)}};
         post(
             QStringLiteral("newsClassification/newsRecommend_app.do"), params, 0, true,
             [this](const QVariant& reply) { listReply(reply, 0); },
@@ -361,7 +354,7 @@ void QXBaseSortViewController::getOtherDataWithmodel(const SecondIndexItem& item
         {QStringLiteral("bid"), item.bid},
         {QStringLiteral("bName"), item.bName},
         {QStringLiteral("memberLevel"), UserDefaults::standard().string(Keys::MemberLevel)},
-        {QStringLiteral("pageNum"), QString::number(m_pageNum.at(num) + 1)}};
+        {QStringLiteral("pageNum"), QString::number(m_lists.pageNum(num) + 1)}};
     post(
         QStringLiteral("newsClassification/newsList_app.do"), params, 2, true,
         [this, num](const QVariant& reply) { listReply(reply, num); },
@@ -386,32 +379,16 @@ void QXBaseSortViewController::listReply(const QVariant& reply, int channel) {
             WaitVC::showWaitViewWithMessage(msg);
         return;
     }
-    const QVariant pageMap = reply.toMap().value(QStringLiteral("pageMap"));
-    if (isDictionary(pageMap))
-        m_totlaPage.set(channel, Reply::integer(pageMap, QStringLiteral("pageTotal")));
-    QList<NewsModel>& records = list(channel);
-    if (m_footerOrHeader.at(channel) != LoadMore)
-        records.clear();
-    for (const QVariant& entry : Reply::array(reply, QStringLiteral("data"))) {
-        if (!isDictionary(entry))
-            continue;
-        const QVariantMap item = entry.toMap();
-        const QVariant id = item.value(QStringLiteral("id"));
-        if (id.typeId() == QMetaType::QString && id.toString().isEmpty())
-            continue;
-        NewsModel model;
-        model.setValuesForKeysWithDictionary(item);
-        records.append(model);
-    }
+    m_lists.apply(reply, channel);
     endLoading(channel, true);
     if (TableView* table = tableForChannel(channel))
         table->reloadData();
 }
 
 void QXBaseSortViewController::endLoading(int channel, bool loaded) {
-    const int mode = m_footerOrHeader.at(channel);
+    const int mode = m_lists.mode(channel);
     if (TableView* table = tableForChannel(channel)) {
-        if (mode == PullDown) {
+        if (mode == ChannelLists::PullDown) {
             if (auto* header = table->findChild<RefreshHeader*>())
                 header->endRefreshing();
         } else if (auto* footer = table->findChild<RefreshFooter*>()) {
@@ -419,9 +396,7 @@ void QXBaseSortViewController::endLoading(int channel, bool loaded) {
         }
     }
     // A load-more that brought nothing asks for the same page next time.
-    if (!loaded && mode == LoadMore)
-        m_pageNum.set(channel, std::max(0, m_pageNum.at(channel) - 1));
-    m_footerOrHeader.set(channel, Idle);
+    m_lists.finish(channel, loaded);
 }
 
 // Table callbacks ---------------------------------------------------------------------------
@@ -444,10 +419,10 @@ qreal QXBaseSortViewController::heightForRowAtIndexPath(TableView* tableView,
     if (tableView == m_leftTableView)
         return 30;
     const int channel = tableChannel(tableView);
-    const auto it = m_totalDictionary.constFind(QString::number(channel));
-    if (it == m_totalDictionary.constEnd() || indexPath.row < 0 || indexPath.row >= it->size())
+    const QList<NewsModel>* records = m_lists.find(channel);
+    if (!records || indexPath.row < 0 || indexPath.row >= records->size())
         return 0;
-    return rowHeightWithModel(it->at(indexPath.row));
+    return rowHeightWithModel(records->at(indexPath.row));
 }
 
 qreal QXBaseSortViewController::heightForHeaderInSection(TableView* tableView, int section) {
@@ -685,7 +660,7 @@ void QXBaseSortViewController::menuRowTapped(TableView* tableView, const IndexPa
         if (i >= 3)
             m_bar.reveal(i, false);
         m_bar.mark(i);
-        m_pageNum.set(m_lastNum, 0);
+        m_lists.resetPage(m_lastNum);
         m_lastNum = i;
         getOtherDataWithmodel(m_tree->channels().at(i), i);
     }

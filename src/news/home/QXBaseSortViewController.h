@@ -3,6 +3,7 @@
 #include "core/store/NewsModel.h"
 #include "core/ui/QXBaseViewController.h"
 #include "news/home/ChannelBar.h"
+#include "news/home/ChannelLists.h"
 #include "news/home/ChannelTable.h"
 #include "news/home/SecondIndexItem.h"
 #include "platform/views/Button.h"
@@ -83,8 +84,8 @@ public:
     TableView* tableForChannel(int channel) const;
     Button* channelButton(int channel) const;
     int currentChannel() const { return m_lastNum; }
-    int pageNum(int channel) const { return m_pageNum.at(channel); }
-    int totlaPage(int channel) const { return m_totlaPage.at(channel); }
+    int pageNum(int channel) const { return m_lists.pageNum(channel); }
+    int totlaPage(int channel) const { return m_lists.totlaPage(channel); }
 
     // Table callbacks of the news tables.
     int numberOfSections(TableView* tableView) override;
@@ -102,8 +103,6 @@ protected:
     void viewWillDisappear(bool animated) override;
 
 private:
-    enum Mode { Idle = 0, PullDown = 1, LoadMore = 2 };
-
     void post(const QString& action, const QVariantMap& params, quint64 hashValue, bool showHUD,
               std::function<void(const QVariant&)> success, std::function<void()> failure);
     // Ends the running indicator of the channel's table and returns it to idle; a load-more
@@ -126,11 +125,7 @@ private:
 
     std::unique_ptr<ChannelTreeLoader> m_tree;
 
-    // Channel lists by "%d" of the channel index.
-    QHash<QString, QList<NewsModel>> m_totalDictionary;
-    ChannelTable m_pageNum;
-    ChannelTable m_totlaPage;
-    ChannelTable m_footerOrHeader;
+    ChannelLists m_lists;
     int m_lastNum = 0;
 
     QPointer<PagingScrollView> m_backScrollView;
