@@ -5,7 +5,6 @@
 #include "core/net/Reply.h"
 #include "core/net/RequestInfoFromUrl.h"
 #include "core/net/ServerAddress.h"
-#include "core/store/OfflineImages.h"
 #include "core/store/SettingsKeys.h"
 #include "core/ui/AttributedLabel.h"
 #include "core/ui/Screens.h"
@@ -15,6 +14,7 @@
 #include "news/comments/CommentContent.h"
 #include "news/comments/CommentRecord.h"
 #include "news/detail/CommentComposer.h"
+#include "news/detail/DetailBody.h"
 #include "news/detail/DetailComments.h"
 #include "news/detail/DetailFooter.h"
 #include "platform/screens/Device.h"
@@ -73,11 +73,6 @@ void toast(const QString& message) {
         WaitVC::showWaitViewWithMessage(message);
 }
 
-QString textSizeScript(const QString& size) {
-    return QStringLiteral("document.getElementsByTagName('body')[0].style.webkitTextSizeAdjust= "
-                          "'%1'")
-        .arg(size);
-}
 } // namespace
 
 WebLoadViewController::WebLoadViewController(QWidget* parent)
@@ -140,25 +135,7 @@ void WebLoadViewController::loadWebView() {
 }
 
 void WebLoadViewController::requestUrl() {
-    const QString html = getNetStatus() ? m_model.theNewsContent() : offlineHtml();
-    m_webview->loadHTMLString(html);
-}
-
-QString WebLoadViewController::offlineHtml() const {
-    QString html = m_model.theNewsContent();
-    const QString key = OfflineImages::settingsKey(m_model.newsid());
-    if (key.isNull() || !UserDefaults::standard().contains(key))
-        return html;
-    for (const QVariant& entry : UserDefaults::standard().list(key)) {
-        if (entry.typeId() != QMetaType::QString)
-            continue;
-        const QString address = entry.toString();
-        const QString path = OfflineImages::localPath(address);
-        if (address.isEmpty() || path.isNull())
-            continue;
-        html.replace(address, QUrl::fromLocalFile(path).toString());
-    }
-    return html;
+    m_webview->loadHTMLString(DetailBody::html(m_model, getNetStatus()));
 }
 
 bool WebLoadViewController::shouldStartLoad(const QUrl& url, WebView::NavigationType type) {
@@ -176,27 +153,9 @@ void WebLoadViewController::didFinishLoad(bool ok) {
 }
 
 void WebLoadViewController::runPageScripts() {
-    const QString font = UserDefaults::standard().string(Keys::Font);
-    if (font.isEmpty() || font == QStringLiteral("小"))
-        m_webview->stringByEvaluatingJavaScript(textSizeScript(QStringLiteral("80%")));
-    else if (font == QStringLiteral("中"))
-        m_webview->stringByEvaluatingJavaScript(textSizeScript(QStringLiteral("100%")));
-    else if (font == QStringLiteral("大"))
-        m_webview->stringByEvaluatingJavaScript(textSizeScript(QStringLiteral("150%")));
-
-    // Most bodies have no viewport element; the script then changes nothing.
-    m_webview->stringByEvaluatingJavaScript(
-        QStringLiteral("(function(){var v=document.getElementsByName('viewport')[0];if(v)v.content="
-                       "'width=self.view.frame.size.width, initial-scale=1.0, minimum-scale=1.0, "
-                       "maximum-scale=1.0, user-scalable=no';})()"));
-
-    const bool night = isNight();
-    m_webview->stringByEvaluatingJavaScript(
-        QStringLiteral("document.getElementsByTagName('body')[0].style.webkitTextFillColor= '%1'")
-            .arg(night ? QStringLiteral("white") : QStringLiteral("black")));
-    m_webview->stringByEvaluatingJavaScript(
-        QStringLiteral("document.getElementsByTagName('body')[0].style.background='%1'")
-            .arg(night ? QStringLiteral("black") : QStringLiteral("white")));
+    for (const QString& script :
+         DetailBody::styleScripts(UserDefaults::standard().string(Keys::Font), isNight()))
+        m_webview->stringByEvaluatingJavaScript(script);
 }
 
 void WebLoadViewController::sizeWebView() {

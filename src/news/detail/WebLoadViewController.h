@@ -71,8 +71,6 @@ protected:
 private:
     void loadWebView();
     void requestUrl();
-    // The body with the addresses of its offline pictures turned into their files.
-    QString offlineHtml() const;
     void runPageScripts();
     void sizeWebView();
     // Puts the footer right below the body and fits the scroll content to both.
