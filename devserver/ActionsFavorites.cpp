@@ -33,14 +33,15 @@ bool setupFavoritesActions(ServerContext& c) {
         return false;
     if (c.db.scalar("SELECT COUNT(*) FROM favourite").toInt() > 0)
         return true;
-    // jz1001 keeps twelve items over several channels (more than a screen), jz1002 three;
+    // jz1001 keeps twelve items over several channels (more than a screen; not news 1, which
+    // the toggle checks start from), jz1002 three;
     // the dealers keep none.
     struct Sample {
         const char* jobNumber;
         std::vector<int> news;
     };
     const Sample samples[] = {
-        {"jz1001", {1, 2, 5, 24, 26, 47, 70, 93, 95, 116, 139, 162}},
+        {"jz1001", {4, 2, 5, 24, 26, 47, 70, 93, 95, 116, 139, 162}},
         {"jz1002", {3, 48, 117}},
     };
     const QDateTime first(QDate(2026, 3, 2), QTime(8, 30));
