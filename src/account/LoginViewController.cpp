@@ -1,4 +1,5 @@
 #include "account/LoginViewController.h"
+#include "account/gesture/JXViewController.h"
 #include "core/ui/Screens.h"
 
 #include "core/net/Reply.h"
@@ -167,9 +168,24 @@ void LoginViewController::memberSignInReplied(const QString& jobNumber, const QS
 }
 
 void LoginViewController::presentGestureScreen() {
-    // The gesture screen (set mode, isErrorFive, gestureScreenFinished as its block) is not
-    // built yet; until it is, go on as if the new passcode had been set.
-    gestureScreenFinished(-1);
+    // The passcode is gone, so the gesture screen asks for a new one.
+    auto* gesture = new JXViewController;
+    gesture->setIsErrorFive(true);
+    QPointer<LoginViewController> self(this);
+    gesture->theHulvBtnBlock([self](int code) {
+        if (self)
+            self->gestureScreenFinished(code);
+    });
+    presentViewController(gesture, false);
+}
+
+void LoginViewController::leftNavItemClick() {
+    // Presented by the gesture screens, the screen stands outside any stack: back closes it.
+    if (!navigationController() && presentingViewController()) {
+        dismissViewController(true);
+        return;
+    }
+    QXBaseViewController::leftNavItemClick();
 }
 
 void LoginViewController::gestureScreenFinished(int code) {

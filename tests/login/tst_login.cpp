@@ -490,6 +490,11 @@ private slots:
         typeInto(LoginViewController::kAccountFieldTag, "jz1001");
         typeInto(LoginViewController::kIdCardFieldTag, "123X");
         tapOn(named("loginButton"));
+        // The gesture screen asks for a new passcode; skipping it goes on to the home screen.
+        QPointer<QWidget> skip;
+        QTRY_VERIFY((skip = window->findChild<QWidget*>("theHuLvBtn")) && skip->isVisible());
+        QVERIFY(secure("handPwd").isNull());
+        tapOn(skip);
         QTRY_VERIFY(homeShown());
         QVERIFY(secure("handPwd").isNull());
         QCOMPARE(UserDefaults::standard().string("jobNumber"), QString("jz1001"));
