@@ -492,7 +492,9 @@ private slots:
         tapOn(named("loginButton"));
         // The gesture screen asks for a new passcode; skipping it goes on to the home screen.
         QPointer<QWidget> skip;
-        QTRY_VERIFY((skip = window->findChild<QWidget*>("theHuLvBtn")) && skip->isVisible());
+        QTRY_VERIFY(login->presentedViewController() &&
+                    (skip = login->presentedViewController()->findChild<QWidget*>("theHuLvBtn")) &&
+                    skip->isVisible());
         QVERIFY(secure("handPwd").isNull());
         tapOn(skip);
         QTRY_VERIFY(homeShown());
