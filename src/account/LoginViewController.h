@@ -3,7 +3,7 @@
 #include "core/net/QXNetworkItem.h"
 #include "core/ui/QXBaseViewController.h"
 
-#include "platform/SocialProvider.h"
+#include "platform/services/SocialProvider.h"
 
 #include <QVariantMap>
 

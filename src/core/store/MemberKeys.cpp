@@ -1,8 +1,8 @@
 #include "core/store/MemberKeys.h"
 
 #include "core/net/Reply.h"
-#include "platform/SecureStore.h"
-#include "platform/UserDefaults.h"
+#include "platform/services/SecureStore.h"
+#include "platform/services/UserDefaults.h"
 
 #include <QStringList>
 
