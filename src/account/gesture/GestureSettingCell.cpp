@@ -1,6 +1,6 @@
 #include "account/gesture/GestureSettingCell.h"
 
-#include "platform/Fonts.h"
+#include "platform/views/Fonts.h"
 
 #include <QLabel>
 

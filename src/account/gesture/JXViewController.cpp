@@ -5,14 +5,14 @@
 #include "core/store/UserInfoManager.h"
 #include "core/ui/QXBaseViewController.h"
 #include "core/ui/WaitVC.h"
-#include "platform/Bundle.h"
-#include "platform/Button.h"
-#include "platform/Device.h"
-#include "platform/Fonts.h"
-#include "platform/ImageView.h"
-#include "platform/Log.h"
-#include "platform/Tags.h"
-#include "platform/UserDefaults.h"
+#include "platform/screens/Device.h"
+#include "platform/services/Bundle.h"
+#include "platform/services/Log.h"
+#include "platform/services/UserDefaults.h"
+#include "platform/views/Button.h"
+#include "platform/views/Fonts.h"
+#include "platform/views/ImageView.h"
+#include "platform/views/Tags.h"
 
 #include <QLabel>
 

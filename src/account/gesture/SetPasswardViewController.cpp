@@ -5,9 +5,9 @@
 #include "account/gesture/JXViewController.h"
 #include "core/store/UserInfoManager.h"
 #include "core/ui/WaitVC.h"
-#include "platform/Bundle.h"
-#include "platform/Device.h"
-#include "platform/ImageView.h"
+#include "platform/screens/Device.h"
+#include "platform/services/Bundle.h"
+#include "platform/views/ImageView.h"
 #include "platform/views/Switch.h"
 
 #include <QLabel>

@@ -6,12 +6,12 @@
 #include "core/store/SettingsKeys.h"
 #include "core/ui/UIFactory.h"
 #include "core/ui/WaitVC.h"
-#include "platform/Button.h"
-#include "platform/Device.h"
-#include "platform/Fonts.h"
-#include "platform/Log.h"
-#include "platform/Tags.h"
-#include "platform/UserDefaults.h"
+#include "platform/screens/Device.h"
+#include "platform/services/Log.h"
+#include "platform/services/UserDefaults.h"
+#include "platform/views/Button.h"
+#include "platform/views/Fonts.h"
+#include "platform/views/Tags.h"
 
 #include <QJsonDocument>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "account/settings/FontChoiceCell.h"
 
-#include "platform/Fonts.h"
+#include "platform/views/Fonts.h"
 
 #include <QLabel>
 

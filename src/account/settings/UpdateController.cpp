@@ -1,9 +1,9 @@
 #include "account/settings/UpdateController.h"
 
 #include "core/net/ServerAddress.h"
-#include "platform/Device.h"
-#include "platform/NavigationController.h"
 #include "platform/WebView.h"
+#include "platform/screens/Device.h"
+#include "platform/screens/NavigationController.h"
 
 #include <QUrl>
 

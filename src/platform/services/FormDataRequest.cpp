@@ -1,7 +1,7 @@
 #include "platform/services/FormDataRequest.h"
 
-#include "platform/AppEvents.h"
-#include "platform/Dispatch.h"
+#include "platform/screens/AppEvents.h"
+#include "platform/services/Dispatch.h"
 
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>

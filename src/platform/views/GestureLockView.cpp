@@ -1,7 +1,7 @@
 #include "platform/views/GestureLockView.h"
 
-#include "platform/Button.h"
-#include "platform/Tags.h"
+#include "platform/views/Button.h"
+#include "platform/views/Tags.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "platform/views/ImagePicker.h"
 
-#include "platform/Dispatch.h"
+#include "platform/services/Dispatch.h"
 
 #include <QFileDialog>
 #include <QImageReader>

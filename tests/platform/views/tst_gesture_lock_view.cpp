@@ -1,6 +1,6 @@
-#include "platform/Button.h"
-#include "platform/Tags.h"
+#include "platform/views/Button.h"
 #include "platform/views/GestureLockView.h"
+#include "platform/views/Tags.h"
 #include "support/DrawPath.h"
 
 #include <QtTest>
