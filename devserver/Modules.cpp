@@ -11,6 +11,8 @@ bool setupDetailActions(ServerContext&);
 void registerDetailActions(ActionRegistry&);
 bool setupFavoritesActions(ServerContext&);
 void registerFavoritesActions(ActionRegistry&);
+bool setupProfileActions(ServerContext&);
+void registerProfileActions(ActionRegistry&);
 
 const std::vector<ActionModule>& actionModules() {
     static const std::vector<ActionModule> modules{
@@ -19,6 +21,7 @@ const std::vector<ActionModule>& actionModules() {
         {"account", setupAccountActions, registerAccountActions},
         {"detail", setupDetailActions, registerDetailActions},
         {"favorites", setupFavoritesActions, registerFavoritesActions},
+        {"profile", setupProfileActions, registerProfileActions},
     };
     return modules;
 }

@@ -1,4 +1,4 @@
-#include "news/CommentContent.h"
+#include "news/comments/CommentContent.h"
 
 namespace CommentContent {
 namespace {

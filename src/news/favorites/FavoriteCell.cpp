@@ -1,7 +1,7 @@
 #include "news/favorites/FavoriteCell.h"
 
-#include "platform/Button.h"
-#include "platform/Fonts.h"
+#include "platform/views/Button.h"
+#include "platform/views/Fonts.h"
 
 #include <QLabel>
 

@@ -5,10 +5,10 @@
 #include "core/net/ServerAddress.h"
 #include "core/store/SettingsKeys.h"
 #include "core/ui/WaitVC.h"
-#include "platform/Device.h"
-#include "platform/Log.h"
-#include "platform/SystemBrowser.h"
-#include "platform/UserDefaults.h"
+#include "platform/screens/Device.h"
+#include "platform/services/Log.h"
+#include "platform/services/SystemBrowser.h"
+#include "platform/services/UserDefaults.h"
 
 namespace {
 QRect frame(double x, double y, double w, double h) {
