@@ -10,9 +10,9 @@
 #include "app/GuideView.h"
 #include "core/store/NewsModel.h"
 #include "core/ui/Screens.h"
-#include "news/detail/WebLoadViewController.h"
+#include "news/QXBaseSortViewController.h"
+#include "news/WebLoadViewController.h"
 #include "news/favorites/MyFavoriteViewController.h"
-#include "news/home/QXBaseSortViewController.h"
 #include "news/search/SearchViewController.h"
 #include <QImage>
 #include <QPixmap>

@@ -1,4 +1,4 @@
-#include "news/comments/CommentContent.h"
+#include "news/CommentContent.h"
 
 namespace CommentContent {
 namespace {

@@ -1,6 +1,6 @@
 #include "core/ui/AttributedLabel.h"
-#include "news/comments/CommentContent.h"
-#include "news/comments/CommentRecord.h"
+#include "news/CommentContent.h"
+#include "news/CommentRecord.h"
 
 #include <QJsonDocument>
 #include <QtTest>
