@@ -2,7 +2,7 @@
 
 #include "core/net/ServerAddress.h"
 #include "core/ui/AttributedLabel.h"
-#include "news/CommentContent.h"
+#include "core/store/CommentContent.h"
 #include "news/CommentRecord.h"
 #include "platform/Bundle.h"
 #include "platform/Button.h"

@@ -9,7 +9,7 @@
 #include "core/ui/Screens.h"
 #include "core/ui/ViewCommon.h"
 #include "core/ui/WaitVC.h"
-#include "news/CommentContent.h"
+#include "core/store/CommentContent.h"
 #include "news/CommentRecord.h"
 #include "news/MsgTableViewCell.h"
 #include "platform/Analytics.h"

@@ -1,6 +1,6 @@
 #include "core/ui/AttributedLabel.h"
 #include "news/CommentCell.h"
-#include "news/CommentContent.h"
+#include "core/store/CommentContent.h"
 #include "news/CommentRecord.h"
 #include "news/MessageTableViewCell.h"
 #include "news/MsgTableViewCell.h"

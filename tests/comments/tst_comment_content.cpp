@@ -1,5 +1,5 @@
 #include "core/ui/AttributedLabel.h"
-#include "news/CommentContent.h"
+#include "core/store/CommentContent.h"
 #include "news/CommentRecord.h"
 
 #include <QJsonDocument>

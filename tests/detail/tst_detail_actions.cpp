@@ -1,6 +1,6 @@
 #include "account/LoginViewController.h"
 #include "app/AppScreens.h"
-#include "news/CommentContent.h"
+#include "core/store/CommentContent.h"
 #include "news/MsgTableViewCell.h"
 #include "news/WebLoadViewController.h"
 #include "platform/ActionSheet.h"

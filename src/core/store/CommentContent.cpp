@@ -1,4 +1,4 @@
-#include "news/CommentContent.h"
+#include "core/store/CommentContent.h"
 
 namespace CommentContent {
 namespace {
