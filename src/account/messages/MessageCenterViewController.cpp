@@ -186,6 +186,8 @@ void MessageCenterViewController::initView() {
         UIFactory::createButtonWithFrame(QRectF(F + 9, 8, (W - 16) / 6, 40), QStringLiteral("回复"),
                                          QStringLiteral("btnBG"), this, [this] { hfBtnPressed(); });
     reply->setObjectName(QStringLiteral("hfButton"));
+    // Tapping it must not take the focus from the field, or the bar would drop mid-tap.
+    reply->setFocusPolicy(Qt::NoFocus);
     reply->setTitleColor(Qt::white);
     reply->setParent(m_hfViewBG);
     m_hfViewBG->show();

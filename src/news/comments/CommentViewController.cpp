@@ -132,6 +132,7 @@ void CommentViewController::initUI() {
     submit->setTitleColor(Qt::red);
     submit->setFont(Fonts::system(16));
     Tags::setTag(submit, -2);
+    submit->setFocusPolicy(Qt::NoFocus);
     connect(submit, &QAbstractButton::clicked, this, [this] { submitBtnClick(); });
     m_bgView = bar;
     bar->show();
