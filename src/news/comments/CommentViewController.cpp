@@ -163,8 +163,9 @@ void CommentViewController::requestUrl() {
         QStringLiteral("newsfeedback/feedback_applist.do"),
         [this](const QVariant& reply) {
             // The indicator ends whatever came back; only a good list replaces the rows.
-            if (Reply::isSuccess(reply)) {
-                m_array = Reply::array(reply, QStringLiteral("data"));
+            const QVariant data = reply.toMap().value(QStringLiteral("data"));
+            if (Reply::isSuccess(reply) && data.typeId() == QMetaType::QVariantList) {
+                m_array = data.toList();
                 if (m_tableView)
                     m_tableView->reloadData();
             }
