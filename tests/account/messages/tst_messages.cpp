@@ -289,6 +289,8 @@ private slots:
         MessageCenterViewController* centre = openCentre();
         QVERIFY(centre);
         QCOMPARE(table(centre, 1)->numberOfRowsInSection(0), 0);
+        // Each count of the rows says it again.
+        table(centre, 1)->reloadData();
         QCOMPARE(toasts().contains("暂无评论消息"), toast);
     }
 
