@@ -226,8 +226,13 @@ private slots:
         QStringList paths;
         for (const auto& r : all)
             paths << r.toObject()["path"].toString().section('/', -2);
-        QCOMPARE(paths.mid(0, 2), (QStringList{"newsfeedback/modifyMsgStatusByJobNumber.do",
-                                               "messagecenter/messagecenterList_app.do"}));
+        // Both go out at once on their own connections, so the server may log either first.
+        paths = paths.mid(0, 2);
+        paths.sort();
+        QCOMPARE(paths, (QStringList{"messagecenter/messagecenterList_app.do",
+                                     "newsfeedback/modifyMsgStatusByJobNumber.do"}));
+        QCOMPARE(lastFields(server->requests("newsfeedback/modifyMsgStatusByJobNumber.do")),
+                 (QJsonObject{{"jobNumber", "jz1001"}}));
         QCOMPARE(lastFields(server->requests(kList)),
                  (QJsonObject{{"jurisdiction", "2"}, {"messageType", "3"}, {"args1", "jz1001"}}));
         const QVariantList comments = centre->list(1);
