@@ -1,10 +1,10 @@
 #include "app/LunBoTuViewController.h"
 
 #include "app/GuideView.h"
-#include "news/QXBaseSortViewController.h"
-#include "platform/Device.h"
-#include "platform/NavigationController.h"
-#include "platform/UserDefaults.h"
+#include "news/home/QXBaseSortViewController.h"
+#include "platform/screens/Device.h"
+#include "platform/screens/NavigationController.h"
+#include "platform/services/UserDefaults.h"
 
 LunBoTuViewController::LunBoTuViewController(QWidget* parent) : ViewController(parent) {}
 

@@ -1,4 +1,4 @@
-#include "news/CommentRecord.h"
+#include "news/comments/CommentRecord.h"
 
 #include "core/net/Reply.h"
 #include "core/net/ServerAddress.h"

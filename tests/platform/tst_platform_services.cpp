@@ -1,10 +1,10 @@
-#include "platform/Bundle.h"
-#include "platform/Config.h"
-#include "platform/Dispatch.h"
-#include "platform/NotificationCenter.h"
-#include "platform/Paths.h"
-#include "platform/Tags.h"
-#include "platform/UserDefaults.h"
+#include "platform/services/Bundle.h"
+#include "platform/services/Config.h"
+#include "platform/services/Dispatch.h"
+#include "platform/services/NotificationCenter.h"
+#include "platform/services/Paths.h"
+#include "platform/services/UserDefaults.h"
+#include "platform/views/Tags.h"
 #include "support/TestEnv.h"
 
 #include <QFile>

@@ -6,11 +6,11 @@
 #include "core/store/SettingsKeys.h"
 #include "core/ui/UIFactory.h"
 #include "core/ui/WaitVC.h"
-#include "platform/Button.h"
-#include "platform/Device.h"
-#include "platform/Fonts.h"
-#include "platform/NavigationController.h"
-#include "platform/UserDefaults.h"
+#include "platform/screens/Device.h"
+#include "platform/screens/NavigationController.h"
+#include "platform/services/UserDefaults.h"
+#include "platform/views/Button.h"
+#include "platform/views/Fonts.h"
 
 #include <QPlainTextEdit>
 

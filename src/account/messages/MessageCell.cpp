@@ -3,9 +3,9 @@
 #include "core/net/Reply.h"
 #include "core/store/CommentContent.h"
 #include "core/ui/QXBaseViewController.h"
-#include "platform/Button.h"
-#include "platform/Device.h"
-#include "platform/Fonts.h"
+#include "platform/screens/Device.h"
+#include "platform/views/Button.h"
+#include "platform/views/Fonts.h"
 
 #include <QFontMetricsF>
 #include <QLabel>

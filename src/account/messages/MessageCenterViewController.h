@@ -3,7 +3,7 @@
 #include "account/messages/MessageFeedbackCell.h"
 #include "core/net/QXNetworkItem.h"
 #include "core/ui/QXBaseViewController.h"
-#include "platform/TableView.h"
+#include "platform/views/TableView.h"
 
 #include <QMap>
 #include <QPointer>

@@ -3,10 +3,10 @@
 #include "core/net/Reply.h"
 #include "core/ui/QXBaseViewController.h"
 #include "core/ui/UIFactory.h"
-#include "platform/Bundle.h"
-#include "platform/Button.h"
-#include "platform/Device.h"
-#include "platform/Fonts.h"
+#include "platform/screens/Device.h"
+#include "platform/services/Bundle.h"
+#include "platform/views/Button.h"
+#include "platform/views/Fonts.h"
 
 #include <QFontMetricsF>
 #include <QLabel>

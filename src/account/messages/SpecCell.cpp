@@ -3,9 +3,9 @@
 #include "core/net/Reply.h"
 #include "core/store/CommentContent.h"
 #include "core/ui/AttributedLabel.h"
-#include "platform/Bundle.h"
-#include "platform/Button.h"
-#include "platform/Fonts.h"
+#include "platform/services/Bundle.h"
+#include "platform/views/Button.h"
+#include "platform/views/Fonts.h"
 
 #include <QLabel>
 

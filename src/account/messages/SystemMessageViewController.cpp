@@ -1,8 +1,8 @@
 #include "account/messages/SystemMessageViewController.h"
 
 #include "core/ui/UIFactory.h"
-#include "platform/Device.h"
-#include "platform/Fonts.h"
+#include "platform/screens/Device.h"
+#include "platform/views/Fonts.h"
 
 #include <QLabel>
 

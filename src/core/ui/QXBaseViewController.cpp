@@ -1,17 +1,17 @@
 #include "core/ui/QXBaseViewController.h"
 
 #include "core/store/NewsModel.h"
-#include "platform/Bundle.h"
-#include "platform/Button.h"
-#include "platform/Device.h"
-#include "platform/Fonts.h"
-#include "platform/ImageView.h"
-#include "platform/NavigationController.h"
-#include "platform/NetworkStatus.h"
-#include "platform/ScrollView.h"
-#include "platform/Tags.h"
-#include "platform/UserDefaults.h"
-#include "platform/WebImageLoader.h"
+#include "platform/screens/Device.h"
+#include "platform/screens/NavigationController.h"
+#include "platform/services/Bundle.h"
+#include "platform/services/NetworkStatus.h"
+#include "platform/services/UserDefaults.h"
+#include "platform/services/WebImageLoader.h"
+#include "platform/views/Button.h"
+#include "platform/views/Fonts.h"
+#include "platform/views/ImageView.h"
+#include "platform/views/ScrollView.h"
+#include "platform/views/Tags.h"
 
 #include <QAbstractButton>
 #include <QApplication>

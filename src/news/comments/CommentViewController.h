@@ -2,7 +2,7 @@
 
 #include "core/store/NewsModel.h"
 #include "core/ui/QXBaseViewController.h"
-#include "platform/TableView.h"
+#include "platform/views/TableView.h"
 
 #include <QPointer>
 #include <QVariantList>
