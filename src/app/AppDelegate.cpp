@@ -9,7 +9,7 @@
 #include "core/net/Reply.h"
 #include "core/net/ServerAddress.h"
 #include "core/store/DataMessageManager.h"
-#include "news/home/QXBaseSortViewController.h"
+#include "news/QXBaseSortViewController.h"
 #include "platform/screens/AppEvents.h"
 #include "platform/screens/Device.h"
 #include "platform/screens/NavigationController.h"

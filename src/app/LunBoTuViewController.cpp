@@ -1,7 +1,7 @@
 #include "app/LunBoTuViewController.h"
 
 #include "app/GuideView.h"
-#include "news/home/QXBaseSortViewController.h"
+#include "news/QXBaseSortViewController.h"
 #include "platform/screens/Device.h"
 #include "platform/screens/NavigationController.h"
 #include "platform/services/UserDefaults.h"

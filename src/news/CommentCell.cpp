@@ -1,4 +1,4 @@
-#include "news/cells/CommentCell.h"
+#include "news/CommentCell.h"
 
 #include "platform/screens/Device.h"
 #include "platform/views/Fonts.h"

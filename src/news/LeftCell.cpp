@@ -1,4 +1,4 @@
-#include "news/home/LeftCell.h"
+#include "news/LeftCell.h"
 
 #include "platform/views/Fonts.h"
 #include "platform/views/ImageView.h"

@@ -1,4 +1,4 @@
-#include "news/cells/MainCell.h"
+#include "news/MainCell.h"
 
 #include "core/net/ServerAddress.h"
 #include "core/store/DBManager.h"

@@ -1,9 +1,9 @@
-#include "news/cells/MsgTableViewCell.h"
+#include "news/MsgTableViewCell.h"
 
 #include "core/net/ServerAddress.h"
 #include "core/store/CommentContent.h"
 #include "core/ui/AttributedLabel.h"
-#include "news/comments/CommentRecord.h"
+#include "news/CommentRecord.h"
 #include "platform/screens/Device.h"
 #include "platform/services/Bundle.h"
 #include "platform/services/WebImageLoader.h"

@@ -2,7 +2,7 @@
 
 #include "core/store/NewsModel.h"
 #include "core/ui/QXBaseViewController.h"
-#include "news/home/SecondIndexItem.h"
+#include "news/SecondIndexItem.h"
 #include "platform/views/Button.h"
 #include "platform/views/PagingScrollView.h"
 #include "platform/views/TableView.h"

@@ -1,4 +1,4 @@
-#include "news/home/QXSectionHeaderButton.h"
+#include "news/QXSectionHeaderButton.h"
 
 #include "platform/services/Bundle.h"
 

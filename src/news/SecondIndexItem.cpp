@@ -1,4 +1,4 @@
-#include "news/home/SecondIndexItem.h"
+#include "news/SecondIndexItem.h"
 
 #include "core/net/Reply.h"
 #include "platform/services/Log.h"

@@ -1,4 +1,4 @@
-#include "news/detail/WebLoadViewController.h"
+#include "news/WebLoadViewController.h"
 
 #include "core/net/JsonHandler.h"
 #include "core/net/Reply.h"
@@ -10,8 +10,8 @@
 #include "core/ui/Screens.h"
 #include "core/ui/ViewCommon.h"
 #include "core/ui/WaitVC.h"
-#include "news/cells/MsgTableViewCell.h"
-#include "news/comments/CommentRecord.h"
+#include "news/CommentRecord.h"
+#include "news/MsgTableViewCell.h"
 #include "platform/screens/Device.h"
 #include "platform/screens/NavigationController.h"
 #include "platform/services/Analytics.h"

@@ -4,7 +4,7 @@
 #include "core/net/ServerAddress.h"
 #include "core/store/NewsModel.h"
 #include "core/store/OfflineImages.h"
-#include "news/detail/WebLoadViewController.h"
+#include "news/WebLoadViewController.h"
 #include "platform/WebView.h"
 #include "platform/screens/Device.h"
 #include "platform/screens/NavigationController.h"

@@ -2,7 +2,7 @@
 #include "app/AppScreens.h"
 #include "core/net/QXNetworkHandler.h"
 #include "core/ui/WaitVC.h"
-#include "news/home/QXBaseSortViewController.h"
+#include "news/QXBaseSortViewController.h"
 #include "platform/screens/NavigationController.h"
 #include "platform/screens/Window.h"
 #include "platform/services/Config.h"
