@@ -14,6 +14,7 @@
 #include "news/QXSectionHeaderButton.h"
 #include "news/WebLoadViewController.h"
 #include "platform/Analytics.h"
+#include "platform/AppEvents.h"
 #include "platform/Bundle.h"
 #include "platform/Button.h"
 #include "platform/Device.h"
@@ -814,6 +815,7 @@ void QXBaseSortViewController::animateDrawer(int ms, std::optional<QRect> panel,
             done();
     });
     m_drawerAnimation = group;
+    ActivityMonitor::track(group);
     group->start(QAbstractAnimation::DeleteWhenStopped);
 }
 

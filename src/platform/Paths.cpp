@@ -1,9 +1,13 @@
 #include "platform/Paths.h"
 
+#include "platform/Log.h"
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+#include <sys/stat.h>
 
 namespace {
 QString& current() {
@@ -11,8 +15,22 @@ QString& current() {
     return dir;
 }
 
+// The application's files hold the member's name, id and the device token: like a phone's
+// application sandbox, every file and folder it creates is for its owner only.
+void createPrivately() {
+    static const bool once = [] {
+        ::umask(S_IRWXG | S_IRWXO);
+        return true;
+    }();
+    Q_UNUSED(once)
+}
+
 bool ensure(const QString& path) {
-    return QDir().mkpath(path);
+    createPrivately();
+    if (!QDir().mkpath(path))
+        return false;
+    // A folder left by an earlier version may be open to everyone.
+    return QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 } // namespace
 
@@ -62,5 +80,17 @@ QString cachesPath() {
 
 QString settingsFile() {
     return dataDir() + QStringLiteral("/Preferences/settings.json");
+}
+
+bool setAside(const QString& path, const QString& what) {
+    QString target = path + QStringLiteral(".damaged");
+    for (int n = 2; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++n)
+        target = path + QStringLiteral(".damaged-%1").arg(n);
+    if (!QDir().rename(path, target)) {
+        qCWarning(lcDiag).noquote() << what << "unreadable and cannot be kept aside";
+        return false;
+    }
+    qCWarning(lcDiag).noquote() << what << "unreadable, kept as" << target;
+    return true;
 }
 } // namespace Paths

@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QLocalSocket>
 #include <QMouseEvent>
+#include <QParallelAnimationGroup>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
@@ -282,6 +284,38 @@ private slots:
         form->navigationController()->pushViewController(new ViewController, true);
         QCOMPARE(ActivityMonitor::animations(), 1);
         QTRY_COMPARE(ask(j("{'cmd':'idle'}")).value("animations").toInt(), 0);
+    }
+
+    // Any tracked animation counts while it runs, however it ends; "idle" says so in one word.
+    void trackedAnimationsCountWhileRunning() {
+        QWidget target;
+        auto* a = new QPropertyAnimation(&target, "pos");
+        a->setDuration(60000);
+        a->setEndValue(QPoint(100, 0));
+        ActivityMonitor::track(a);
+        ActivityMonitor::track(a); // counted once
+        QCOMPARE(ActivityMonitor::animations(), 0);
+        a->start();
+        QCOMPARE(ActivityMonitor::animations(), 1);
+        QJsonObject idle = ask(j("{'cmd':'idle'}"));
+        QCOMPARE(idle.value("idle"), QJsonValue(false));
+        QCOMPARE(idle.value("animations").toInt(), 1);
+        a->pause();
+        QCOMPARE(ActivityMonitor::animations(), 0);
+        a->resume();
+        QCOMPARE(ActivityMonitor::animations(), 1);
+        delete a; // deleted while running
+        QCOMPARE(ActivityMonitor::animations(), 0);
+        QCOMPARE(ask(j("{'cmd':'idle'}")).value("idle"), QJsonValue(true));
+
+        auto* group = new QParallelAnimationGroup;
+        auto* quick = new QPropertyAnimation(&target, "pos", group);
+        quick->setDuration(50);
+        quick->setEndValue(QPoint(0, 0));
+        ActivityMonitor::track(group);
+        group->start(QAbstractAnimation::DeleteWhenStopped);
+        QVERIFY(!ActivityMonitor::idle());
+        QTRY_VERIFY(ActivityMonitor::idle());
     }
 
     void screenshotWritesPng() {

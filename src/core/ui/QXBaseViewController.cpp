@@ -9,6 +9,7 @@
 #include "platform/NavigationController.h"
 #include "platform/NetworkStatus.h"
 #include "platform/ScrollView.h"
+#include "platform/StatusBar.h"
 #include "platform/Tags.h"
 #include "platform/UserDefaults.h"
 #include "platform/WebImageLoader.h"
@@ -77,6 +78,8 @@ void QXBaseViewController::setBackground(QWidget* view, const QColor& color) {
 
 void QXBaseViewController::viewDidLoad() {
     ViewController::viewDidLoad();
+    StatusBar::shared().setStyle(StatusBar::Style::Default, true);
+    StatusBar::shared().setHidden(false, StatusBar::Animation::Fade);
     if (NavigationController* nav = navigationController())
         nav->setNavigationBarHidden(true);
     m_bgImage = new ImageView(this);

@@ -193,7 +193,8 @@ void AutomationServer::handle(const QByteArray& line, const Reply& reply) {
         return reply(ok());
     }
     if (cmd == "idle") {
-        return reply(ok({{"requests", ActivityMonitor::requests()},
+        return reply(ok({{"idle", ActivityMonitor::idle()},
+                         {"requests", ActivityMonitor::requests()},
                          {"animations", ActivityMonitor::animations()}}));
     }
     reply(fail("unknown command: " + cmd));
