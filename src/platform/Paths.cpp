@@ -25,11 +25,15 @@ void createPrivately() {
     Q_UNUSED(once)
 }
 
-bool ensure(const QString& path) {
+// Creates the folder (for the owner only). A folder of our own left open to everyone by an
+// earlier version is closed; a folder given to us that exists already keeps its mode.
+bool ensure(const QString& path, bool ours = true) {
     createPrivately();
+    const bool existed = QFileInfo::exists(path);
     if (!QDir().mkpath(path))
         return false;
-    // A folder left by an earlier version may be open to everyone.
+    if (existed && !ours)
+        return true;
     return QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 } // namespace
@@ -37,7 +41,7 @@ bool ensure(const QString& path) {
 namespace Paths {
 bool setDataDir(const QString& dir, QString* error) {
     const QString abs = QDir(dir).absolutePath();
-    if (!ensure(abs)) {
+    if (!ensure(abs, false)) {
         if (error)
             *error = QStringLiteral("cannot create data folder %1").arg(abs);
         return false;

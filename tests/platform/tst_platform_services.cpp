@@ -269,10 +269,14 @@ private slots:
         QCOMPARE(mode(Paths::settingsFile()), 0600);
         QCOMPARE(mode(cache.fileName()), 0600);
 
-        // A folder left open by an earlier version is closed when it is used again.
-        QVERIFY(QFile::setPermissions(dir, QFileDevice::Permissions(0x7755)));
+        // A folder of ours left open by an earlier version is closed when it is used again; a
+        // folder given that exists already keeps its mode.
+        const auto open = QFileDevice::Permissions(0x7755);
+        QVERIFY(QFile::setPermissions(Paths::documentsPath(), open));
+        QVERIFY(QFile::setPermissions(dir, open));
         QVERIFY(Paths::setDataDir(dir));
-        QCOMPARE(mode(dir), 0700);
+        QCOMPARE(mode(Paths::documentsPath()), 0700);
+        QCOMPARE(mode(dir), 0755);
     }
 };
 
