@@ -7,9 +7,9 @@
 
 #include "core/net/QXNetworkItem.h"
 #include "news/QXBaseSortViewController.h"
-#include "platform/NavigationController.h"
-#include "platform/PagingScrollView.h"
-#include "platform/Window.h"
+#include "platform/screens/NavigationController.h"
+#include "platform/screens/Window.h"
+#include "platform/views/PagingScrollView.h"
 #include "support/TestEnv.h"
 #include "support/TestServer.h"
 

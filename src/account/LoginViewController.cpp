@@ -1,4 +1,5 @@
 #include "account/LoginViewController.h"
+#include "account/gesture/JXViewController.h"
 #include "core/ui/Screens.h"
 
 #include "core/net/Reply.h"
@@ -6,16 +7,16 @@
 #include "core/store/MemberKeys.h"
 #include "core/ui/UIFactory.h"
 #include "core/ui/WaitVC.h"
-#include "platform/AlertView.h"
-#include "platform/Button.h"
-#include "platform/Device.h"
-#include "platform/ImageView.h"
-#include "platform/Log.h"
-#include "platform/NavigationController.h"
-#include "platform/SecureStore.h"
-#include "platform/SocialClient.h"
-#include "platform/Tags.h"
-#include "platform/UserDefaults.h"
+#include "platform/screens/Device.h"
+#include "platform/screens/NavigationController.h"
+#include "platform/services/Log.h"
+#include "platform/services/SecureStore.h"
+#include "platform/services/SocialClient.h"
+#include "platform/services/UserDefaults.h"
+#include "platform/views/AlertView.h"
+#include "platform/views/Button.h"
+#include "platform/views/ImageView.h"
+#include "platform/views/Tags.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -174,9 +175,24 @@ void LoginViewController::memberSignInReplied(const QString& jobNumber, const QS
 }
 
 void LoginViewController::presentGestureScreen() {
-    // The gesture screen (set mode, isErrorFive, gestureScreenFinished as its block) is not
-    // built yet; until it is, go on as if the new passcode had been set.
-    gestureScreenFinished(-1);
+    // The passcode is gone, so the gesture screen asks for a new one.
+    auto* gesture = new JXViewController;
+    gesture->setIsErrorFive(true);
+    QPointer<LoginViewController> self(this);
+    gesture->theHulvBtnBlock([self](int code) {
+        if (self)
+            self->gestureScreenFinished(code);
+    });
+    presentViewController(gesture, false);
+}
+
+void LoginViewController::leftNavItemClick() {
+    // Presented by the gesture screens, the screen stands outside any stack: back closes it.
+    if (!navigationController() && presentingViewController()) {
+        dismissViewController(true);
+        return;
+    }
+    QXBaseViewController::leftNavItemClick();
 }
 
 void LoginViewController::gestureScreenFinished(int code) {

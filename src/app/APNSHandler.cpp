@@ -2,8 +2,8 @@
 
 #include "core/net/Reply.h"
 #include "core/store/DataMessageManager.h"
-#include "platform/PushService.h"
-#include "platform/UserDefaults.h"
+#include "platform/services/PushService.h"
+#include "platform/services/UserDefaults.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/PushService.h"
+#include "platform/services/PushService.h"
 
 #include <QObject>
 #include <QPixmap>

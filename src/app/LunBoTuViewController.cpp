@@ -2,9 +2,9 @@
 
 #include "app/GuideView.h"
 #include "news/QXBaseSortViewController.h"
-#include "platform/Device.h"
-#include "platform/NavigationController.h"
-#include "platform/UserDefaults.h"
+#include "platform/screens/Device.h"
+#include "platform/screens/NavigationController.h"
+#include "platform/services/UserDefaults.h"
 
 LunBoTuViewController::LunBoTuViewController(QWidget* parent) : ViewController(parent) {}
 

@@ -1,8 +1,8 @@
 #include "news/CommentCell.h"
 
-#include "platform/Device.h"
-#include "platform/Fonts.h"
-#include "platform/ImageView.h"
+#include "platform/screens/Device.h"
+#include "platform/views/Fonts.h"
+#include "platform/views/ImageView.h"
 
 #include <QLabel>
 

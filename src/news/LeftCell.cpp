@@ -1,7 +1,7 @@
 #include "news/LeftCell.h"
 
-#include "platform/Fonts.h"
-#include "platform/ImageView.h"
+#include "platform/views/Fonts.h"
+#include "platform/views/ImageView.h"
 
 #include <QLabel>
 

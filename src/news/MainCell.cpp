@@ -4,11 +4,11 @@
 #include "core/store/DBManager.h"
 #include "core/store/NewsModel.h"
 #include "core/ui/QXBaseViewController.h"
-#include "platform/Bundle.h"
-#include "platform/Device.h"
-#include "platform/Fonts.h"
-#include "platform/ImageView.h"
-#include "platform/WebImageLoader.h"
+#include "platform/screens/Device.h"
+#include "platform/services/Bundle.h"
+#include "platform/services/WebImageLoader.h"
+#include "platform/views/Fonts.h"
+#include "platform/views/ImageView.h"
 
 #include <QLabel>
 #include <QUrl>

@@ -2,11 +2,11 @@
 
 #include "core/net/ServerAddress.h"
 #include "news/CommentRecord.h"
-#include "platform/Bundle.h"
-#include "platform/Button.h"
-#include "platform/ImageView.h"
-#include "platform/Tags.h"
-#include "platform/WebImageLoader.h"
+#include "platform/services/Bundle.h"
+#include "platform/services/WebImageLoader.h"
+#include "platform/views/Button.h"
+#include "platform/views/ImageView.h"
+#include "platform/views/Tags.h"
 
 #include <QLabel>
 #include <QUrl>

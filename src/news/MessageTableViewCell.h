@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/Button.h"
-#include "platform/ImageView.h"
-#include "platform/TableViewCell.h"
+#include "platform/views/Button.h"
+#include "platform/views/ImageView.h"
+#include "platform/views/TableViewCell.h"
 
 #include <QLabel>
 #include <QPointer>

@@ -4,13 +4,13 @@
 #include "core/ui/AttributedLabel.h"
 #include "news/CommentContent.h"
 #include "news/CommentRecord.h"
-#include "platform/Bundle.h"
-#include "platform/Button.h"
-#include "platform/Device.h"
-#include "platform/Fonts.h"
-#include "platform/ImageView.h"
-#include "platform/Tags.h"
-#include "platform/WebImageLoader.h"
+#include "platform/screens/Device.h"
+#include "platform/services/Bundle.h"
+#include "platform/services/WebImageLoader.h"
+#include "platform/views/Button.h"
+#include "platform/views/Fonts.h"
+#include "platform/views/ImageView.h"
+#include "platform/views/Tags.h"
 
 #include <QFontMetricsF>
 #include <QLabel>

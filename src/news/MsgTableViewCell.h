@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/ui/AttributedLabel.h"
-#include "platform/Button.h"
-#include "platform/ImageView.h"
-#include "platform/TableViewCell.h"
+#include "platform/views/Button.h"
+#include "platform/views/ImageView.h"
+#include "platform/views/TableViewCell.h"
 
 #include <QLabel>
 #include <QPointer>

@@ -3,9 +3,9 @@
 #include "core/store/NewsModel.h"
 #include "core/ui/QXBaseViewController.h"
 #include "news/SecondIndexItem.h"
-#include "platform/Button.h"
-#include "platform/PagingScrollView.h"
-#include "platform/TableView.h"
+#include "platform/views/Button.h"
+#include "platform/views/PagingScrollView.h"
+#include "platform/views/TableView.h"
 
 #include <QAbstractAnimation>
 #include <QHash>

@@ -1,6 +1,6 @@
 #include "news/QXSectionHeaderButton.h"
 
-#include "platform/Bundle.h"
+#include "platform/services/Bundle.h"
 
 #include <QLabel>
 

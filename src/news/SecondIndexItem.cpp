@@ -1,7 +1,7 @@
 #include "news/SecondIndexItem.h"
 
 #include "core/net/Reply.h"
-#include "platform/Log.h"
+#include "platform/services/Log.h"
 
 void SecondIndexItem::setValuesForKeysWithDictionary(const QVariantMap& dictionary) {
     for (auto it = dictionary.constBegin(); it != dictionary.constEnd(); ++it) {

@@ -12,21 +12,21 @@
 #include "news/CommentContent.h"
 #include "news/CommentRecord.h"
 #include "news/MsgTableViewCell.h"
-#include "platform/Analytics.h"
-#include "platform/AppEvents.h"
-#include "platform/Bundle.h"
-#include "platform/Button.h"
-#include "platform/Device.h"
-#include "platform/Dispatch.h"
-#include "platform/Fonts.h"
-#include "platform/FormClient.h"
-#include "platform/Keyboard.h"
-#include "platform/NavigationController.h"
-#include "platform/NotificationCenter.h"
-#include "platform/ScrollView.h"
-#include "platform/SystemBrowser.h"
-#include "platform/Tags.h"
-#include "platform/UserDefaults.h"
+#include "platform/screens/AppEvents.h"
+#include "platform/screens/Device.h"
+#include "platform/screens/NavigationController.h"
+#include "platform/services/Analytics.h"
+#include "platform/services/Bundle.h"
+#include "platform/services/Dispatch.h"
+#include "platform/services/FormClient.h"
+#include "platform/services/NotificationCenter.h"
+#include "platform/services/SystemBrowser.h"
+#include "platform/services/UserDefaults.h"
+#include "platform/views/Button.h"
+#include "platform/views/Fonts.h"
+#include "platform/views/Keyboard.h"
+#include "platform/views/ScrollView.h"
+#include "platform/views/Tags.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -116,9 +116,10 @@ QFont commentFont() {
     return Fonts::named(QStringLiteral("Courier"), 14);
 }
 
+// The engine ignores text-size-adjust; the body's font size carries the same percentage.
 QString textSizeScript(const QString& size) {
-    return QStringLiteral("document.getElementsByTagName('body')[0].style.webkitTextSizeAdjust= "
-                          "'%1'")
+    return QStringLiteral("(function(){var b=document.getElementsByTagName('body')[0];"
+                          "b.style.webkitTextSizeAdjust='%1';b.style.fontSize='%1';})()")
         .arg(size);
 }
 } // namespace

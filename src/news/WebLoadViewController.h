@@ -2,8 +2,8 @@
 
 #include "core/store/NewsModel.h"
 #include "core/ui/QXBaseViewController.h"
-#include "platform/TableView.h"
 #include "platform/WebView.h"
+#include "platform/views/TableView.h"
 
 #include <QPointer>
 #include <QVariantList>

@@ -1,11 +1,11 @@
 #include "core/ui/QXBaseTableViewCell.h"
 #include "core/ui/QXBaseView.h"
 #include "core/ui/QXTableViewController.h"
-#include "platform/AppEvents.h"
-#include "platform/RefreshFooter.h"
-#include "platform/RefreshHeader.h"
-#include "platform/TableView.h"
-#include "platform/Window.h"
+#include "platform/screens/AppEvents.h"
+#include "platform/screens/Window.h"
+#include "platform/views/RefreshFooter.h"
+#include "platform/views/RefreshHeader.h"
+#include "platform/views/TableView.h"
 #include "support/TestEnv.h"
 
 #include <QtTest>

@@ -5,16 +5,16 @@
 #include "core/store/NewsModel.h"
 #include "core/store/OfflineImages.h"
 #include "news/WebLoadViewController.h"
-#include "platform/Device.h"
-#include "platform/Keyboard.h"
-#include "platform/NavigationController.h"
-#include "platform/NetworkStatus.h"
-#include "platform/Paths.h"
-#include "platform/ScrollView.h"
-#include "platform/SystemBrowser.h"
-#include "platform/UserDefaults.h"
 #include "platform/WebView.h"
-#include "platform/Window.h"
+#include "platform/screens/Device.h"
+#include "platform/screens/NavigationController.h"
+#include "platform/screens/Window.h"
+#include "platform/services/NetworkStatus.h"
+#include "platform/services/Paths.h"
+#include "platform/services/SystemBrowser.h"
+#include "platform/services/UserDefaults.h"
+#include "platform/views/Keyboard.h"
+#include "platform/views/ScrollView.h"
 #include "support/TestEnv.h"
 #include "support/TestServer.h"
 
@@ -208,6 +208,8 @@ private slots:
 
         WebView* web = webOf(screen);
         QCOMPARE(eval(web, "document.body.style.webkitTextSizeAdjust || ''"), size);
+        // The size the engine honours follows the same choice.
+        QCOMPARE(eval(web, "document.body.style.fontSize || ''"), size);
         QCOMPARE(eval(web, "document.getElementsByName('viewport')[0].content"),
                  QString("width=self.view.frame.size.width, initial-scale=1.0, "
                          "minimum-scale=1.0, maximum-scale=1.0, user-scalable=no"));

@@ -3,16 +3,16 @@
 #include "core/net/QXNetworkHandler.h"
 #include "core/ui/WaitVC.h"
 #include "news/QXBaseSortViewController.h"
-#include "platform/AlertView.h"
-#include "platform/Config.h"
-#include "platform/HudView.h"
-#include "platform/NavigationController.h"
-#include "platform/Paths.h"
-#include "platform/SecureStore.h"
-#include "platform/SocialClient.h"
-#include "platform/Tags.h"
-#include "platform/UserDefaults.h"
-#include "platform/Window.h"
+#include "platform/screens/NavigationController.h"
+#include "platform/screens/Window.h"
+#include "platform/services/Config.h"
+#include "platform/services/Paths.h"
+#include "platform/services/SecureStore.h"
+#include "platform/services/SocialClient.h"
+#include "platform/services/UserDefaults.h"
+#include "platform/views/AlertView.h"
+#include "platform/views/HudView.h"
+#include "platform/views/Tags.h"
 #include "support/ScriptedSocialProvider.h"
 #include "support/TestEnv.h"
 #include "support/TestServer.h"
@@ -511,6 +511,13 @@ private slots:
         typeInto(LoginViewController::kAccountFieldTag, "jz1001");
         typeInto(LoginViewController::kIdCardFieldTag, "123X");
         tapOn(named("loginButton"));
+        // The gesture screen asks for a new passcode; skipping it goes on to the home screen.
+        QPointer<QWidget> skip;
+        QTRY_VERIFY(login->presentedViewController() &&
+                    (skip = login->presentedViewController()->findChild<QWidget*>("theHuLvBtn")) &&
+                    skip->isVisible());
+        QVERIFY(secure("handPwd").isNull());
+        tapOn(skip);
         QTRY_VERIFY(homeShown());
         QVERIFY(secure("handPwd").isNull());
         QCOMPARE(UserDefaults::standard().string("jobNumber"), QString("jz1001"));

@@ -4,8 +4,8 @@
 #include "core/net/Reply.h"
 #include "core/net/ServerAddress.h"
 #include "core/net/StringCommon.h"
-#include "platform/Config.h"
-#include "platform/Paths.h"
+#include "platform/services/Config.h"
+#include "platform/services/Paths.h"
 #include "support/TestEnv.h"
 
 #include <QDateTime>

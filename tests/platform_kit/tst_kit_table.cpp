@@ -1,8 +1,8 @@
+#include "platform/screens/AppEvents.h"
+#include "platform/views/RefreshFooter.h"
+#include "platform/views/RefreshHeader.h"
+#include "platform/views/TableView.h"
 #include "support/Gestures.h"
-#include "platform/AppEvents.h"
-#include "platform/RefreshFooter.h"
-#include "platform/RefreshHeader.h"
-#include "platform/TableView.h"
 #include "support/TestEnv.h"
 
 #include <QLabel>

@@ -1,9 +1,9 @@
+#include "platform/screens/AppEvents.h"
+#include "platform/views/BadgeView.h"
+#include "platform/views/PageControl.h"
+#include "platform/views/PagingScrollView.h"
+#include "platform/views/TableView.h"
 #include "support/Gestures.h"
-#include "platform/AppEvents.h"
-#include "platform/BadgeView.h"
-#include "platform/PageControl.h"
-#include "platform/PagingScrollView.h"
-#include "platform/TableView.h"
 #include "support/TestEnv.h"
 
 #include <QLabel>

@@ -1,6 +1,6 @@
-#include "platform/AppEvents.h"
-#include "platform/ImageView.h"
-#include "platform/WebImageLoader.h"
+#include "platform/screens/AppEvents.h"
+#include "platform/services/WebImageLoader.h"
+#include "platform/views/ImageView.h"
 #include "support/TestEnv.h"
 
 #include <QBuffer>

@@ -1,10 +1,10 @@
-#include "platform/AppEvents.h"
-#include "platform/NavigationController.h"
-#include "platform/Tags.h"
-#include "platform/UserDefaults.h"
-#include "platform/ViewController.h"
-#include "platform/Window.h"
 #include "platform/automation/AutomationServer.h"
+#include "platform/screens/AppEvents.h"
+#include "platform/screens/NavigationController.h"
+#include "platform/screens/ViewController.h"
+#include "platform/screens/Window.h"
+#include "platform/services/UserDefaults.h"
+#include "platform/views/Tags.h"
 #include "support/TestEnv.h"
 
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 #include "RecordingScreen.h"
-#include "platform/AppEvents.h"
-#include "platform/NavigationController.h"
-#include "platform/Window.h"
+#include "platform/screens/AppEvents.h"
+#include "platform/screens/NavigationController.h"
+#include "platform/screens/Window.h"
 #include "support/TestEnv.h"
 
 #include <QLabel>

@@ -1,8 +1,8 @@
+#include "platform/screens/ViewController.h" // Window.h needs it complete
+#include "platform/screens/Window.h"
+#include "platform/views/ActionSheet.h"
+#include "platform/views/AlertView.h"
 #include "support/Tap.h"
-#include "platform/ActionSheet.h"
-#include "platform/AlertView.h"
-#include "platform/ViewController.h" // Window.h needs it complete
-#include "platform/Window.h"
 #include "support/TestEnv.h"
 
 #include <QLabel>

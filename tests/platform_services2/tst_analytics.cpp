@@ -1,6 +1,6 @@
-#include "platform/Analytics.h"
-#include "platform/NotificationCenter.h"
-#include "platform/Paths.h"
+#include "platform/services/Analytics.h"
+#include "platform/services/NotificationCenter.h"
+#include "platform/services/Paths.h"
 #include "support/TestEnv.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "MiniServer.h"
-#include "platform/AppEvents.h"
-#include "platform/FormClient.h"
-#include "platform/SyncFetch.h"
+#include "platform/screens/AppEvents.h"
+#include "platform/services/FormClient.h"
+#include "platform/services/SyncFetch.h"
 #include "support/TestEnv.h"
 
 #include <QElapsedTimer>

@@ -1,5 +1,5 @@
-#include "platform/Config.h"
-#include "platform/LocationService.h"
+#include "platform/services/Config.h"
+#include "platform/services/LocationService.h"
 #include "support/TestEnv.h"
 
 #include <QBuffer>

@@ -1,4 +1,4 @@
-#include "platform/NetworkStatus.h"
+#include "platform/services/NetworkStatus.h"
 
 #include <QNetworkInformation>
 #include <QSignalSpy>

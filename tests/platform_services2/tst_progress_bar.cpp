@@ -1,5 +1,5 @@
-#include "platform/Bundle.h"
-#include "platform/ProgressBar.h"
+#include "platform/services/Bundle.h"
+#include "platform/views/ProgressBar.h"
 #include "support/TestEnv.h"
 
 #include <QtTest>

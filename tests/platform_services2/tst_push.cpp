@@ -1,6 +1,6 @@
-#include "platform/AppEvents.h"
-#include "platform/Paths.h"
-#include "platform/PushService.h"
+#include "platform/screens/AppEvents.h"
+#include "platform/services/Paths.h"
+#include "platform/services/PushService.h"
 #include "support/TestEnv.h"
 
 #include <QDir>

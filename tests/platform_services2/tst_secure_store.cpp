@@ -1,6 +1,6 @@
-#include "platform/Paths.h"
-#include "platform/SecureStore.h"
-#include "platform/UserDefaults.h"
+#include "platform/services/Paths.h"
+#include "platform/services/SecureStore.h"
+#include "platform/services/UserDefaults.h"
 #include "support/TestEnv.h"
 
 #include <QDirIterator>

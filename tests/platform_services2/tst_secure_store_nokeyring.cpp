@@ -1,4 +1,4 @@
-#include "platform/SecureStore.h"
+#include "platform/services/SecureStore.h"
 #include "support/TestEnv.h"
 
 #include <QDirIterator>

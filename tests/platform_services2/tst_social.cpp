@@ -1,9 +1,9 @@
-#include "support/Tap.h"
-#include "platform/ActionSheet.h"
-#include "platform/SocialClient.h"
-#include "platform/ViewController.h" // Window.h needs it complete
-#include "platform/Window.h"
+#include "platform/screens/ViewController.h" // Window.h needs it complete
+#include "platform/screens/Window.h"
+#include "platform/services/SocialClient.h"
+#include "platform/views/ActionSheet.h"
 #include "support/ScriptedSocialProvider.h"
+#include "support/Tap.h"
 #include "support/TestEnv.h"
 
 #include <QThread>

@@ -1,7 +1,7 @@
 #include "MiniServer.h"
-#include "platform/AppEvents.h"
-#include "platform/Config.h"
-#include "platform/WeiboClient.h"
+#include "platform/screens/AppEvents.h"
+#include "platform/services/Config.h"
+#include "platform/services/WeiboClient.h"
 #include "support/TestEnv.h"
 
 #include <QLoggingCategory>

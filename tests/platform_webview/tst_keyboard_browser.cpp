@@ -1,8 +1,8 @@
-#include "platform/Config.h"
-#include "platform/Device.h"
-#include "platform/Keyboard.h"
-#include "platform/NotificationCenter.h"
-#include "platform/SystemBrowser.h"
+#include "platform/screens/Device.h"
+#include "platform/services/Config.h"
+#include "platform/services/NotificationCenter.h"
+#include "platform/services/SystemBrowser.h"
+#include "platform/views/Keyboard.h"
 #include "support/TestEnv.h"
 
 #include <QLineEdit>

@@ -1,5 +1,5 @@
-#include "platform/Paths.h"
 #include "platform/WebView.h"
+#include "platform/services/Paths.h"
 #include "support/TestEnv.h"
 
 #include <QApplication>

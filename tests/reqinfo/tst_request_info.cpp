@@ -3,11 +3,11 @@
 #include "core/net/RequestInfoFromUrl.h"
 #include "core/store/UserInfoManager.h"
 #include "core/ui/WaitVC.h"
-#include "platform/HudView.h"
-#include "platform/Tags.h"
-#include "platform/UserDefaults.h"
-#include "platform/ViewController.h" // Window.h needs it complete
-#include "platform/Window.h"
+#include "platform/screens/ViewController.h" // Window.h needs it complete
+#include "platform/screens/Window.h"
+#include "platform/services/UserDefaults.h"
+#include "platform/views/HudView.h"
+#include "platform/views/Tags.h"
 #include "support/ReplyOutcome.h"
 #include "support/TestEnv.h"
 #include "support/TestServer.h"

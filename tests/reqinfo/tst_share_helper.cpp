@@ -1,12 +1,12 @@
 #include "core/net/RequestInfoFromUrl.h"
 #include "core/store/NewsModel.h"
-#include "platform/ActionSheet.h"
-#include "platform/AlertView.h"
-#include "platform/SocialClient.h"
-#include "platform/ViewController.h" // Window.h needs it complete
-#include "platform/Window.h"
-#include "support/Tap.h"
+#include "platform/screens/ViewController.h" // Window.h needs it complete
+#include "platform/screens/Window.h"
+#include "platform/services/SocialClient.h"
+#include "platform/views/ActionSheet.h"
+#include "platform/views/AlertView.h"
 #include "support/ScriptedSocialProvider.h"
+#include "support/Tap.h"
 #include "support/TestEnv.h"
 
 #include <QtTest>

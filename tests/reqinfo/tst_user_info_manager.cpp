@@ -1,7 +1,7 @@
 #include "core/store/UserInfoManager.h"
-#include "platform/Paths.h"
-#include "platform/SecureStore.h"
-#include "platform/UserDefaults.h"
+#include "platform/services/Paths.h"
+#include "platform/services/SecureStore.h"
+#include "platform/services/UserDefaults.h"
 #include "support/TestEnv.h"
 
 #include <QDirIterator>

@@ -5,7 +5,7 @@
 #include "core/store/User.h"
 #include "core/store/UserCache.h"
 #include "core/store/UserInfo.h"
-#include "platform/Paths.h"
+#include "platform/services/Paths.h"
 #include "support/TestEnv.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "core/store/NewsModel.h"
-#include "platform/KeyedArchive.h"
-#include "platform/Paths.h"
-#include "platform/PropertyList.h"
+#include "platform/services/KeyedArchive.h"
+#include "platform/services/Paths.h"
+#include "platform/services/PropertyList.h"
 #include "support/TestEnv.h"
 
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #include "core/store/DataMessageManager.h"
-#include "platform/Paths.h"
-#include "platform/PropertyList.h"
+#include "platform/services/Paths.h"
+#include "platform/services/PropertyList.h"
 #include "support/TestEnv.h"
 
 #include <QDir>

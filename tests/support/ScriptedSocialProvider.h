@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/SocialProvider.h"
+#include "platform/services/SocialProvider.h"
 
 #include <QList>
 

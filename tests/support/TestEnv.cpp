@@ -1,8 +1,8 @@
 #include "support/TestEnv.h"
 
-#include "platform/Config.h"
-#include "platform/Paths.h"
-#include "platform/UserDefaults.h"
+#include "platform/services/Config.h"
+#include "platform/services/Paths.h"
+#include "platform/services/UserDefaults.h"
 
 #include <QtTest>
 

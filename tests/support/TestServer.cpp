@@ -2,7 +2,7 @@
 
 #include "devserver/Action.h"
 #include "devserver/DevServer.h"
-#include "platform/Config.h"
+#include "platform/services/Config.h"
 
 #include <QJsonDocument>
 

@@ -1,9 +1,9 @@
 #include "core/net/Timeouts.h"
 #include "core/ui/WaitVC.h"
-#include "platform/AppEvents.h"
-#include "platform/HudView.h"
-#include "platform/Tags.h"
-#include "platform/Window.h"
+#include "platform/screens/AppEvents.h"
+#include "platform/screens/Window.h"
+#include "platform/views/HudView.h"
+#include "platform/views/Tags.h"
 #include "support/TestEnv.h"
 
 #include <QLabel>

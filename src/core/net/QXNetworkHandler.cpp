@@ -1,6 +1,6 @@
 #include "core/net/QXNetworkHandler.h"
 
-#include "platform/NotificationCenter.h"
+#include "platform/services/NotificationCenter.h"
 
 #include <QNetworkAccessManager>
 #include <limits>

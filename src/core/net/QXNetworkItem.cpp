@@ -7,8 +7,8 @@
 #include "core/net/StringCommon.h"
 #include "core/net/Timeouts.h"
 #include "core/ui/WaitVC.h"
-#include "platform/AppEvents.h"
-#include "platform/Log.h"
+#include "platform/screens/AppEvents.h"
+#include "platform/services/Log.h"
 
 #include <QFile>
 #include <QMetaMethod>

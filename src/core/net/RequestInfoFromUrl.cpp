@@ -5,11 +5,11 @@
 #include "core/store/NewsModel.h"
 #include "core/store/UserInfoManager.h"
 #include "core/ui/WaitVC.h"
-#include "platform/AlertView.h"
-#include "platform/Config.h"
-#include "platform/Log.h"
-#include "platform/SocialClient.h"
-#include "platform/UserDefaults.h"
+#include "platform/services/Config.h"
+#include "platform/services/Log.h"
+#include "platform/services/SocialClient.h"
+#include "platform/services/UserDefaults.h"
+#include "platform/views/AlertView.h"
 
 #include <QPointer>
 #include <optional>

@@ -1,8 +1,8 @@
 #include "core/store/DBManager.h"
 
 #include "core/store/Database.h"
-#include "platform/Log.h"
-#include "platform/Paths.h"
+#include "platform/services/Log.h"
+#include "platform/services/Paths.h"
 
 #include <QFile>
 #include <QFileInfo>

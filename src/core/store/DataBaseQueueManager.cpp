@@ -1,7 +1,7 @@
 #include "core/store/DataBaseQueueManager.h"
 
-#include "platform/Log.h"
-#include "platform/Paths.h"
+#include "platform/services/Log.h"
+#include "platform/services/Paths.h"
 
 #include <QFile>
 

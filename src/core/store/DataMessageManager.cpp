@@ -1,9 +1,9 @@
 #include "core/store/DataMessageManager.h"
 
 #include "core/store/StoreValue.h"
-#include "platform/Log.h"
-#include "platform/Paths.h"
-#include "platform/PropertyList.h"
+#include "platform/services/Log.h"
+#include "platform/services/Paths.h"
+#include "platform/services/PropertyList.h"
 
 #include <QFile>
 #include <QVariantMap>

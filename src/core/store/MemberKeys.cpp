@@ -1,8 +1,8 @@
 #include "core/store/MemberKeys.h"
 
 #include "core/net/Reply.h"
-#include "platform/SecureStore.h"
-#include "platform/UserDefaults.h"
+#include "platform/services/SecureStore.h"
+#include "platform/services/UserDefaults.h"
 
 #include <QStringList>
 
@@ -106,5 +106,17 @@ void storePlatformMember(const QVariantMap& data) {
     for (const char* key : {"id", "figureURL", "gender", "nickname"})
         put(QLatin1String(key), Reply::text(data, QLatin1String(key)));
     UserDefaults::standard().synchronize();
+}
+
+void removeMember() {
+    UserDefaults& defaults = UserDefaults::standard();
+    defaults.set(QStringLiteral("memberLevel"), QStringLiteral("0"));
+    defaults.synchronize();
+    for (const char* key : {"nickname", "id", "jobNumber", "phone", "gender", "figureURL", "name"})
+        defaults.remove(QLatin1String(key));
+    defaults.synchronize();
+    SecureStore secure;
+    secure.remove(QStringLiteral("password"));
+    secure.remove(QStringLiteral("TPaccessToken"));
 }
 } // namespace MemberKeys

@@ -1,7 +1,7 @@
 #include "core/store/UserInfoManager.h"
 
-#include "platform/SecureStore.h"
-#include "platform/UserDefaults.h"
+#include "platform/services/SecureStore.h"
+#include "platform/services/UserDefaults.h"
 
 namespace {
 const QString kHandPwd = QStringLiteral("handPwd");

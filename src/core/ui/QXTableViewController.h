@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/ui/QXBaseViewController.h"
-#include "platform/RefreshFooter.h"
-#include "platform/RefreshHeader.h"
-#include "platform/TableView.h"
+#include "platform/views/RefreshFooter.h"
+#include "platform/views/RefreshHeader.h"
+#include "platform/views/TableView.h"
 
 #include <QPointer>
 

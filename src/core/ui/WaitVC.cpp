@@ -1,9 +1,9 @@
 #include "core/ui/WaitVC.h"
 
 #include "core/net/Timeouts.h"
-#include "platform/HudView.h"
-#include "platform/Tags.h"
-#include "platform/Window.h"
+#include "platform/screens/Window.h"
+#include "platform/views/HudView.h"
+#include "platform/views/Tags.h"
 
 #include <QPointer>
 #include <QPushButton>

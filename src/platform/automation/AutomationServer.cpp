@@ -1,12 +1,12 @@
 #include "platform/automation/AutomationServer.h"
 
-#include "platform/AppEvents.h"
-#include "platform/Tags.h"
-#include "platform/UserDefaults.h"
-#include "platform/ViewController.h"
-#include "platform/Window.h"
 #include "platform/automation/AutomationTree.h"
 #include "platform/automation/SyntheticInput.h"
+#include "platform/screens/AppEvents.h"
+#include "platform/screens/ViewController.h"
+#include "platform/screens/Window.h"
+#include "platform/services/UserDefaults.h"
+#include "platform/views/Tags.h"
 
 #include <QFileInfo>
 #include <QHash>
