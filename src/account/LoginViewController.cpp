@@ -158,7 +158,14 @@ void LoginViewController::memberSignInReplied(const QString& jobNumber, const QS
         WaitVC::showWaitViewWithMessage(QStringLiteral("工号或身份证号错误"));
         return;
     }
-    MemberKeys::storeMember(jobNumber, password, Reply::object(reply, QStringLiteral("data")));
+    // Without a member record there is nobody to sign in: storing the job number alone would
+    // leave a user signed in whom the server refuses everywhere.
+    const QVariantMap member = Reply::object(reply, QStringLiteral("data"));
+    if (Reply::text(member, QStringLiteral("id")).isEmpty()) {
+        WaitVC::showWaitViewWithMessage(QStringLiteral("连接失败"));
+        return;
+    }
+    MemberKeys::storeMember(jobNumber, password, member);
     if (m_isErrorFive) {
         SecureStore().remove(QStringLiteral("handPwd"));
         presentGestureScreen();

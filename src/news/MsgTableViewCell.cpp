@@ -141,7 +141,11 @@ double MsgTableViewCell::contentLabelHeight(const QString& content, const QFont&
 }
 
 double MsgTableViewCell::heightWithContent(const QString& content, double width, double fontSize) {
-    const QFont font = Fonts::boldSystem(fontSize);
+    return heightWithContent(content, width, Fonts::boldSystem(fontSize));
+}
+
+double MsgTableViewCell::heightWithContent(const QString& content, double width,
+                                           const QFont& font) {
     const double h = contentHeight(content, font, width);
     return isOneLine(h, font) ? 76 : h + 56 + h / 14 * 6;
 }

@@ -13,6 +13,7 @@
 #include "news/MainCell.h"
 #include "news/QXSectionHeaderButton.h"
 #include "news/WebLoadViewController.h"
+#include "platform/screens/AppEvents.h"
 #include "platform/screens/Device.h"
 #include "platform/screens/NavigationController.h"
 #include "platform/services/Analytics.h"
@@ -814,6 +815,7 @@ void QXBaseSortViewController::animateDrawer(int ms, std::optional<QRect> panel,
             done();
     });
     m_drawerAnimation = group;
+    ActivityMonitor::track(group);
     group->start(QAbstractAnimation::DeleteWhenStopped);
 }
 

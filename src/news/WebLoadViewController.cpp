@@ -12,6 +12,7 @@
 #include "core/ui/WaitVC.h"
 #include "news/CommentRecord.h"
 #include "news/MsgTableViewCell.h"
+#include "platform/screens/AppEvents.h"
 #include "platform/screens/Device.h"
 #include "platform/screens/NavigationController.h"
 #include "platform/services/Analytics.h"
@@ -108,6 +109,11 @@ void toast(const QString& message) {
 // The width that comment texts wrap at.
 double commentWidth() {
     return Device::screenSize().width() - 60;
+}
+
+// The comment rows are measured in the font their content label draws in.
+QFont commentFont() {
+    return Fonts::named(QStringLiteral("Courier"), 14);
 }
 
 // The engine ignores text-size-adjust; the body's font size carries the same percentage.
@@ -445,7 +451,7 @@ qreal WebLoadViewController::heightForRowAtIndexPath(TableView*, const IndexPath
     if (indexPath.row >= m_dataArray.size())
         return 30;
     return MsgTableViewCell::heightWithContent(CommentRecord(m_dataArray.at(indexPath.row)).content,
-                                               commentWidth(), 14);
+                                               commentWidth(), commentFont());
 }
 
 TableViewCell* WebLoadViewController::cellForRowAtIndexPath(TableView* tableView,
@@ -481,15 +487,15 @@ TableViewCell* WebLoadViewController::cellForRowAtIndexPath(TableView* tableView
     const int titleBottom = int(ViewCommon::bottom(cell->titleLabel()));
     auto* content = new AttributedLabel;
     content->setGeometry(50, titleBottom, 100, 20);
-    content->setFont(Fonts::named(QStringLiteral("Courier"), 14));
+    content->setFont(commentFont());
     cell->setMessageContent(content);
     Tags::setTag(cell->btnDing(), row);
     cell->setContent(comment);
     cell->setSelectionStyle(TableViewCell::SelectionStyle::None);
     const double width = tableView->width() - 60;
-    const double h = MsgTableViewCell::contentHeight(comment.content, content->font(), width);
+    const double h = MsgTableViewCell::contentLabelHeight(comment.content, content->font(), width);
     if (h > 20)
-        content->setGeometry(frame(50, titleBottom, width, h + h / 14 * 6));
+        content->setGeometry(frame(50, titleBottom, width, h));
     cell->layoutBelowContent();
     Tags::setTag(cell->back(), row + 100);
     cell->theBackBlock([this, record](int, int) { replyTo(record); });
@@ -707,6 +713,7 @@ void WebLoadViewController::keyboardWillHide(const QVariantMap&) {
         auto* anim = new QPropertyAnimation(m_footView, "geometry", m_footView);
         anim->setDuration(kKeyboardHideMs);
         anim->setEndValue(frame(0, webViewBottom(), screenW(), ViewCommon::height(m_footView)));
+        ActivityMonitor::track(anim);
         anim->start(QAbstractAnimation::DeleteWhenStopped);
     }
     if (m_textView && m_textView->toPlainText().isEmpty())

@@ -232,6 +232,26 @@ private slots:
         QTest::newRow("no status") << "jz1001"
                                    << "123X"
                                    << R"({"data":{"memberLevel":"2"}})" << true << "连接失败";
+        // Success without a member record signs nobody in.
+        QTest::newRow("status 0, no data") << "jz1001"
+                                           << "123X"
+                                           << R"({"status":"0"})" << true << "连接失败";
+        QTest::newRow("status 0, data null") << "jz1001"
+                                             << "123X"
+                                             << R"({"status":0,"data":null})" << true << "连接失败";
+        QTest::newRow("status 0, data text")
+            << "jz1001"
+            << "123X"
+            << R"({"status":"0","data":"ok"})" << true << "连接失败";
+        QTest::newRow("status 0, data list")
+            << "jz1001"
+            << "123X"
+            << R"({"status":"0","data":[{"id":"17"}]})" << true << "连接失败";
+        QTest::newRow("status 0, no id")
+            << "jz1001"
+            << "123X"
+            << R"({"status":"0","data":{"memberLevel":"2","nickname":"小陈"}})" << true
+            << "连接失败";
         QTest::newRow("dropped connection") << "jz1001"
                                             << "123X"
                                             << "close" << true << "连接失败";
@@ -259,6 +279,7 @@ private slots:
         QCOMPARE(window->visibleViewController(), login.data());
         QVERIFY(!UserDefaults::standard().contains("jobNumber"));
         QVERIFY(!UserDefaults::standard().contains("memberLevel"));
+        QVERIFY(!UserDefaults::standard().contains("id"));
         QVERIFY(secure("password").isNull());
     }
 
