@@ -10,8 +10,8 @@
 #include "app/GuideView.h"
 #include "core/store/NewsModel.h"
 #include "core/ui/Screens.h"
-#include "news/QXBaseSortViewController.h"
-#include "news/WebLoadViewController.h"
+#include "news/detail/WebLoadViewController.h"
+#include "news/home/QXBaseSortViewController.h"
 #include <QImage>
 #include <QPixmap>
 
