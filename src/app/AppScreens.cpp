@@ -13,9 +13,9 @@
 #include "app/GuideView.h"
 #include "core/store/NewsModel.h"
 #include "core/ui/Screens.h"
-#include "news/QXBaseSortViewController.h"
-#include "news/WebLoadViewController.h"
 #include "news/comments/CommentViewController.h"
+#include "news/detail/WebLoadViewController.h"
+#include "news/home/QXBaseSortViewController.h"
 #include <QImage>
 #include <QPixmap>
 

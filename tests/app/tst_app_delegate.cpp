@@ -3,7 +3,7 @@
 #include "app/LaunchViewController.h"
 #include "app/LunBoTuViewController.h"
 #include "core/store/DataMessageManager.h"
-#include "news/QXBaseSortViewController.h"
+#include "news/home/QXBaseSortViewController.h"
 #include "platform/screens/AppEvents.h"
 #include "platform/screens/NavigationController.h"
 #include "platform/screens/Window.h"

@@ -1,5 +1,5 @@
 // The local news server's actions and sample data, as the app reads them.
-#include "Http.h"
+#include "support/Http.h"
 #include "support/TestEnv.h"
 #include "support/TestServer.h"
 
@@ -15,8 +15,7 @@ class TstDevserverActions : public QObject {
     Http http;
 
     const QJsonObject call(const QString& action, const FormFields& fields = {}) {
-        const HttpReply reply =
-            http.form(server->base() + "//administration/console/" + action, fields);
+        const HttpReply reply = http.form(server->api(action), fields);
         if (reply.status != 200)
             qWarning() << action << "answered" << reply.status;
         return QJsonDocument::fromJson(reply.body).object();

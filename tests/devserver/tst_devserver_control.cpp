@@ -1,5 +1,5 @@
 // The local news server's control routes, scripted faults and executable.
-#include "Http.h"
+#include "support/Http.h"
 #include "support/TestEnv.h"
 #include "support/TestServer.h"
 
@@ -93,12 +93,8 @@ class TstDevserverControl : public QObject {
     std::unique_ptr<TestServer> server;
     Http http;
 
-    QString api(const QString& action) const {
-        return server->base() + "//administration/console/" + action;
-    }
-    QString control(const QString& route) const {
-        return server->base().chopped(QStringLiteral("/dravenholt").size()) + route;
-    }
+    QString api(const QString& action) const { return server->api(action); }
+    QString control(const QString& route) const { return server->control(route); }
     QJsonObject json(const HttpReply& reply) const {
         return QJsonDocument::fromJson(reply.body).object();
     }

@@ -95,8 +95,8 @@ void FeedbackViewController::submitBtnClick() {
     }
     const QPointer<FeedbackViewController> self(this);
     auto item = std::make_shared<QXNetworkItem>(
-        QXNetworkItem::kTypeFormPost,
-        ServerAddress::actionUrl(QStringLiteral("feedback/save_app.do")), fields, nullptr, 0, true,
+        ServerAddress::actionUrl(QStringLiteral("feedback/save_app.do")), fields,
+        QXNetworkItem::Options{.showHUD = true},
         [self](const QVariant& reply) {
             if (!Reply::status(reply)) {
                 WaitVC::showWaitViewWithMessage(QStringLiteral("反馈信息提交失败!"));

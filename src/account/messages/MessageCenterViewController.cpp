@@ -91,8 +91,9 @@ void MessageCenterViewController::send(const QString& action, const QVariantMap&
                                        QXNetworkItem::SuccessBlock success,
                                        QXNetworkItem::FailureBlock failure) {
     m_netWorkItem = std::make_shared<QXNetworkItem>(
-        QXNetworkItem::kTypeFormPost, ServerAddress::actionUrl(action), fields, this, hash, showHUD,
-        writeCache, false,
+        ServerAddress::actionUrl(action), fields,
+        QXNetworkItem::Options{
+            .delegate = this, .hashValue = hash, .showHUD = showHUD, .writeCache = writeCache},
         [action, success](const QVariant& reply) {
             qCDebug(lcDiag) << action << "returnData :" << reply;
             success(reply);

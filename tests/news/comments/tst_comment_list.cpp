@@ -2,7 +2,7 @@
 #include "app/AppScreens.h"
 #include "core/store/SettingsKeys.h"
 #include "core/ui/Screens.h"
-#include "news/MsgTableViewCell.h"
+#include "news/cells/MsgTableViewCell.h"
 #include "news/comments/CommentViewController.h"
 #include "platform/screens/NavigationController.h"
 #include "platform/screens/Window.h"
