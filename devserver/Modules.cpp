@@ -11,6 +11,8 @@ bool setupDetailActions(ServerContext&);
 void registerDetailActions(ActionRegistry&);
 bool setupFavoritesActions(ServerContext&);
 void registerFavoritesActions(ActionRegistry&);
+bool setupMessageActions(ServerContext&);
+void registerMessageActions(ActionRegistry&);
 bool setupProfileActions(ServerContext&);
 void registerProfileActions(ActionRegistry&);
 
@@ -21,6 +23,7 @@ const std::vector<ActionModule>& actionModules() {
         {"account", setupAccountActions, registerAccountActions},
         {"detail", setupDetailActions, registerDetailActions},
         {"favorites", setupFavoritesActions, registerFavoritesActions},
+        {"messages", setupMessageActions, registerMessageActions},
         {"profile", setupProfileActions, registerProfileActions},
     };
     return modules;

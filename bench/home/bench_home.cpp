@@ -6,7 +6,7 @@
 // The whole-process start-up (process launch, configuration, window) is not part of these.
 
 #include "core/net/QXNetworkItem.h"
-#include "news/QXBaseSortViewController.h"
+#include "news/home/QXBaseSortViewController.h"
 #include "platform/screens/NavigationController.h"
 #include "platform/screens/Window.h"
 #include "platform/views/PagingScrollView.h"

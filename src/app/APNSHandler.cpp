@@ -2,6 +2,7 @@
 
 #include "core/net/Reply.h"
 #include "core/store/DataMessageManager.h"
+#include "core/store/SettingsKeys.h"
 #include "platform/services/PushService.h"
 #include "platform/services/UserDefaults.h"
 
@@ -24,7 +25,7 @@ QString APNSHandler::deviceTokenText(const QByteArray& token) {
 
 QString APNSHandler::registerDeviceToken(const QByteArray& token) {
     const QString text = deviceTokenText(token);
-    UserDefaults::standard().set(QStringLiteral("deviceToken"), text);
+    UserDefaults::standard().set(Keys::DeviceToken, text);
     UserDefaults::standard().synchronize();
     return text;
 }

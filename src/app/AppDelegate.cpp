@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 
 #include "app/AppScreens.h"
+#include "core/store/SettingsKeys.h"
 
 #include "app/APNSHandler.h"
 #include "app/LaunchViewController.h"
@@ -9,7 +10,7 @@
 #include "core/net/Reply.h"
 #include "core/net/ServerAddress.h"
 #include "core/store/DataMessageManager.h"
-#include "news/QXBaseSortViewController.h"
+#include "news/home/QXBaseSortViewController.h"
 #include "platform/screens/AppEvents.h"
 #include "platform/screens/Device.h"
 #include "platform/screens/NavigationController.h"
@@ -127,7 +128,7 @@ void AppDelegate::buildWindow() {
     m_prectLabel->setGeometry(255, y, 40, 20);
     m_prectLabel->setAttribute(Qt::WA_TranslucentBackground);
     QFont font = m_prectLabel->font();
-    font.setPointSizeF(12);
+    font.setPixelSize(12);
     m_prectLabel->setFont(font);
     m_prectLabel->hide();
 }
@@ -164,7 +165,7 @@ void AppDelegate::launchImageReplied(const FormReply& reply) {
 
 void AppDelegate::launch() {
     ViewController* root = nullptr;
-    if (UserDefaults::standard().boolean(QStringLiteral("FirstGuideShow")))
+    if (UserDefaults::standard().boolean(Keys::FirstGuideShow))
         root = new QXBaseSortViewController;
     else
         root = new LunBoTuViewController;
@@ -182,9 +183,8 @@ void AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(const QByteAr
     const QVariantMap params{{QStringLiteral("deviceToken"), APNSHandler::deviceTokenText(token)},
                              {QStringLiteral("phonetype"), QStringLiteral("1")}};
     auto item = std::make_shared<QXNetworkItem>(
-        QXNetworkItem::kTypeFormPost,
-        ServerAddress::actionUrl(QStringLiteral("device/deviceToken_app.do")), params, this, 10,
-        true,
+        ServerAddress::actionUrl(QStringLiteral("device/deviceToken_app.do")), params,
+        QXNetworkItem::Options{.delegate = this, .hashValue = 10, .showHUD = true},
         [](const QVariant& reply) {
             qCDebug(lcDiag).noquote() << (Reply::isSuccess(reply) ? QStringLiteral("保存成功")
                                                                   : QStringLiteral("保存失败"));

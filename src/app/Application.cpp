@@ -1,6 +1,7 @@
 #include "app/Application.h"
 
 #include "app/AppDelegate.h"
+#include "core/ui/WaitVC.h"
 #include "platform/automation/AutomationServer.h"
 #include "platform/services/Config.h"
 #include "platform/services/Paths.h"
@@ -40,6 +41,7 @@ int runApplication(int argc, char** argv) {
     }
     UserDefaults::standard().reload();
     Keyboard::install();
+    WaitVC::followRequests();
 
     AutomationServer automation;
     if (parser.isSet(autoOpt)) {

@@ -1,5 +1,6 @@
 #include "support/TestEnv.h"
 
+#include "core/ui/WaitVC.h"
 #include "platform/services/Config.h"
 #include "platform/services/Paths.h"
 #include "platform/services/UserDefaults.h"
@@ -14,6 +15,8 @@ TestEnv::TestEnv() {
     if (!ok)
         qFatal("TestEnv: %s", qPrintable(error));
     UserDefaults::standard().reload();
+    // As the application does at start.
+    WaitVC::followRequests();
 }
 
 TestEnv::~TestEnv() {

@@ -26,6 +26,14 @@ QString TestServer::base() const {
     return QString::fromStdString(m_server->base());
 }
 
+QString TestServer::api(const QString& action) const {
+    return base() + "//administration/console/" + action;
+}
+
+QString TestServer::control(const QString& route) const {
+    return base().chopped(QStringLiteral("/dravenholt").size()) + route;
+}
+
 int TestServer::port() const {
     return m_server->port();
 }

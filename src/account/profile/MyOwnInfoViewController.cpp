@@ -63,7 +63,12 @@ void MyOwnInfoViewController::initView() {
     QPointer<MyOwnInfoViewController> self(this);
     // The cache is written here, for a successful reply only.
     auto item = std::make_shared<QXNetworkItem>(
-        QXNetworkItem::kTypeFormPost, url, fields, this, 1, true, false, !m_isPersonalInfoUpdated,
+        url, fields,
+        QXNetworkItem::Options{.delegate = this,
+                               .hashValue = 1,
+                               .showHUD = true,
+                               .writeCache = false,
+                               .readCache = !m_isPersonalInfoUpdated},
         [self, cachePath](const QVariant& reply) {
             if (self)
                 self->profileReplied(reply, cachePath);
@@ -155,8 +160,8 @@ void MyOwnInfoViewController::updateBtnClick() {
     qCDebug(lcDiag) << "param :$" << fields;
     QPointer<MyOwnInfoViewController> self(this);
     auto item = std::make_shared<QXNetworkItem>(
-        QXNetworkItem::kTypeFormPost, ServerAddress::actionUrl(kChangeAction), fields, this, 1,
-        true, false, false,
+        ServerAddress::actionUrl(kChangeAction), fields,
+        QXNetworkItem::Options{.delegate = this, .hashValue = 1, .showHUD = true},
         [self, nickname](const QVariant& reply) {
             if (self)
                 self->changeReplied(nickname, reply);

@@ -6,6 +6,7 @@
 
 // A table cell laid out from one data object, which can tell the height of its row for an object.
 // Subclasses lay themselves out in initWithData and hide heightWithData with their own rule.
+// No cell derives from it yet.
 class QXBaseTableViewCell : public TableViewCell {
     Q_OBJECT
 public:

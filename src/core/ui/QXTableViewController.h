@@ -10,6 +10,7 @@
 // A screen that shows a paged table: pulling the table down reloads its first page, pulling past
 // its end loads more. Subclasses give the table its data source and delegate, load in reloadData
 // and loadMoreData, and end the refresh controls when their data arrives.
+// No screen derives from it yet.
 class QXTableViewController : public QXBaseViewController {
     Q_OBJECT
 public:

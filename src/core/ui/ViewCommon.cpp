@@ -1,5 +1,8 @@
 #include "core/ui/ViewCommon.h"
 
+#include "platform/screens/Device.h"
+
+#include <QRectF>
 #include <QWidget>
 
 namespace ViewCommon {
@@ -32,5 +35,17 @@ void removeAllSubviews(QWidget* view) {
             return;
         delete children.last();
     }
+}
+
+QRect frame(double x, double y, double w, double h) {
+    return QRectF(x, y, w, h).toRect();
+}
+
+double screenW() {
+    return Device::screenSize().width();
+}
+
+double screenH() {
+    return Device::screenSize().height();
 }
 } // namespace ViewCommon

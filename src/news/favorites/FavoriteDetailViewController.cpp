@@ -54,9 +54,8 @@ void FavoriteDetailViewController::requestPage() {
     qCDebug(lcDiag).noquote() << QStringLiteral("param :") << params;
     QPointer<FavoriteDetailViewController> self(this);
     auto item = std::make_shared<QXNetworkItem>(
-        QXNetworkItem::kTypeFormPost,
-        ServerAddress::actionUrl(QStringLiteral("favore/getFavoreMessage_app.do")), params, nullptr,
-        1, false, true, false,
+        ServerAddress::actionUrl(QStringLiteral("favore/getFavoreMessage_app.do")), params,
+        QXNetworkItem::Options{.hashValue = 1, .writeCache = true},
         [self](const QVariant& reply) {
             if (self)
                 self->pageReply(reply);

@@ -158,8 +158,8 @@ void MyFavoriteViewController::requestList() {
     const QVariantMap params{{QStringLiteral("id"), UserDefaults::standard().string(Keys::Id)}};
     qCDebug(lcDiag).noquote() << QStringLiteral("param :") << params;
     auto item = std::make_shared<QXNetworkItem>(
-        QXNetworkItem::kTypeFormPost,
-        ServerAddress::actionUrl(QStringLiteral("favore/getFavore_app.do")), params, this, 1, true,
+        ServerAddress::actionUrl(QStringLiteral("favore/getFavore_app.do")), params,
+        QXNetworkItem::Options{.delegate = this, .hashValue = 1, .showHUD = true},
         [this](const QVariant& reply) { listReply(reply); }, [](const QXNetworkError&) {});
     item->start();
 }
@@ -373,9 +373,9 @@ void MyFavoriteViewController::deleteSave(int row) {
     // The record is named by its id: the filter may change before the reply comes.
     const QString favoriteId = text(m_selectedArray.at(row), "id");
     auto item = std::make_shared<QXNetworkItem>(
-        QXNetworkItem::kTypeFormPost,
         ServerAddress::actionUrl(QStringLiteral("favore/deleteFavoreNews_app.do")),
-        QVariantMap{{QStringLiteral("id"), favoriteId}}, this, 10, true,
+        QVariantMap{{QStringLiteral("id"), favoriteId}},
+        QXNetworkItem::Options{.delegate = this, .hashValue = 10, .showHUD = true},
         [this, favoriteId](const QVariant& reply) {
             if (!Reply::status(reply)) {
                 WaitVC::showWaitViewWithMessage(QStringLiteral("删除失败"));

@@ -6,8 +6,8 @@
 #include "core/store/SettingsKeys.h"
 #include "core/ui/UIFactory.h"
 #include "core/ui/WaitVC.h"
-#include "news/MainCell.h"
-#include "news/WebLoadViewController.h"
+#include "news/cells/MainCell.h"
+#include "news/detail/WebLoadViewController.h"
 #include "platform/screens/Device.h"
 #include "platform/screens/NavigationController.h"
 #include "platform/services/Analytics.h"
@@ -100,9 +100,9 @@ void SearchViewController::loadDataWithIsLoadMore(bool isLoadMore) {
     qCDebug(lcDiag).noquote() << QStringLiteral("param :") << params;
     const int serial = m_searchSerial;
     auto item = std::make_shared<QXNetworkItem>(
-        QXNetworkItem::kTypeFormPost,
         ServerAddress::actionUrl(QStringLiteral("newsClassification/newsTitleList_app.do")), params,
-        this, 1, true, true, false,
+        QXNetworkItem::Options{
+            .delegate = this, .hashValue = 1, .showHUD = true, .writeCache = true},
         [this, serial, isLoadMore](const QVariant& reply) {
             if (serial == m_searchSerial)
                 searchReply(reply, isLoadMore);
@@ -259,9 +259,9 @@ void SearchViewController::countClickAndOpen(int row) {
     QPointer<MainCell> cell =
         table ? qobject_cast<MainCell*>(table->cellForRowAtIndexPath({0, row})) : nullptr;
     auto item = std::make_shared<QXNetworkItem>(
-        QXNetworkItem::kTypeFormPost,
         ServerAddress::actionUrl(QStringLiteral("newsClassification/newClickNum_app.do")),
-        QVariantMap{{QStringLiteral("id"), newsid}}, this, 1, false,
+        QVariantMap{{QStringLiteral("id"), newsid}},
+        QXNetworkItem::Options{.delegate = this, .hashValue = 1},
         [this, row, newsid, cell](const QVariant& reply) {
             qCDebug(lcDiag).noquote() << QStringLiteral("NEWSCLICKNUM returnData :") << reply;
             // A search that replaced the rows since the tap leaves nothing to open.

@@ -4,7 +4,7 @@
 #include "account/gesture/SetPasswardViewController.h"
 #include "app/AppScreens.h"
 #include "core/ui/WaitVC.h"
-#include "news/QXBaseSortViewController.h"
+#include "news/home/QXBaseSortViewController.h"
 #include "platform/screens/NavigationController.h"
 #include "platform/screens/Window.h"
 #include "platform/services/SecureStore.h"

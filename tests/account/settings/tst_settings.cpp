@@ -2,7 +2,7 @@
 #include "app/AppScreens.h"
 #include "app/GuideView.h"
 #include "core/ui/Screens.h"
-#include "news/QXBaseSortViewController.h"
+#include "news/home/QXBaseSortViewController.h"
 #include "platform/screens/NavigationController.h"
 #include "platform/screens/Window.h"
 #include "platform/services/Paths.h"
