@@ -1,4 +1,5 @@
 #include "account/LoginViewController.h"
+#include "account/gesture/JXViewController.h"
 #include "core/store/SettingsKeys.h"
 #include "core/ui/Screens.h"
 
@@ -158,7 +159,14 @@ void LoginViewController::memberSignInReplied(const QString& jobNumber, const QS
         WaitVC::showWaitViewWithMessage(QStringLiteral("工号或身份证号错误"));
         return;
     }
-    MemberKeys::storeMember(jobNumber, password, Reply::object(reply, QStringLiteral("data")));
+    // Without a member record there is nobody to sign in: storing the job number alone would
+    // leave a user signed in whom the server refuses everywhere.
+    const QVariantMap member = Reply::object(reply, QStringLiteral("data"));
+    if (Reply::text(member, QStringLiteral("id")).isEmpty()) {
+        WaitVC::showWaitViewWithMessage(QStringLiteral("连接失败"));
+        return;
+    }
+    MemberKeys::storeMember(jobNumber, password, member);
     if (m_isErrorFive) {
         SecureStore().remove(QStringLiteral("handPwd"));
         presentGestureScreen();
@@ -168,9 +176,24 @@ void LoginViewController::memberSignInReplied(const QString& jobNumber, const QS
 }
 
 void LoginViewController::presentGestureScreen() {
-    // The gesture screen (set mode, isErrorFive, gestureScreenFinished as its block) is not
-    // built yet; until it is, go on as if the new passcode had been set.
-    gestureScreenFinished(-1);
+    // The passcode is gone, so the gesture screen asks for a new one.
+    auto* gesture = new JXViewController;
+    gesture->setIsErrorFive(true);
+    QPointer<LoginViewController> self(this);
+    gesture->theHulvBtnBlock([self](int code) {
+        if (self)
+            self->gestureScreenFinished(code);
+    });
+    presentViewController(gesture, false);
+}
+
+void LoginViewController::leftNavItemClick() {
+    // Presented by the gesture screens, the screen stands outside any stack: back closes it.
+    if (!navigationController() && presentingViewController()) {
+        dismissViewController(true);
+        return;
+    }
+    QXBaseViewController::leftNavItemClick();
 }
 
 void LoginViewController::gestureScreenFinished(int code) {

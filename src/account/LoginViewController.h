@@ -39,6 +39,7 @@ public:
     void gestureScreenFinished(int code);
 
     void touchesBegan(QPoint pos) override;
+    void leftNavItemClick() override;
 
 protected:
     void viewDidLoad() override;

@@ -128,7 +128,7 @@ void AppDelegate::buildWindow() {
     m_prectLabel->setGeometry(255, y, 40, 20);
     m_prectLabel->setAttribute(Qt::WA_TranslucentBackground);
     QFont font = m_prectLabel->font();
-    font.setPointSizeF(12);
+    font.setPixelSize(12);
     m_prectLabel->setFont(font);
     m_prectLabel->hide();
 }

@@ -112,6 +112,12 @@ private slots:
         const QJsonObject past = page(pageTotal + 1);
         QCOMPARE(past["status"].toString(), "0");
         QVERIFY(past["data"].toArray().isEmpty());
+        // So is a page so far that its first row's place passes the largest int.
+        for (const int far : {214748366, 2147483647}) {
+            const QJsonObject farPage = page(far);
+            QCOMPARE(farPage["status"].toString(), "0");
+            QVERIFY2(farPage["data"].toArray().isEmpty(), qPrintable(QString::number(far)));
+        }
 
         // Every picture and page a list names is served at the server base plus its path.
         const QJsonObject item = firstPage["data"][0].toObject();

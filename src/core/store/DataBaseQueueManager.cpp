@@ -30,8 +30,7 @@ bool DataBaseQueueManager::copyDatabaseIfNeed() {
     if (!QFile::copy(bundleDatabasePath(), target))
         return false;
     // A copy out of the bundle keeps the bundle's read-only mode; the working copy is written.
-    if (!QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                                           QFile::ReadOther)) {
+    if (!QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner)) {
         QFile::remove(target);
         return false;
     }

@@ -108,4 +108,16 @@ void storePlatformMember(const QVariantMap& data) {
         put(key, Reply::text(data, key));
     UserDefaults::standard().synchronize();
 }
+
+void removeMember() {
+    UserDefaults& defaults = UserDefaults::standard();
+    defaults.set(QStringLiteral("memberLevel"), QStringLiteral("0"));
+    defaults.synchronize();
+    for (const char* key : {"nickname", "id", "jobNumber", "phone", "gender", "figureURL", "name"})
+        defaults.remove(QLatin1String(key));
+    defaults.synchronize();
+    SecureStore secure;
+    secure.remove(QStringLiteral("password"));
+    secure.remove(QStringLiteral("TPaccessToken"));
+}
 } // namespace MemberKeys

@@ -5,6 +5,7 @@
 #include "core/ui/ViewCommon.h"
 #include "platform/screens/Device.h"
 #include "platform/screens/NavigationController.h"
+#include "platform/screens/StatusBar.h"
 #include "platform/services/Bundle.h"
 #include "platform/services/NetworkStatus.h"
 #include "platform/services/UserDefaults.h"
@@ -72,6 +73,8 @@ void QXBaseViewController::setBackground(QWidget* view, const QColor& color) {
 
 void QXBaseViewController::viewDidLoad() {
     ViewController::viewDidLoad();
+    StatusBar::shared().setStyle(StatusBar::Style::Default, true);
+    StatusBar::shared().setHidden(false, StatusBar::Animation::Fade);
     if (NavigationController* nav = navigationController())
         nav->setNavigationBarHidden(true);
     m_bgImage = new ImageView(this);

@@ -1,8 +1,8 @@
 #include "news/cells/MsgTableViewCell.h"
 
 #include "core/net/ServerAddress.h"
+#include "core/store/CommentContent.h"
 #include "core/ui/AttributedLabel.h"
-#include "news/comments/CommentContent.h"
 #include "news/comments/CommentRecord.h"
 #include "platform/screens/Device.h"
 #include "platform/services/Bundle.h"
@@ -141,7 +141,11 @@ double MsgTableViewCell::contentLabelHeight(const QString& content, const QFont&
 }
 
 double MsgTableViewCell::heightWithContent(const QString& content, double width, double fontSize) {
-    const QFont font = Fonts::boldSystem(fontSize);
+    return heightWithContent(content, width, Fonts::boldSystem(fontSize));
+}
+
+double MsgTableViewCell::heightWithContent(const QString& content, double width,
+                                           const QFont& font) {
     const double h = contentHeight(content, font, width);
     return isOneLine(h, font) ? 76 : h + 56 + h / 14 * 6;
 }

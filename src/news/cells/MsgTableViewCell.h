@@ -52,6 +52,9 @@ public:
     // Row height for content: 76 while the text, in the bold system font of fontSize wrapped at
     // width, takes one line; else its height h plus 56 plus h / 14 x 6.
     static double heightWithContent(const QString& content, double width, double fontSize = 14);
+    // The same rule measured in font: give it the content label's font, and the row holds the
+    // label and the controls below it.
+    static double heightWithContent(const QString& content, double width, const QFont& font);
 
 private:
     static bool isOneLine(double height, const QFont& font);

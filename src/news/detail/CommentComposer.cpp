@@ -1,7 +1,7 @@
 #include "news/detail/CommentComposer.h"
 
+#include "core/store/CommentContent.h"
 #include "core/ui/WaitVC.h"
-#include "news/comments/CommentContent.h"
 #include "news/comments/CommentRecord.h"
 
 #include <QTextCursor>

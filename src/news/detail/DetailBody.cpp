@@ -6,9 +6,10 @@
 #include <QUrl>
 
 namespace {
+// The engine ignores text-size-adjust; the body's font size carries the same percentage.
 QString textSizeScript(const QString& size) {
-    return QStringLiteral("document.getElementsByTagName('body')[0].style.webkitTextSizeAdjust= "
-                          "'%1'")
+    return QStringLiteral("(function(){var b=document.getElementsByTagName('body')[0];"
+                          "b.style.webkitTextSizeAdjust='%1';b.style.fontSize='%1';})()")
         .arg(size);
 }
 

@@ -22,6 +22,11 @@ using ViewCommon::screenW;
 double commentWidth() {
     return Device::screenSize().width() - 60;
 }
+
+// The comment rows are measured in the font their content label draws in.
+QFont commentFont() {
+    return Fonts::named(QStringLiteral("Courier"), 14);
+}
 } // namespace
 
 DetailComments::DetailComments(QObject* parent, Handlers handlers)
@@ -31,8 +36,8 @@ double DetailComments::setRecords(const QVariantList& records) {
     m_dataArray = records.mid(0, kCommentRows);
     double tableHeight = 30;
     for (const QVariant& record : m_dataArray)
-        tableHeight +=
-            MsgTableViewCell::heightWithContent(CommentRecord(record).content, commentWidth(), 16);
+        tableHeight += MsgTableViewCell::heightWithContent(CommentRecord(record).content,
+                                                           commentWidth(), commentFont());
     return tableHeight;
 }
 
@@ -44,7 +49,7 @@ qreal DetailComments::heightForRowAtIndexPath(TableView*, const IndexPath& index
     if (indexPath.row >= m_dataArray.size())
         return 30;
     return MsgTableViewCell::heightWithContent(CommentRecord(m_dataArray.at(indexPath.row)).content,
-                                               commentWidth(), 14);
+                                               commentWidth(), commentFont());
 }
 
 TableViewCell* DetailComments::cellForRowAtIndexPath(TableView* tableView,
@@ -81,7 +86,7 @@ TableViewCell* DetailComments::cellForRowAtIndexPath(TableView* tableView,
     const int titleBottom = int(ViewCommon::bottom(cell->titleLabel()));
     auto* content = new AttributedLabel;
     content->setGeometry(50, titleBottom, 100, 20);
-    content->setFont(Fonts::named(QStringLiteral("Courier"), 14));
+    content->setFont(commentFont());
     cell->setMessageContent(content);
     Tags::setTag(cell->btnDing(), row);
     cell->setContent(comment);

@@ -5,18 +5,20 @@
 #include "core/net/Reply.h"
 #include "core/net/RequestInfoFromUrl.h"
 #include "core/net/ServerAddress.h"
+#include "core/store/CommentContent.h"
+#include "core/store/OfflineImages.h"
 #include "core/store/SettingsKeys.h"
 #include "core/ui/AttributedLabel.h"
 #include "core/ui/Screens.h"
 #include "core/ui/ViewCommon.h"
 #include "core/ui/WaitVC.h"
 #include "news/cells/MsgTableViewCell.h"
-#include "news/comments/CommentContent.h"
 #include "news/comments/CommentRecord.h"
 #include "news/detail/CommentComposer.h"
 #include "news/detail/DetailBody.h"
 #include "news/detail/DetailComments.h"
 #include "news/detail/DetailFooter.h"
+#include "platform/screens/AppEvents.h"
 #include "platform/screens/Device.h"
 #include "platform/screens/NavigationController.h"
 #include "platform/services/Analytics.h"
@@ -470,6 +472,7 @@ void WebLoadViewController::keyboardWillHide(const QVariantMap&) {
         auto* anim = new QPropertyAnimation(m_footView, "geometry", m_footView);
         anim->setDuration(kKeyboardHideMs);
         anim->setEndValue(frame(0, webViewBottom(), screenW(), ViewCommon::height(m_footView)));
+        ActivityMonitor::track(anim);
         anim->start(QAbstractAnimation::DeleteWhenStopped);
     }
     if (QPlainTextEdit* text = m_composer.textView(); text && text->toPlainText().isEmpty())

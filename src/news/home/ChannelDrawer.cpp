@@ -1,6 +1,7 @@
 #include "news/home/ChannelDrawer.h"
 
 #include "core/ui/ViewCommon.h"
+#include "platform/screens/AppEvents.h"
 #include "platform/views/PanGestureRecognizer.h"
 #include "platform/views/ScrollView.h"
 
@@ -87,6 +88,7 @@ void ChannelDrawer::animate(int ms, std::optional<QRect> panel, std::optional<QR
             done();
     });
     m_animation = group;
+    ActivityMonitor::track(group);
     group->start(QAbstractAnimation::DeleteWhenStopped);
 }
 

@@ -21,6 +21,7 @@
 #include "news/home/DrawerMenu.h"
 #include "news/home/LeftCell.h"
 #include "news/home/QXSectionHeaderButton.h"
+#include "platform/screens/AppEvents.h"
 #include "platform/screens/Device.h"
 #include "platform/screens/NavigationController.h"
 #include "platform/services/Analytics.h"

@@ -32,12 +32,20 @@ private:
     State m_state = State::Active;
 };
 
+class QAbstractAnimation;
+
 // Counts what is in flight, so that scripts can wait until the application is idle.
 namespace ActivityMonitor {
 void requestStarted();
 void requestFinished();
+// For motions of our own that no QAbstractAnimation drives (a scroll view's deceleration).
 void animationStarted();
 void animationFinished();
+// Counts the animation for as long as it runs, however it ends (stopped, finished, deleted).
+// Every animation or transition that moves what the user sees is tracked here.
+void track(QAbstractAnimation* animation);
 int requests();
 int animations();
+// No request in flight and nothing moving.
+bool idle();
 } // namespace ActivityMonitor

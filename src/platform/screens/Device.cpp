@@ -2,9 +2,21 @@
 
 #include "platform/services/Config.h"
 
+#include <QRegularExpression>
+
 namespace Device {
+double leadingNumber(const QString& text) {
+    // The longest leading decimal number, as a phone's string-to-float reading takes it:
+    // "6.1.3" is 6.1, "8.0.2" is 8.0, text without a leading number is 0.
+    static const QRegularExpression number(
+        QStringLiteral(R"(^\s*([+-]?(?:\d+\.?\d*|\.\d+)(?:[eE][+-]?\d+)?))"));
+    const QRegularExpressionMatch m = number.match(text);
+    return m.hasMatch() ? m.captured(1).toDouble() : 0.0;
+}
+
 double systemVersion() {
-    return Config::instance().number("device/systemVersion", 9.0);
+    const QVariant v = Config::instance().value(QStringLiteral("device/systemVersion"));
+    return v.isValid() ? leadingNumber(v.toString()) : 9.0;
 }
 
 QSizeF screenSize() {

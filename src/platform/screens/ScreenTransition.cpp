@@ -14,7 +14,6 @@ ScreenTransition::~ScreenTransition() {
         m_group->disconnect(this);
         delete m_group;
         m_group = nullptr;
-        ActivityMonitor::animationFinished();
     }
 }
 
@@ -38,7 +37,7 @@ void ScreenTransition::start(const QList<Move>& moves, bool animated, std::funct
         anim->setEasingCurve(QEasingCurve::OutCubic);
         m_group->addAnimation(anim);
     }
-    ActivityMonitor::animationStarted();
+    ActivityMonitor::track(m_group);
     connect(m_group, &QAbstractAnimation::finished, this, &ScreenTransition::complete);
     m_group->start();
 }
@@ -54,7 +53,6 @@ void ScreenTransition::complete() {
         m_group->stop();
         m_group->deleteLater();
         m_group = nullptr;
-        ActivityMonitor::animationFinished();
     }
     for (const Move& m : std::as_const(m_moves)) {
         if (m.widget)

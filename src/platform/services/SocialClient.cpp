@@ -119,6 +119,12 @@ void SocialClient::cancelAuthorisation(SocialPlatform platform) {
     m_provider->cancelAuthorisation(platform);
 }
 
+void SocialClient::cancelAllAuthorisations() {
+    for (SocialPlatform platform :
+         {SocialPlatform::SinaWeibo, SocialPlatform::WeChat, SocialPlatform::QQ})
+        m_provider->cancelAuthorisation(platform);
+}
+
 void SocialClient::setProvider(std::unique_ptr<SocialProvider> provider) {
     m_provider = provider ? std::move(provider) : std::make_unique<UnavailableSocialProvider>();
 }

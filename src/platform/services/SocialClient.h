@@ -41,6 +41,8 @@ public:
     // The signed-in user of Sina Weibo or QQ; other platforms fail.
     void getUserInfo(SocialPlatform platform, UserCallback done);
     void cancelAuthorisation(SocialPlatform platform);
+    // Forgets the stored authorisations of every platform (at sign-out).
+    void cancelAllAuthorisations();
 
     // Null restores the default provider. For tests and builds with the platforms' libraries.
     void setProvider(std::unique_ptr<SocialProvider> provider);

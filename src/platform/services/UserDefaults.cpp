@@ -3,6 +3,7 @@
 #include "platform/services/Paths.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -34,6 +35,27 @@ bool writeJson(QIODevice& device, const QSettings::SettingsMap& map) {
     return device.write(bytes) == bytes.size();
 }
 
+// A store that cannot be read (cut short, random bytes, a folder in its place) would otherwise
+// be dropped without a word and overwritten on the next write: keep it aside and start anew.
+void setAsideIfDamaged(const QString& file) {
+    const QFileInfo info(file);
+    if (!info.exists() && !info.isSymLink())
+        return;
+    bool damaged = !info.isFile();
+    if (!damaged) {
+        QFile f(file);
+        damaged = !f.open(QIODevice::ReadOnly);
+        if (!damaged) {
+            QSettings::SettingsMap ignored;
+            damaged = !readJson(f, ignored);
+        }
+    }
+    if (damaged)
+        Paths::setAside(file, QStringLiteral("settings store"));
+    else
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+}
+
 QSettings::Format jsonFormat() {
     static const QSettings::Format format =
         QSettings::registerFormat(QStringLiteral("json"), readJson, writeJson);
@@ -61,6 +83,7 @@ void UserDefaults::reload() {
         m_settings->sync();
     const QString file = Paths::settingsFile();
     QDir().mkpath(QFileInfo(file).absolutePath());
+    setAsideIfDamaged(file);
     m_settings = std::make_unique<QSettings>(file, jsonFormat());
 }
 

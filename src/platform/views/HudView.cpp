@@ -9,11 +9,57 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPropertyAnimation>
+#include <QTextLayout>
 #include <QTimer>
+#include <cmath>
 
 namespace {
-QLabel* makeLabel(QWidget* parent, int pointSize) {
-    auto* label = new QLabel(parent);
+// Lays the text out in lines no wider than width, breaking between words where it can and
+// anywhere in a word that does not fit, so that no part of a long message is lost.
+QSizeF layoutWrapped(QTextLayout& layout, const QString& text, const QFont& font, qreal width) {
+    QString lines = text;
+    lines.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    layout.setText(lines);
+    layout.setFont(font);
+    QTextOption option(Qt::AlignHCenter);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    qreal height = 0;
+    qreal widest = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+        widest = qMax(widest, line.naturalTextWidth());
+    }
+    layout.endLayout();
+    return {widest, height};
+}
+
+// The detail label: as many lines as the text needs, wrapped anywhere when a word is too long.
+class WrappingLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    QSize sizeFor(int maxWidth) const {
+        QTextLayout layout;
+        const QSizeF size = layoutWrapped(layout, text(), font(), maxWidth);
+        return {int(std::ceil(size.width())), int(std::ceil(size.height()))};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QTextLayout layout;
+        const QSizeF size = layoutWrapped(layout, text(), font(), width());
+        QPainter p(this);
+        p.setClipRect(rect());
+        p.setPen(palette().color(foregroundRole()));
+        layout.draw(&p, QPointF(0, qMax<qreal>(0, (height() - size.height()) / 2)));
+    }
+};
+
+QLabel* makeLabel(QLabel* label, int pointSize) {
     QFont f = label->font();
     f.setBold(true);
     f.setPixelSize(pointSize);
@@ -32,9 +78,8 @@ HudView::HudView(QWidget* parent) : QWidget(parent) {
     auto* spinner = new ActivityIndicatorView(ActivityIndicatorView::Style::WhiteLarge, this);
     spinner->startAnimating();
     m_indicator = spinner;
-    m_label = makeLabel(this, 16);
-    m_details = makeLabel(this, 12);
-    m_details->setWordWrap(true);
+    m_label = makeLabel(new QLabel(this), 16);
+    m_details = makeLabel(new WrappingLabel(this), 12);
     m_effect = new QGraphicsOpacityEffect(this);
     m_effect->setOpacity(0.0);
     setGraphicsEffect(m_effect);
@@ -96,8 +141,7 @@ void HudView::layoutContent() {
         used += kPadding;
     QSize detailSize(0, 0);
     if (!m_details->text().isEmpty()) {
-        const QRect bound = m_details->fontMetrics().boundingRect(
-            QRect(0, 0, maxWidth, 100000), Qt::TextWordWrap | Qt::AlignCenter, m_details->text());
+        const QSize bound = static_cast<WrappingLabel*>(m_details)->sizeFor(maxWidth);
         const int maxHeight = qMax(0, height() - 4 * kMargin - kPadding - used);
         detailSize = QSize(qMin(bound.width(), maxWidth), qMin(bound.height(), maxHeight));
     }
@@ -158,12 +202,10 @@ void HudView::fadeTo(double opacity, bool thenHidden) {
     fade->setStartValue(m_effect->opacity());
     fade->setEndValue(opacity);
     m_fade = fade;
-    ActivityMonitor::animationStarted();
+    ActivityMonitor::track(fade);
     connect(fade, &QPropertyAnimation::finished, this, [this, fade, thenHidden] {
-        if (m_fade == fade) {
+        if (m_fade == fade)
             m_fade = nullptr;
-            ActivityMonitor::animationFinished();
-        }
         fade->deleteLater();
         if (thenHidden) {
             QWidget::hide();
@@ -179,7 +221,6 @@ void HudView::stopFade() {
         fade->disconnect(this);
         fade->stop();
         fade->deleteLater();
-        ActivityMonitor::animationFinished();
     }
 }
 

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 #include <memory>
 
@@ -222,6 +223,26 @@ private slots:
         QTest::newRow("no status") << "jz1001"
                                    << "123X"
                                    << R"({"data":{"memberLevel":"2"}})" << true << "连接失败";
+        // Success without a member record signs nobody in.
+        QTest::newRow("status 0, no data") << "jz1001"
+                                           << "123X"
+                                           << R"({"status":"0"})" << true << "连接失败";
+        QTest::newRow("status 0, data null") << "jz1001"
+                                             << "123X"
+                                             << R"({"status":0,"data":null})" << true << "连接失败";
+        QTest::newRow("status 0, data text")
+            << "jz1001"
+            << "123X"
+            << R"({"status":"0","data":"ok"})" << true << "连接失败";
+        QTest::newRow("status 0, data list")
+            << "jz1001"
+            << "123X"
+            << R"({"status":"0","data":[{"id":"17"}]})" << true << "连接失败";
+        QTest::newRow("status 0, no id")
+            << "jz1001"
+            << "123X"
+            << R"({"status":"0","data":{"memberLevel":"2","nickname":"小陈"}})" << true
+            << "连接失败";
         QTest::newRow("dropped connection") << "jz1001"
                                             << "123X"
                                             << "close" << true << "连接失败";
@@ -249,6 +270,7 @@ private slots:
         QCOMPARE(window->visibleViewController(), login.data());
         QVERIFY(!UserDefaults::standard().contains("jobNumber"));
         QVERIFY(!UserDefaults::standard().contains("memberLevel"));
+        QVERIFY(!UserDefaults::standard().contains("id"));
         QVERIFY(secure("password").isNull());
     }
 
@@ -365,13 +387,18 @@ private slots:
         social->user = {{"uid", uid}, {"rawData", raw}};
         social->accessToken = token;
         openSignIn();
+        // The home screen's first finished request closes the earliest toast, which may be the
+        // welcome: note every toast text as it shows.
+        QStringList seen;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] { seen << Toasts::texts(window.get()); });
+        watch.start(0);
         tapOn(named(sina ? "sinaButton" : "qqButton"));
 
         UserDefaults& d = UserDefaults::standard();
         QTRY_COMPARE(d.string("jobNumber"), member); // the reply's uid, not the platform's
-        // Read at once: the home screen's next request replaces the toast with its spinner, and
-        // the secure-store reads below turn the event loop.
-        const bool welcomed = toastShown("登陆成功！");
+        watch.stop();
+        const bool welcomed = seen.contains("登陆成功！");
         QCOMPARE(social->userRequests,
                  QList<SocialPlatform>{sina ? SocialPlatform::SinaWeibo : SocialPlatform::QQ});
         const QJsonArray sent =
@@ -480,6 +507,13 @@ private slots:
         typeInto(LoginViewController::kAccountFieldTag, "jz1001");
         typeInto(LoginViewController::kIdCardFieldTag, "123X");
         tapOn(named("loginButton"));
+        // The gesture screen asks for a new passcode; skipping it goes on to the home screen.
+        QPointer<QWidget> skip;
+        QTRY_VERIFY(login->presentedViewController() &&
+                    (skip = login->presentedViewController()->findChild<QWidget*>("theHuLvBtn")) &&
+                    skip->isVisible());
+        QVERIFY(secure("handPwd").isNull());
+        tapOn(skip);
         QTRY_VERIFY(homeShown());
         QVERIFY(secure("handPwd").isNull());
         QCOMPARE(UserDefaults::standard().string("jobNumber"), QString("jz1001"));

@@ -248,12 +248,68 @@ private slots:
     }
 
     void readStateWithoutDatabase() {
-        // A folder where the file cannot be made: every query answers not read.
-        QVERIFY(QDir().mkpath(Paths::documentsFile("news.db")));
+        // A file where the documents folder should be: the database can be neither made nor
+        // kept aside, and every query answers not read.
         TestEnv other;
-        QVERIFY(QDir().mkpath(Paths::documentsFile("news.db")));
+        QVERIFY(QDir(Paths::documentsPath()).removeRecursively());
+        QFile blocker(Paths::documentsPath());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
         QVERIFY(!DBManager::shareManager().insertDataWithModel(readModel("5", true)));
         QVERIFY(!DBManager::shareManager().fetchModelWithNewsid("5"));
+    }
+
+    // A damaged read-mark file is kept aside with a log line, and marks are recorded again in a
+    // new one.
+    void damagedReadMarksStartAnew_data() {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("random bytes") << "random";
+        QTest::newRow("cut short") << "truncated";
+        QTest::newRow("a folder") << "folder";
+    }
+    void damagedReadMarksStartAnew() {
+        QFETCH(QString, damage);
+        const QString path = Paths::documentsFile("news.db");
+        QByteArray bytes;
+        if (damage == "folder") {
+            QVERIFY(QDir().mkpath(path + "/inner"));
+        } else {
+            if (damage == "random") {
+                for (int i = 0; i < 8192; ++i)
+                    bytes.append(char((i * 7919 + 13) % 251));
+            } else {
+                {
+                    Database db(Paths::documentsFile("whole.db"));
+                    QVERIFY(db.open());
+                    QVERIFY(db.executeUpdate("create table newsInfo(newsid integer primary key,"
+                                             "read integer)"));
+                    QVERIFY(db.executeUpdate("create table filler(t text)"));
+                    for (int i = 0; i < 200; ++i) {
+                        QVERIFY(db.executeUpdate("insert into newsInfo values(?,1)", {i}));
+                        QVERIFY(db.executeUpdate("insert into filler values(?)",
+                                                 {QString(200, QChar('a' + i % 26))}));
+                    }
+                }
+                QFile whole(Paths::documentsFile("whole.db"));
+                QVERIFY(whole.open(QIODevice::ReadOnly));
+                bytes = whole.readAll().left(whole.size() / 2);
+            }
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        QTest::ignoreMessage(
+            QtWarningMsg, QRegularExpression("read-mark database unreadable, kept as .*damaged"));
+        auto& store = DBManager::shareManager();
+        QVERIFY(store.insertDataWithModel(readModel("42", true)));
+        QVERIFY(DBManager::shareManager().fetchModelWithNewsid("42"));
+        const QFileInfo aside(path + ".damaged");
+        QVERIFY(aside.exists());
+        if (damage != "folder")
+            QCOMPARE(aside.size(), qint64(bytes.size()));
+        QVERIFY(QFileInfo(path).isFile());
+        QCOMPARE(QFileInfo(path).permissions() & ~(QFile::ReadUser | QFile::WriteUser),
+                 QFile::ReadOwner | QFile::WriteOwner);
     }
 
     void userDatabaseCopiedFromBundleAndWritable() {

@@ -3,6 +3,7 @@
 #include "core/ui/UIFactory.h"
 #include "core/ui/ViewCommon.h"
 #include "platform/screens/NavigationController.h"
+#include "platform/screens/StatusBar.h"
 #include "platform/screens/Window.h"
 #include "platform/services/Config.h"
 #include "platform/services/NetworkStatus.h"
@@ -201,6 +202,23 @@ private slots:
         QCOMPARE(ViewCommon::left(screen->rightBtn()), 262.0);
         QCOMPARE(screen->leftBtn()->geometry(), QRect(10, 0, 48, 44));
         QVERIFY(screen->imageViewRight());
+    }
+
+    // A screen shows the status bar with dark content when it loads, whatever the screen before
+    // it left there.
+    void loadingShowsTheDarkStatusBar() {
+        StatusBar& bar = StatusBar::shared();
+        bar.setStyle(StatusBar::Style::LightContent, false);
+        bar.setHidden(true, StatusBar::Animation::None);
+        Window window;
+        auto* nav = new NavigationController(new TitledScreen);
+        window.setRootViewController(nav);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(bar.style(), StatusBar::Style::Default);
+        QVERIFY(!bar.isHidden());
+        QCOMPARE(bar.lastAnimation(), StatusBar::Animation::Fade);
+        QVERIFY(nav->isNavigationBarHidden());
     }
 
     void backButtonPops() {

@@ -1,5 +1,6 @@
 #include "core/net/Timeouts.h"
 #include "core/ui/WaitVC.h"
+#include "platform/screens/AppEvents.h"
 #include "platform/screens/Window.h"
 #include "platform/views/HudView.h"
 #include "platform/views/Tags.h"
@@ -132,6 +133,48 @@ private slots:
 
         WaitVC::showWaitViewWithMessage(QString());
         QCOMPARE(Toasts::all(window.get()).last()->boxRect().size(), QSize(40, 40));
+    }
+
+    // A message with no break points wraps anywhere: twice the text draws twice the ink, on more
+    // lines, all of it inside the box.
+    void unbrokenTextWrapsAnywhere() {
+        Timeouts::setScaleForTesting(1);
+        auto inkOf = [this](const QString& message, int* lines) {
+            WaitVC::showWaitViewWithMessage(message);
+            HudView* hud = Toasts::all(window.get()).last();
+            if (!QTest::qWaitFor([] { return ActivityMonitor::idle(); }, 1500))
+                return -2; // still fading in
+            const QLabel* text = hud->detailsLabel();
+            const QImage shot = window->grab().toImage();
+            const QRect area = text->geometry();
+            // Inside the box, clear of its rounded corners.
+            const int r = HudView::kCornerRadius;
+            const QRect inside = hud->boxRect().adjusted(r, r, -r, -r);
+            int ink = 0;
+            int rows = 0;
+            for (int y = inside.top(); y <= inside.bottom(); ++y) {
+                bool rowInk = false;
+                for (int x = inside.left(); x <= inside.right(); ++x) {
+                    if (qGray(shot.pixel(x, y)) > 160) {
+                        ++ink;
+                        rowInk = true;
+                        if (!area.contains(x, y))
+                            return -1; // text drawn outside its label
+                    }
+                }
+                rows += rowInk ? 1 : 0;
+            }
+            *lines = rows;
+            WaitVC::closeWaitView();
+            return ink;
+        };
+        int shortRows = 0;
+        int longRows = 0;
+        const int shortInk = inkOf(QString(30, QLatin1Char('W')), &shortRows);
+        const int longInk = inkOf(QString(60, QLatin1Char('W')), &longRows);
+        QVERIFY(shortInk > 0);
+        QVERIFY2(longInk > 1.8 * shortInk, qPrintable(QString("%1 %2").arg(shortInk).arg(longInk)));
+        QVERIFY(longRows > shortRows);
     }
 
     void spinnerBlocksAndDismisses() {

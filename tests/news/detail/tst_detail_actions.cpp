@@ -1,7 +1,7 @@
 #include "account/LoginViewController.h"
 #include "app/AppScreens.h"
+#include "core/store/CommentContent.h"
 #include "news/cells/MsgTableViewCell.h"
-#include "news/comments/CommentContent.h"
 #include "news/detail/WebLoadViewController.h"
 #include "platform/WebView.h"
 #include "platform/screens/NavigationController.h"
@@ -23,6 +23,7 @@
 #include "support/TestServer.h"
 #include "support/Toasts.h"
 
+#include <QJsonDocument>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QtTest>
@@ -332,6 +333,62 @@ private slots:
         table = in<TableView>(screen, "PLTableView");
         QCOMPARE(table->numberOfRowsInSection(0), 1);
         QCOMPARE(in<QWidget>(screen, "footView")->height(), 140);
+    }
+
+    // Every part of a comment row lies inside the row, and the content label is as tall as the
+    // text it draws, for one line and for many, in Latin and Chinese text.
+    void commentRowsHoldWhatTheyDraw_data() {
+        QTest::addColumn<QString>("content");
+        QTest::newRow("one Chinese line") << "很好";
+        QTest::newRow("one Latin line") << "good news";
+        QTest::newRow("one line wider than 100") << "岚峰工厂开放日圆满结束";
+        QTest::newRow("Latin lines") << QString("words that wrap ").repeated(12);
+        QTest::newRow("Chinese lines") << QString("工厂开放日圆满结束").repeated(8);
+        QTest::newRow("reply") << "回复内容||王五:被回复的评论内容很长很长很长很长很长很长";
+        QTest::newRow("empty") << "";
+    }
+    void commentRowsHoldWhatTheyDraw() {
+        QFETCH(QString, content);
+        const QJsonObject record{{"id", "1"},          {"nickname", "王五"},
+                                 {"content", content}, {"time", "2015-03-02 10:20"},
+                                 {"dingCount", "3"},   {"photo", ""}};
+        server->script(
+            {{"path", "newsfeedback/feedback_applist.do"},
+             {"body",
+              QString::fromUtf8(
+                  QJsonDocument(QJsonObject{{"status", "0"}, {"data", QJsonArray{record, record}}})
+                      .toJson(QJsonDocument::Compact))}});
+        WebLoadViewController* screen = open(newsWithComments());
+        QVERIFY(screen);
+        auto* table = in<TableView>(screen, "PLTableView");
+        QTRY_VERIFY(row(screen, 0) && row(screen, 0)->isVisible());
+        for (int r = 0; r < 2; ++r) {
+            MsgTableViewCell* cell = row(screen, r);
+            QVERIFY(cell);
+            const QRect rowRect(cell->mapTo(table, QPoint(0, 0)), cell->size());
+            const QList<QWidget*> parts{
+                cell->icon(),        cell->titleLabel(), cell->messageContent(),
+                cell->messageTime(), cell->btnDing(),    cell->btnDingLabel(),
+                cell->back()};
+            for (QWidget* part : parts) {
+                const QRect at(part->mapTo(table, QPoint(0, 0)), part->size());
+                QVERIFY2(rowRect.contains(at),
+                         qPrintable(QString("%1 at %2,%3 %4x%5 outside row %6..%7")
+                                        .arg(part->objectName())
+                                        .arg(at.x())
+                                        .arg(at.y())
+                                        .arg(at.width())
+                                        .arg(at.height())
+                                        .arg(rowRect.top())
+                                        .arg(rowRect.bottom())));
+            }
+            AttributedLabel* text = cell->messageContent();
+            QVERIFY(text->heightForWidth(text->width()) <= text->height() + 1);
+            // The controls sit below the text, not over it.
+            QVERIFY(cell->messageTime()->y() >= text->geometry().bottom());
+        }
+        // The table holds its rows.
+        QVERIFY(table->height() >= 30 + row(screen, 0)->height() + row(screen, 1)->height());
     }
 
     // From the carousel no opener hears the count; the submit's fields end at the first absent

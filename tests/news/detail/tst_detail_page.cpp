@@ -204,6 +204,8 @@ private slots:
 
         WebView* web = webOf(screen);
         QCOMPARE(eval(web, "document.body.style.webkitTextSizeAdjust || ''"), size);
+        // The size the engine honours follows the same choice.
+        QCOMPARE(eval(web, "document.body.style.fontSize || ''"), size);
         QCOMPARE(eval(web, "document.getElementsByName('viewport')[0].content"),
                  QString("width=self.view.frame.size.width, initial-scale=1.0, "
                          "minimum-scale=1.0, maximum-scale=1.0, user-scalable=no"));

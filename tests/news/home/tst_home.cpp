@@ -9,6 +9,7 @@
 #include "news/home/LeftCell.h"
 #include "news/home/QXBaseSortViewController.h"
 #include "news/home/QXSectionHeaderButton.h"
+#include "platform/screens/AppEvents.h"
 #include "platform/screens/NavigationController.h"
 #include "platform/screens/Window.h"
 #include "platform/services/Config.h"
@@ -563,6 +564,20 @@ private slots:
         QVERIFY(home->channelButton(0)->isSelected());
         QVERIFY(!home->channelButton(2)->isSelected());
         QCOMPARE(listRequests().size(), sent);
+    }
+
+    // A script that waits for idle sees the drawer where it stops, never on its way.
+    void idleWaitsForTheDrawer() {
+        startOnline();
+        QTRY_VERIFY(ActivityMonitor::idle());
+        QTest::mouseClick(home->leftBtn(), Qt::LeftButton);
+        QVERIFY(!ActivityMonitor::idle());
+        QTRY_VERIFY(ActivityMonitor::idle());
+        QCOMPARE(home->leftView()->geometry(), QRect(0, 0, 215, 568));
+        QTest::mouseClick(home->leftViewPushedBG(), Qt::LeftButton, {}, QPoint(280, 300));
+        QVERIFY(!ActivityMonitor::idle());
+        QTRY_VERIFY(ActivityMonitor::idle());
+        QCOMPARE(home->leftView()->geometry(), QRect(-215, 0, 215, 568));
     }
 
     void drawerMenuChoosesChannel() {

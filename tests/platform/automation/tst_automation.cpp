@@ -7,16 +7,24 @@
 #include "platform/views/Tags.h"
 #include "support/TestEnv.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocalSocket>
 #include <QMouseEvent>
+#include <QParallelAnimationGroup>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
+#include <cerrno>
+#include <cstring>
 #include <memory>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 // A screen with one of each kind of widget the channel reads or drives.
 class FormScreen : public ViewController {
@@ -258,6 +266,59 @@ private slots:
                  QJsonValue(true));
     }
 
+    // The rest of an over-long line is no request: the next line gets the next answer.
+    void overLongLineIsDroppedToItsNewline() {
+        QByteArray burst(AutomationServer::kMaxLine + 4096, 'x');
+        burst += "\n" + j("{'cmd':'idle'}") + "\n";
+        client->write(burst);
+        QVERIFY(QTest::qWaitFor([this] { return client->canReadLine(); }, 10000));
+        const QJsonObject first = QJsonDocument::fromJson(client->readLine()).object();
+        QCOMPARE(first.value("ok"), QJsonValue(false));
+        QVERIFY(first.value("error").toString().contains("longer"));
+        QVERIFY(QTest::qWaitFor([this] { return client->canReadLine(); }, 10000));
+        const QJsonObject second = QJsonDocument::fromJson(client->readLine()).object();
+        QCOMPARE(second.value("ok"), QJsonValue(true));
+        QVERIFY(second.contains("idle"));
+        QTest::qWait(100);
+        QVERIFY(!client->canReadLine());
+        QCOMPARE(ask(j("{'cmd':'idle'}")).value("ok"), QJsonValue(true));
+    }
+
+    // A client that sends and never reads is dropped once its backlog passes the bound; the
+    // others are still served.
+    void clientThatNeverReadsIsDropped() {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        QVERIFY(fd >= 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        const QByteArray path = QFile::encodeName(server->path());
+        QVERIFY(size_t(path.size()) < sizeof(addr.sun_path));
+        memcpy(addr.sun_path, path.constData(), size_t(path.size()));
+        QCOMPARE(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
+        QByteArray requests;
+        for (int i = 0; i < 1000; ++i)
+            requests += j("{'cmd':'tree'}") + "\n";
+        qint64 sent = 0;
+        bool dropped = false;
+        QElapsedTimer clock;
+        clock.start();
+        while (!dropped && clock.elapsed() < 60000) {
+            const ssize_t n = ::send(fd, requests.constData(), size_t(requests.size()),
+                                     MSG_DONTWAIT | MSG_NOSIGNAL);
+            if (n > 0)
+                sent += n;
+            else if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
+                dropped = true; // EPIPE or ECONNRESET: the application let go
+            QCoreApplication::processEvents();
+        }
+        ::close(fd);
+        QVERIFY2(dropped, qPrintable(QString("sent %1 bytes").arg(sent)));
+        // Dropped soon after its backlog passed the bound, not after gigabytes.
+        QVERIFY2(sent < 4 * AutomationServer::kMaxClientBacklog,
+                 qPrintable(QString("sent %1 bytes").arg(sent)));
+        QCOMPARE(ask(j("{'cmd':'idle'}")).value("ok"), QJsonValue(true));
+    }
+
     void settingReadsTheStore() {
         UserDefaults::standard().set("jobNumber", "jz1001");
         QCOMPARE(ask(j("{'cmd':'setting','key':'jobNumber'}")).value("value").toString(),
@@ -282,6 +343,38 @@ private slots:
         form->navigationController()->pushViewController(new ViewController, true);
         QCOMPARE(ActivityMonitor::animations(), 1);
         QTRY_COMPARE(ask(j("{'cmd':'idle'}")).value("animations").toInt(), 0);
+    }
+
+    // Any tracked animation counts while it runs, however it ends; "idle" says so in one word.
+    void trackedAnimationsCountWhileRunning() {
+        QWidget target;
+        auto* a = new QPropertyAnimation(&target, "pos");
+        a->setDuration(60000);
+        a->setEndValue(QPoint(100, 0));
+        ActivityMonitor::track(a);
+        ActivityMonitor::track(a); // counted once
+        QCOMPARE(ActivityMonitor::animations(), 0);
+        a->start();
+        QCOMPARE(ActivityMonitor::animations(), 1);
+        QJsonObject idle = ask(j("{'cmd':'idle'}"));
+        QCOMPARE(idle.value("idle"), QJsonValue(false));
+        QCOMPARE(idle.value("animations").toInt(), 1);
+        a->pause();
+        QCOMPARE(ActivityMonitor::animations(), 0);
+        a->resume();
+        QCOMPARE(ActivityMonitor::animations(), 1);
+        delete a; // deleted while running
+        QCOMPARE(ActivityMonitor::animations(), 0);
+        QCOMPARE(ask(j("{'cmd':'idle'}")).value("idle"), QJsonValue(true));
+
+        auto* group = new QParallelAnimationGroup;
+        auto* quick = new QPropertyAnimation(&target, "pos", group);
+        quick->setDuration(50);
+        quick->setEndValue(QPoint(0, 0));
+        ActivityMonitor::track(group);
+        group->start(QAbstractAnimation::DeleteWhenStopped);
+        QVERIFY(!ActivityMonitor::idle());
+        QTRY_VERIFY(ActivityMonitor::idle());
     }
 
     void screenshotWritesPng() {

@@ -1,3 +1,4 @@
+#include "platform/screens/Device.h"
 #include "platform/services/Bundle.h"
 #include "platform/services/Config.h"
 #include "platform/services/Dispatch.h"
@@ -7,13 +8,17 @@
 #include "platform/views/Tags.h"
 #include "support/TestEnv.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
 #include <memory>
+#include <sys/stat.h>
 
 class TestPlatformServices : public QObject {
     Q_OBJECT
@@ -171,6 +176,107 @@ private slots:
         ctx.reset();
         QTRY_VERIFY(other);
         QVERIFY(!fired);
+    }
+
+    // The system version is read as its leading number.
+    void systemVersionLeadingNumber_data() {
+        QTest::addColumn<QVariant>("configured");
+        QTest::addColumn<double>("version");
+        QTest::newRow("point release") << QVariant("6.1.3") << 6.1;
+        QTest::newRow("eight point zero two") << QVariant("8.0.2") << 8.0;
+        QTest::newRow("plain") << QVariant("9.0") << 9.0;
+        QTest::newRow("number") << QVariant(7.1) << 7.1;
+        QTest::newRow("whole") << QVariant("10") << 10.0;
+        QTest::newRow("spaces first") << QVariant(" 8.4 beta") << 8.4;
+        QTest::newRow("no number") << QVariant("beta") << 0.0;
+    }
+    void systemVersionLeadingNumber() {
+        QFETCH(QVariant, configured);
+        QFETCH(double, version);
+        Config::instance().set("device/systemVersion", configured);
+        QCOMPARE(Device::systemVersion(), version);
+        Config::instance().load();
+        QCOMPARE(Device::systemVersion(), 9.0);
+    }
+
+    // A settings file that cannot be read is kept aside with a log line, and a new one starts.
+    void damagedSettingsAreKeptAside_data() {
+        QTest::addColumn<QByteArray>("bytes"); // empty: a folder in its place
+        QTest::newRow("cut short") << QByteArray("{\"jobNumber\":\"jz1001\",\"guide");
+        QByteArray noise;
+        for (int i = 0; i < 512; ++i)
+            noise.append(char((i * 131 + 7) % 256));
+        QTest::newRow("random bytes") << noise;
+        QTest::newRow("a list") << QByteArray("[1,2]");
+        QTest::newRow("a folder") << QByteArray();
+    }
+    void damagedSettingsAreKeptAside() {
+        QFETCH(QByteArray, bytes);
+        const QString file = Paths::settingsFile();
+        UserDefaults::standard().synchronize();
+        QFile::remove(file);
+        if (bytes.isEmpty()) {
+            QVERIFY(QDir().mkpath(file + "/inner"));
+        } else {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("settings store unreadable, kept as .*damaged"));
+        UserDefaults::standard().reload();
+        QVERIFY(UserDefaults::standard().keys().isEmpty());
+        UserDefaults::standard().set("jobNumber", "jz1001");
+        QVERIFY(UserDefaults::standard().synchronize());
+        UserDefaults::standard().reload();
+        QCOMPARE(UserDefaults::standard().string("jobNumber"), QString("jz1001"));
+        const QFileInfo aside(file + ".damaged");
+        QVERIFY(aside.exists());
+        if (!bytes.isEmpty()) {
+            QFile kept(aside.filePath());
+            QVERIFY(kept.open(QIODevice::ReadOnly));
+            QCOMPARE(kept.readAll(), bytes);
+        }
+        // A second damage does not overwrite the first one kept.
+        QFile again(file);
+        QVERIFY(again.open(QIODevice::WriteOnly));
+        again.write("{");
+        again.close();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("kept as .*damaged-2"));
+        UserDefaults::standard().reload();
+        QVERIFY(QFileInfo::exists(file + ".damaged-2"));
+    }
+
+    // A new data folder and the files made in it are for the owner only.
+    void newDataFolderIsPrivate() {
+        QTemporaryDir base;
+        const QString dir = base.filePath("fresh/data");
+        QVERIFY(Paths::setDataDir(dir));
+        UserDefaults::standard().reload();
+        UserDefaults::standard().set("jobNumber", "jz1001");
+        QVERIFY(UserDefaults::standard().synchronize());
+        QFile cache(Paths::cachesPath() + "/img");
+        QVERIFY(cache.open(QIODevice::WriteOnly));
+        cache.close();
+        auto mode = [](const QString& path) {
+            struct stat st {};
+            return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777)
+                                                                         : -1;
+        };
+        for (const QString& folder : {dir, Paths::documentsPath(), Paths::cachesPath(),
+                                      QFileInfo(Paths::settingsFile()).absolutePath()})
+            QCOMPARE(mode(folder), 0700);
+        QCOMPARE(mode(Paths::settingsFile()), 0600);
+        QCOMPARE(mode(cache.fileName()), 0600);
+
+        // A folder of ours left open by an earlier version is closed when it is used again; a
+        // folder given that exists already keeps its mode.
+        const auto open = QFileDevice::Permissions(0x7755);
+        QVERIFY(QFile::setPermissions(Paths::documentsPath(), open));
+        QVERIFY(QFile::setPermissions(dir, open));
+        QVERIFY(Paths::setDataDir(dir));
+        QCOMPARE(mode(Paths::documentsPath()), 0700);
+        QCOMPARE(mode(dir), 0755);
     }
 };
 
