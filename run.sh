@@ -25,6 +25,8 @@ scheme=http
 host=127.0.0.1
 port=$port
 path=/dravenholt
+[weather]
+url=http://127.0.0.1:$port/telematics/v3/weather
 INI
 echo "Local news server: $base"
 

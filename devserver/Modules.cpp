@@ -15,6 +15,10 @@ bool setupMessageActions(ServerContext&);
 void registerMessageActions(ActionRegistry&);
 bool setupProfileActions(ServerContext&);
 void registerProfileActions(ActionRegistry&);
+bool setupWeatherActions(ServerContext&);
+void registerWeatherActions(ActionRegistry&);
+bool setupCarouselActions(ServerContext&);
+void registerCarouselActions(ActionRegistry&);
 
 const std::vector<ActionModule>& actionModules() {
     static const std::vector<ActionModule> modules{
@@ -25,6 +29,8 @@ const std::vector<ActionModule>& actionModules() {
         {"favorites", setupFavoritesActions, registerFavoritesActions},
         {"messages", setupMessageActions, registerMessageActions},
         {"profile", setupProfileActions, registerProfileActions},
+        {"weather", setupWeatherActions, registerWeatherActions},
+        {"carousel", setupCarouselActions, registerCarouselActions},
     };
     return modules;
 }

@@ -10,6 +10,7 @@
 #include "account/profile/MyOwnInfoViewController.h"
 #include "account/settings/HelpViewController.h"
 #include "account/settings/SettingViewController.h"
+#include "activity/weather/WeatherReportViewController.h"
 #include "app/GuideView.h"
 #include "core/store/NewsModel.h"
 #include "core/ui/Screens.h"
@@ -81,6 +82,12 @@ void defineAll() {
         page->setInfo(args.value(QStringLiteral("info")).toString());
         page->setTime(args.value(QStringLiteral("time")).toString());
         return page;
+    });
+    // args: "weatherDic" (the opener's last weather reply, or nothing).
+    Screens::define(Screens::WeatherReport, [](const QVariantMap& args) {
+        auto* report = new WeatherReportViewController;
+        report->setWeatherDic(args.value(QStringLiteral("weatherDic")));
+        return report;
     });
     Screens::define(Screens::CommentList, [](const QVariantMap& args) {
         NewsModel model;

@@ -16,6 +16,9 @@ TestServer::TestServer() {
     Config::instance().set("server/host", "127.0.0.1");
     Config::instance().set("server/port", m_server->port());
     Config::instance().set("server/path", ActionRegistry::serverPath);
+    Config::instance().set(
+        "weather/url",
+        QStringLiteral("http://127.0.0.1:%1/telematics/v3/weather").arg(m_server->port()));
 }
 
 TestServer::~TestServer() {

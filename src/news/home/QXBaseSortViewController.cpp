@@ -21,6 +21,8 @@
 #include "news/home/DrawerMenu.h"
 #include "news/home/LeftCell.h"
 #include "news/home/QXSectionHeaderButton.h"
+#include "news/home/carousel/CarouselHeader.h"
+#include "news/home/weather/WeatherWidget.h"
 #include "platform/screens/AppEvents.h"
 #include "platform/screens/Device.h"
 #include "platform/screens/NavigationController.h"
@@ -71,7 +73,10 @@ QXBaseSortViewController::QXBaseSortViewController(QWidget* parent)
           },
           [this](const QList<SecondIndexItem>& channels) { createBtnWithArray(channels); })),
       m_drawer(new ChannelDrawer(this)),
-      m_menu(new DrawerMenu(this, *m_tree, [this] { closeLeftView(); })) {}
+      m_menu(new DrawerMenu(this, *m_tree, [this] { closeLeftView(); })),
+      m_weather(new WeatherWidget(this, [this] { return m_drawer->panel(); })),
+      m_carousel(
+          new CarouselHeader(this, [this] { return QList<TableView*>{tableForChannel(0)}; })) {}
 
 QXBaseSortViewController::~QXBaseSortViewController() {
     // The tables hold the screen as their data source and delegate; they go before it.
@@ -93,6 +98,7 @@ void QXBaseSortViewController::viewDidLoad() {
         defaults.synchronize();
     }
     configUI();
+    m_weather->start();
 }
 
 void QXBaseSortViewController::configUI() {
@@ -311,6 +317,7 @@ void QXBaseSortViewController::postfooterRereshing() {
 }
 
 void QXBaseSortViewController::getTodayPushData() {
+    m_carousel->getISHAveImage();
     createTitle(QStringLiteral("岚峰汽车报"));
     if (getNetStatus()) {
         const QVariantMap params{

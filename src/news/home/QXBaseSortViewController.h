@@ -21,11 +21,13 @@
 #include <memory>
 #include <optional>
 
+class CarouselHeader;
 class ChannelDrawer;
 class ChannelTreeLoader;
 class DrawerMenu;
 class PanGestureRecognizer;
 class QXSectionHeaderButton;
+class WeatherWidget;
 class WebLoadViewController;
 
 // The home screen and the root of the navigation stack: the top bar, the channel bar, one paged
@@ -52,6 +54,8 @@ public:
     QWidget* leftView() const;
     QWidget* leftViewPushedBG() const;
     TableView* leftTableView() const { return m_leftTableView; }
+    WeatherWidget* weather() const { return m_weather; }
+    CarouselHeader* carousel() const { return m_carousel; }
 
     void configUI();
     void getFirstIndexData();
@@ -140,4 +144,6 @@ private:
     ChannelDrawer* m_drawer = nullptr;
     DrawerMenu* m_menu = nullptr;
     QPointer<TableView> m_leftTableView;
+    WeatherWidget* m_weather = nullptr;
+    CarouselHeader* m_carousel = nullptr;
 };

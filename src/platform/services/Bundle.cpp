@@ -13,7 +13,10 @@ namespace Bundle {
 QString path(const QString& name, const QString& type) {
     if (name.isEmpty() || name.contains(QLatin1Char('/')))
         return {};
-    const QString p = kRoot + name + QLatin1Char('.') + type;
+    // The resource list is XML: an "&" in a name is kept as "%26" in the file's name.
+    QString file = name;
+    file.replace(QLatin1Char('&'), QStringLiteral("%26"));
+    const QString p = kRoot + file + QLatin1Char('.') + type;
     return QFile::exists(p) ? p : QString();
 }
 

@@ -36,7 +36,27 @@ void LocationService::setSource(QGeoPositionInfoSource* source) {
     }
 }
 
+LocationService::AuthorizationStatus LocationService::authorizationStatus() const {
+    if (m_status)
+        return *m_status;
+    return Config::instance().integer(QStringLiteral("location/denied")) != 0
+               ? AuthorizationStatus::Denied
+               : AuthorizationStatus::NotDetermined;
+}
+
+void LocationService::setAuthorizationStatus(AuthorizationStatus status) {
+    m_status = status;
+}
+
+void LocationService::requestAlwaysAuthorization() {
+    if (authorizationStatus() == AuthorizationStatus::NotDetermined)
+        m_status = AuthorizationStatus::AuthorizedAlways;
+}
+
 void LocationService::currentCoordinates(QObject* context, Completion done) {
+    const AuthorizationStatus status = authorizationStatus();
+    if (status == AuthorizationStatus::Denied || status == AuthorizationStatus::Restricted)
+        return;
     m_pending.append({context, context != nullptr, std::move(done)});
     if (m_timer->isActive())
         return; // a request is already out; this one shares its answer

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <functional>
+#include <optional>
 
 class QGeoPositionInfo;
 class QGeoPositionInfoSource;
@@ -17,11 +18,27 @@ class LocationService : public QObject {
     Q_OBJECT
 public:
     using Completion = std::function<void(const QGeoCoordinate& coordinate, bool fromDevice)>;
+    // The platform's values: 2 is denied.
+    enum class AuthorizationStatus {
+        NotDetermined = 0,
+        Restricted = 1,
+        Denied = 2,
+        AuthorizedAlways = 3,
+        AuthorizedWhenInUse = 4
+    };
 
     static LocationService& instance();
     static QGeoCoordinate configuredCoordinate();
 
-    // Nothing is called once context is gone.
+    // Starts from "location/denied" in the configuration (denied when true).
+    AuthorizationStatus authorizationStatus() const;
+    // For tests: what the user answered.
+    void setAuthorizationStatus(AuthorizationStatus status);
+    // A user who has not answered yet allows it; an earlier answer stands.
+    void requestAlwaysAuthorization();
+
+    // Nothing is called once context is gone. While location use is denied or restricted no
+    // position ever arrives.
     void currentCoordinates(QObject* context, Completion done);
 
     // Takes the source over (for tests: a simulated NMEA source); null goes back to the
@@ -41,5 +58,6 @@ private:
     QList<Pending> m_pending;
     QGeoPositionInfoSource* m_source = nullptr;
     bool m_triedDefault = false;
+    std::optional<AuthorizationStatus> m_status;
     QTimer* m_timer;
 };

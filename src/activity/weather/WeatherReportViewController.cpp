@@ -1,0 +1,168 @@
+#include "activity/weather/WeatherReportViewController.h"
+
+#include "activity/weather/WeatherStrip.h"
+#include "core/NotificationNames.h"
+#include "core/net/Reply.h"
+#include "core/net/WeatherRequest.h"
+#include "core/store/SettingsKeys.h"
+#include "core/ui/Screens.h"
+#include "core/ui/UIFactory.h"
+#include "core/ui/ViewCommon.h"
+#include "core/ui/WaitVC.h"
+#include "platform/screens/Device.h"
+#include "platform/services/LocationService.h"
+#include "platform/services/Log.h"
+#include "platform/services/NotificationCenter.h"
+#include "platform/views/Fonts.h"
+#include "platform/views/ImageView.h"
+
+#include <QLabel>
+
+using ViewCommon::frame;
+using ViewCommon::screenH;
+using ViewCommon::screenW;
+
+WeatherReportViewController::WeatherReportViewController(QWidget* parent)
+    : QXBaseViewController(parent) {}
+
+void WeatherReportViewController::viewDidLoad() {
+    QXBaseViewController::viewDidLoad();
+    createNaVBar();
+    createTitle(QStringLiteral("天气预报"));
+    createLeftButtonWithImage(QStringLiteral("P3-1-1答题成功-2_03"),
+                              [this] { leftNavItemClick(); });
+    createRightButtonWithImage(QStringLiteral("P3-1-1答题成功-1_03"), [this] { rightBtnClick(); });
+
+    LocationService& location = LocationService::instance();
+    if (Device::systemVersion() >= 8.0) {
+        if (location.authorizationStatus() == LocationService::AuthorizationStatus::Denied) {
+            qCDebug(lcDiag).noquote() << QStringLiteral("location use denied");
+            WaitVC::showWaitViewWithMessage(QStringLiteral("请打开你的位置服务"));
+        }
+        location.requestAlwaysAuthorization();
+    }
+    location.currentCoordinates(
+        this, [this](const QGeoCoordinate& coordinate, bool) { didUpdateLocation(coordinate); });
+    if (m_weatherDic.isValid())
+        initView();
+}
+
+void WeatherReportViewController::rightBtnClick() {
+    Screens::push(this, isSignedIn() ? Screens::Personal : Screens::SignIn);
+}
+
+void WeatherReportViewController::didUpdateLocation(const QGeoCoordinate& coordinate) {
+    if (m_located || !coordinate.isValid())
+        return;
+    m_located = true;
+    m_lat = coordinate.latitude();
+    m_longt = coordinate.longitude();
+    layTimerGetMyWeatherData();
+}
+
+void WeatherReportViewController::layTimerGetMyWeatherData() {
+    WeatherRequest::send(
+        m_longt, m_lat, this, [this](const QVariant& reply) { weatherReply(reply); },
+        [](const QXNetworkError& error) {
+            WaitVC::showWaitViewWithMessage(error.localizedDescription);
+        });
+}
+
+void WeatherReportViewController::weatherReply(const QVariant& reply) {
+    qCDebug(lcDiag).noquote() << QStringLiteral("weather returnData :") << reply;
+    if (!WeatherRequest::isSuccess(reply)) {
+        const QString status = WeatherRequest::status(reply);
+        if (!status.isEmpty())
+            WaitVC::showWaitViewWithMessage(status);
+        return;
+    }
+    setWeatherDic(reply);
+    NotificationCenter::defaultCenter().post(
+        Notifications::ChangeWeather,
+        {{QStringLiteral("lat"), QString::asprintf("%f", m_lat)},
+         {QStringLiteral("longt"), QString::asprintf("%f", m_longt)}});
+    initView();
+}
+
+QString WeatherReportViewController::bigIconName(const QString& weather) {
+    if (weather.contains(QStringLiteral("雷")))
+        return QStringLiteral("thunder-big");
+    if (weather.contains(QStringLiteral("雨")))
+        return QStringLiteral("rain-big");
+    if (weather.contains(QStringLiteral("晴")) || weather.contains(QStringLiteral("雪")))
+        return QStringLiteral("sun-big");
+    return QStringLiteral("cloud&sun-big");
+}
+
+int WeatherReportViewController::weatherCode(const QString& weather) {
+    if (weather.contains(QStringLiteral("雷")) || weather.contains(QStringLiteral("雨")))
+        return 2;
+    if (weather.contains(QStringLiteral("晴")))
+        return 1;
+    if (weather.contains(QStringLiteral("雪")))
+        return 3;
+    return 4;
+}
+
+QString WeatherReportViewController::sizeTag() {
+    return Device::displayModeSize() == QSize(640, 1136) ? QStringLiteral("568")
+                                                         : QStringLiteral("480");
+}
+
+void WeatherReportViewController::initView() {
+    const double w = screenW();
+    const double hc = isIOS7OrLater() ? screenH() - 44 : screenH() - 20 - 44;
+    const QVariant& reply = m_weatherDic;
+    const QVariantMap today = WeatherRequest::day(reply, 0);
+    const QString weather = Reply::text(today, QStringLiteral("weather"));
+
+    ImageView* container = UIFactory::createImageViewWithFrame(
+        frame(0, 44, w, hc), QStringLiteral("%1-%2").arg(sizeTag()).arg(weatherCode(weather)));
+    container->setObjectName(QStringLiteral("weatherContainer"));
+    auto add = [container](QWidget* view, const QString& name) {
+        view->setObjectName(name);
+        view->setParent(container);
+        view->show();
+    };
+
+    const QString city = Reply::text(WeatherRequest::result(reply), QStringLiteral("currentCity"));
+    const double cw = std::ceil(widthForString(city, 21, 20));
+    add(UIFactory::createImageViewWithFrame(frame(20, 20, 11, 18), QStringLiteral("Shape-4")),
+        QStringLiteral("cityMark"));
+    add(UIFactory::createLabelWithFrame(frame(30, 20, cw, 20), city, Qt::white, Fonts::system(18),
+                                        1),
+        QStringLiteral("city"));
+    add(UIFactory::createImageViewWithFrame(frame(30 + cw, 20, 1, 20), QStringLiteral("形状-4")),
+        QStringLiteral("cityDivider"));
+    add(UIFactory::createLabelWithFrame(frame(35 + cw, 20, 80, 20),
+                                        Reply::text(reply, QStringLiteral("date")), Qt::white,
+                                        Fonts::system(15), 1),
+        QStringLiteral("date"));
+
+    add(UIFactory::createImageViewWithFrame(frame(20, 160, 140, 140), bigIconName(weather)),
+        QStringLiteral("todayIcon"));
+    add(UIFactory::createLabelWithFrame(
+            frame(130, 270, 200, 30),
+            WeatherRequest::temperature(Reply::text(today, QStringLiteral("temperature"))),
+            Qt::white, Fonts::system(35), 1),
+        QStringLiteral("todayTemperature"));
+
+    const QString rows[] = {Reply::text(today, QStringLiteral("wind")),
+                            QStringLiteral("穿衣指数:%1").arg(WeatherRequest::firstIndex(reply)),
+                            QStringLiteral("紫外线:%1").arg(WeatherRequest::lastIndex(reply))};
+    const QString names[] = {QStringLiteral("wind"), QStringLiteral("dressIndex"),
+                             QStringLiteral("uvIndex")};
+    for (int i = 0; i < 3; ++i)
+        add(UIFactory::createLabelWithFrame(frame(w - 160, 50 + 30 * i, 140, 20), rows[i],
+                                            Qt::white, Fonts::system(16), 1),
+            names[i]);
+
+    auto* strip = new WeatherStrip(reply, container);
+    strip->setGeometry(frame(0, hc - 75, w, 75));
+    strip->show();
+
+    container->setParent(bgImage());
+    container->show();
+    container->raise();
+    m_container = container;
+}

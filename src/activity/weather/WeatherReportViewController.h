@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/ui/QXBaseViewController.h"
+
+#include <QGeoCoordinate>
+#include <QPointer>
+#include <QVariant>
+
+class ImageView;
+
+// The weather report: city, date, today's icon and temperature, wind and two living indexes,
+// and a strip of the next three days, over a background chosen by the weather. Locates the
+// device, asks for its weather, and announces the position with "changeWeather".
+class WeatherReportViewController : public QXBaseViewController {
+    Q_OBJECT
+public:
+    explicit WeatherReportViewController(QWidget* parent = nullptr);
+
+    // The opener's last successful reply (null when it has none), before the push.
+    void setWeatherDic(const QVariant& weatherDic) { m_weatherDic = weatherDic; }
+    QVariant weatherDic() const { return m_weatherDic; }
+
+    void rightBtnClick();
+    void didUpdateLocation(const QGeoCoordinate& coordinate);
+    void layTimerGetMyWeatherData();
+    void weatherReply(const QVariant& reply);
+    // Paints weatherDic over whatever was painted before.
+    void initView();
+
+    // Today's icon and weather code; the background is "<size tag>-<code>".
+    static QString bigIconName(const QString& weather);
+    static int weatherCode(const QString& weather);
+    // "568" on a 640 x 1136 pixel display mode, "480" otherwise.
+    static QString sizeTag();
+
+    // The latest painted container.
+    ImageView* container() const { return m_container; }
+
+protected:
+    void viewDidLoad() override;
+
+private:
+    QVariant m_weatherDic;
+    bool m_located = false;
+    double m_lat = 0;
+    double m_longt = 0;
+    QPointer<ImageView> m_container;
+};

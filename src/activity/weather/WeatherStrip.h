@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/views/ImageView.h"
+
+#include <QVariant>
+
+// The bottom strip of the weather report: icon, temperature, date and wind of days 1 to 3 of a
+// weather reply; days the reply does not hold are left out.
+class WeatherStrip : public ImageView {
+    Q_OBJECT
+public:
+    WeatherStrip(const QVariant& reply, QWidget* parent);
+
+    // "thunder", "rain", "sun" or "cloud".
+    static QString iconName(const QString& weather);
+};

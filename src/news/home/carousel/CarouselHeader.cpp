@@ -1,0 +1,202 @@
+#include "news/home/carousel/CarouselHeader.h"
+
+#include "core/net/QXNetworkItem.h"
+#include "core/net/Reply.h"
+#include "core/net/ServerAddress.h"
+#include "core/store/NewsModel.h"
+#include "core/ui/QXBaseViewController.h"
+#include "core/ui/ViewCommon.h"
+#include "core/ui/WaitVC.h"
+#include "news/detail/WebLoadViewController.h"
+#include "news/home/carousel/CycleScrollView.h"
+#include "platform/screens/NavigationController.h"
+#include "platform/services/Bundle.h"
+#include "platform/services/Log.h"
+#include "platform/services/WebImageLoader.h"
+#include "platform/views/Fonts.h"
+#include "platform/views/ImageView.h"
+#include "platform/views/PageControl.h"
+#include "platform/views/TableView.h"
+
+#include <QLabel>
+#include <QUrl>
+
+using ViewCommon::frame;
+using ViewCommon::screenW;
+
+namespace {
+void post(ViewController* screen, const QString& action, const QVariantMap& params,
+          quint64 hashValue, QXNetworkItem::SuccessBlock success) {
+    auto item = std::make_shared<QXNetworkItem>(
+        ServerAddress::actionUrl(action), params,
+        QXNetworkItem::Options{.delegate = screen, .hashValue = hashValue, .showHUD = true},
+        std::move(success), [](const QXNetworkError&) {});
+    QXNetworkItem::setLastRequest(item);
+    item->start();
+}
+} // namespace
+
+CarouselHeader::CarouselHeader(ViewController* screen, std::function<QList<TableView*>()> tables)
+    : QObject(screen), m_screen(screen), m_tables(std::move(tables)) {}
+
+CarouselHeader::~CarouselHeader() {
+    // The pages not in a slot have no parent.
+    for (const QPointer<QWidget>& view : m_imageViewArray)
+        if (view && !view->parentWidget())
+            delete view.data();
+}
+
+QList<QWidget*> CarouselHeader::imageViewArray() const {
+    QList<QWidget*> out;
+    for (const QPointer<QWidget>& view : m_imageViewArray)
+        out << view.data();
+    return out;
+}
+
+void CarouselHeader::getISHAveImage() {
+    const int serial = ++m_serial;
+    QPointer<CarouselHeader> self(this);
+    post(m_screen, QStringLiteral("lunBoImages/lunBoImages_app.do"), {}, 100000,
+         [self, serial](const QVariant& reply) {
+             if (self)
+                 self->carouselReply(reply, serial);
+         });
+}
+
+void CarouselHeader::setHeader(QWidget* view) {
+    if (!m_tables)
+        return;
+    for (TableView* table : m_tables())
+        if (table)
+            table->setTableHeaderView(view);
+}
+
+QWidget* CarouselHeader::makePage(int k) {
+    const double w = screenW();
+    // Tall enough for the line under the caption.
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("carouselPage%1").arg(k));
+    page->setGeometry(frame(0, 0, w, 204));
+    auto* image = new ImageView(page);
+    image->setObjectName(QStringLiteral("carouselImage"));
+    image->setGeometry(frame(0, 0, w, 180));
+    WebImageLoader::sharedInstance().setImage(image, QUrl(m_cycImageArray.at(k)),
+                                              Bundle::image(QStringLiteral("l-33")));
+    auto* caption = new QLabel(m_cycTitleArray.at(k), page);
+    caption->setObjectName(QStringLiteral("carouselTitle"));
+    caption->setGeometry(frame(10, 180, w - 10, 24));
+    caption->setFont(Fonts::system(15));
+    QPalette p = caption->palette();
+    p.setColor(QPalette::WindowText,
+               QXBaseViewController::isNight() ? QColor(Qt::white) : QColor(Qt::black));
+    caption->setPalette(p);
+    auto* line = new QWidget(page);
+    line->setGeometry(frame(0, 203, w, 1));
+    line->setAutoFillBackground(true);
+    QPalette lp = line->palette();
+    lp.setColor(QPalette::Window, QColor(213, 212, 216));
+    line->setPalette(lp);
+    return page;
+}
+
+void CarouselHeader::carouselReply(const QVariant& reply, int serial) {
+    // A reply to an earlier load comes too late to count.
+    if (serial != m_serial)
+        return;
+    if (!Reply::status(reply))
+        return; // an error page or a body that is not JSON: as a transport failure
+    const QString msg = Reply::message(reply);
+    if (!msg.isEmpty())
+        WaitVC::showWaitViewWithMessage(msg);
+    if (!Reply::isSuccess(reply)) {
+        setHeader(new QWidget);
+        return;
+    }
+    const QVariant data = reply.toMap().value(QStringLiteral("data"));
+    if (data.typeId() != QMetaType::QVariantList)
+        return;
+
+    const QString base = ServerAddress::serverBase();
+    QStringList newsIds;
+    m_cycImageArray.clear();
+    m_cycTitleArray.clear();
+    for (const QVariant& entry : data.toList()) {
+        m_cycImageArray << base + Reply::text(entry, QStringLiteral("imgUrl"));
+        m_cycTitleArray << Reply::text(entry, QStringLiteral("args_3"));
+        newsIds << Reply::text(entry, QStringLiteral("args_2"));
+    }
+    const QList<QPointer<QWidget>> old = m_imageViewArray;
+    m_imageViewArray.clear();
+    for (int k = 0; k < m_cycImageArray.size(); ++k)
+        m_imageViewArray << makePage(k);
+
+    const double w = screenW();
+    if (!m_headView) {
+        m_headView = new QWidget;
+        m_headView->setObjectName(QStringLiteral("headView"));
+        m_headView->setGeometry(frame(0, 0, w, 205));
+        m_cycView = new CycleScrollView(frame(0, 0, w, 205), 5.0, m_headView);
+        m_cycView->setObjectName(QStringLiteral("cycView"));
+        m_page = new PageControl(m_headView);
+        m_page->setObjectName(QStringLiteral("page"));
+        m_page->setGeometry(frame(220, 170, 80, 10));
+    }
+    m_page->setNumberOfPages(int(m_imageViewArray.size()));
+    m_page->setCurrentPageIndicatorTintColor(Qt::red);
+    m_page->setPageIndicatorTintColor(Qt::white);
+
+    QPointer<CarouselHeader> self(this);
+    m_cycView->setFetchContentViewAtIndex([self](int index) -> QWidget* {
+        if (!self || index < 0 || index >= self->m_imageViewArray.size())
+            return nullptr;
+        return self->m_imageViewArray.at(index);
+    });
+    const int count = int(m_imageViewArray.size());
+    m_cycView->setTotalPagesCount([count] { return count; });
+    m_page->setCurrentPage(m_cycView->currentPageIndex());
+    m_cycView->setCurrPageBlock([self](int index) {
+        if (self && self->m_page)
+            self->m_page->setCurrentPage(index);
+    });
+    m_cycView->setTapActionBlock([self, newsIds](int k) {
+        if (self)
+            self->tapAction(k, newsIds);
+    });
+    // The earlier pages have left their slots.
+    for (const QPointer<QWidget>& view : old)
+        if (view)
+            view->deleteLater();
+    m_cycView->show();
+    m_page->show();
+    m_page->raise();
+    setHeader(m_headView);
+}
+
+void CarouselHeader::tapAction(int k, const QStringList& newsIds) {
+    qCDebug(lcDiag).noquote() << QStringLiteral("当前是第几个%1").arg(k);
+    const QString id = k >= 0 && k < newsIds.size() ? newsIds.at(k) : QString();
+    if (id.isEmpty()) {
+        WaitVC::showWaitViewWithMessage(QStringLiteral("暂无新闻"));
+        return;
+    }
+    QPointer<CarouselHeader> self(this);
+    post(m_screen, QStringLiteral("newsClassification/getNewDetail_app.do"),
+         {{QStringLiteral("id"), id}}, 1, [self](const QVariant& reply) {
+             if (self)
+                 self->detailReply(reply);
+         });
+}
+
+void CarouselHeader::detailReply(const QVariant& reply) {
+    if (!Reply::isSuccess(reply) || !m_screen)
+        return;
+    NewsModel model;
+    model.setValuesForKeysWithDictionary(Reply::object(reply, QStringLiteral("data")));
+    auto* detail = new WebLoadViewController;
+    detail->setIsFromCyc(true);
+    detail->setModel(model);
+    if (NavigationController* nav = m_screen->navigationController())
+        nav->pushViewController(detail, true);
+    else
+        detail->deleteLater();
+}
