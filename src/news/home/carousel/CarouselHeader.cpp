@@ -109,7 +109,9 @@ void CarouselHeader::carouselReply(const QVariant& reply, int serial) {
     if (!msg.isEmpty())
         WaitVC::showWaitViewWithMessage(msg);
     if (!Reply::isSuccess(reply)) {
-        setHeader(new QWidget);
+        auto* empty = new QWidget;
+        empty->setGeometry(0, 0, 0, 0);
+        setHeader(empty);
         return;
     }
     const QVariant data = reply.toMap().value(QStringLiteral("data"));

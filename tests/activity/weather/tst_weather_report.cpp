@@ -1,0 +1,221 @@
+#include "activity/weather/WeatherReportViewController.h"
+#include "activity/weather/WeatherStrip.h"
+#include "app/AppScreens.h"
+#include "core/NotificationNames.h"
+#include "core/net/QXNetworkItem.h"
+#include "core/ui/Screens.h"
+#include "platform/screens/NavigationController.h"
+#include "platform/screens/Window.h"
+#include "platform/services/Bundle.h"
+#include "platform/services/Config.h"
+#include "platform/services/LocationService.h"
+#include "platform/services/NotificationCenter.h"
+#include "platform/views/ImageView.h"
+#include "support/TestEnv.h"
+#include "support/TestServer.h"
+#include "support/Toasts.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QtTest>
+
+namespace {
+const QString kPath = QStringLiteral("/telematics/v3/weather");
+
+QVariantMap reply(const QString& weather, const QVariantList& index, int days) {
+    QVariantList data;
+    const QStringList kinds{weather, "多云", "小雨", "雷阵雨"};
+    for (int n = 0; n < days; ++n)
+        data << QVariantMap{{"weather", kinds.at(n)},
+                            {"temperature", QString("%1 ~ 2℃").arg(10 + n)},
+                            {"wind", "微风"},
+                            {"date", QString("周%1").arg(n + 1)}};
+    return {{"error", 0},
+            {"status", "success"},
+            {"date", "2024-11-05"},
+            {"results", QVariantList{QVariantMap{
+                            {"currentCity", "北京市"}, {"index", index}, {"weather_data", data}}}}};
+}
+
+QString text(QWidget* root, const QString& name) {
+    auto* label = root->findChild<QLabel*>(name);
+    return label ? label->text() : QString();
+}
+} // namespace
+
+class TestWeatherReport : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<TestServer> server;
+    std::unique_ptr<Window> window;
+    QPointer<NavigationController> nav;
+    QPointer<WeatherReportViewController> report;
+
+    void open(const QVariant& handed) {
+        window = std::make_unique<Window>();
+        nav = new NavigationController(new ViewController);
+        window->setRootViewController(nav);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        report = qobject_cast<WeatherReportViewController*>(
+            Screens::make(Screens::WeatherReport, {{"weatherDic", handed}}));
+        nav->pushViewController(report, false);
+        QTRY_VERIFY(report->isVisible());
+    }
+
+private slots:
+    void initTestCase() { AppScreens::defineAll(); }
+
+    void init() {
+        env = std::make_unique<TestEnv>();
+        server = std::make_unique<TestServer>();
+        LocationService::instance().setAuthorizationStatus(
+            LocationService::AuthorizationStatus::NotDetermined);
+    }
+
+    void cleanup() {
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        server.reset();
+        env.reset();
+    }
+
+    void iconCodeAndBackground_data() {
+        QTest::addColumn<QString>("weather");
+        QTest::addColumn<QString>("icon");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("strip");
+        QTest::newRow("thunder") << "雷阵雨"
+                                 << "thunder-big" << 2 << "thunder";
+        QTest::newRow("rain") << "小雨转晴"
+                              << "rain-big" << 2 << "rain";
+        QTest::newRow("sun") << "晴"
+                             << "sun-big" << 1 << "sun";
+        QTest::newRow("snow") << "小雪"
+                              << "sun-big" << 3 << "cloud";
+        QTest::newRow("cloudy") << "多云"
+                                << "cloud&sun-big" << 4 << "cloud";
+    }
+    void iconCodeAndBackground() {
+        QFETCH(QString, weather);
+        QFETCH(QString, icon);
+        QFETCH(int, code);
+        QFETCH(QString, strip);
+        QCOMPARE(WeatherReportViewController::bigIconName(weather), icon);
+        QCOMPARE(WeatherReportViewController::weatherCode(weather), code);
+        QCOMPARE(WeatherStrip::iconName(weather), strip);
+        QVERIFY(!Bundle::image(icon).isNull());
+        for (const char* tag : {"568", "480"})
+            QVERIFY(!Bundle::image(QString("%1-%2").arg(tag).arg(code)).isNull());
+    }
+
+    void sizeTagFollowsTheDisplayMode() {
+        QCOMPARE(WeatherReportViewController::sizeTag(), QString("568"));
+        Config::instance().set("device/displayModeWidth", 750);
+        Config::instance().set("device/displayModeHeight", 1334);
+        QCOMPARE(WeatherReportViewController::sizeTag(), QString("480"));
+    }
+
+    // Painted at once from the handed reply; one index entry fills both index lines; a reply
+    // with two days shows only day 1 in the strip.
+    void paintsTheHandedReplyAtOnce() {
+        server->script({{"path", kPath}, {"delay_ms", 2000}, {"body", "{}"}});
+        open(reply("雷阵雨", {QVariantMap{{"zs", "较冷"}}}, 2));
+        ImageView* container = report->container();
+        QVERIFY(container);
+        QCOMPARE(text(container, "city"), QString("北京市"));
+        QCOMPARE(text(container, "date"), QString("2024-11-05"));
+        QCOMPARE(text(container, "dressIndex"), QString("穿衣指数:较冷"));
+        QCOMPARE(text(container, "uvIndex"), QString("紫外线:较冷"));
+        QCOMPARE(text(container, "todayTemperature"), QString("10 ~ 2℃"));
+        QCOMPARE(container->geometry(), QRect(0, 44, 320, 524));
+        QVERIFY(container->findChild<QLabel*>("dayTemperature1"));
+        QVERIFY(!container->findChild<QLabel*>("dayTemperature2"));
+        QCOMPARE(container->findChild<QLabel*>("dayIcon1")->geometry(), QRect(38, 5, 30, 30));
+    }
+
+    void emptyArraysNeverCrash_data() {
+        QTest::addColumn<QVariant>("handed");
+        QTest::newRow("nothing handed") << QVariant();
+        QTest::newRow("no results")
+            << QVariant(QVariantMap{{"error", 0}, {"results", QVariantList{}}});
+        QTest::newRow("empty index and days") << QVariant(reply("晴", {}, 0));
+        QTest::newRow("not an object") << QVariant(QString("weather"));
+    }
+    void emptyArraysNeverCrash() {
+        QFETCH(QVariant, handed);
+        server->script({{"path", kPath}, {"delay_ms", 2000}, {"body", "{}"}});
+        open(handed);
+        if (handed.isValid()) {
+            QVERIFY(report->container());
+            QCOMPARE(text(report->container(), "uvIndex"), QString("紫外线:"));
+        } else {
+            QVERIFY(!report->container());
+        }
+    }
+
+    void ownReplyRepaintsAndAnnouncesThePosition() {
+        QVariantMap announced;
+        QObject observer;
+        NotificationCenter::defaultCenter().addObserver(
+            &observer, Notifications::ChangeWeather,
+            [&announced](const QVariantMap& info) { announced = info; });
+        open(reply("多云", {QVariantMap{{"zs", "冷"}}}, 1));
+        QPointer<ImageView> first = report->container();
+        QTRY_VERIFY(report->container() != first);
+        QCOMPARE(text(report->container(), "city"), QString("北京市"));
+        QCOMPARE(announced.value("lat").toString(), QString("39.915000"));
+        QCOMPARE(announced.value("longt").toString(), QString("116.404000"));
+        QCOMPARE(server->requests(kPath).size(), 1);
+    }
+
+    void refusedOrBrokenRepliesKeepThePaintedWeather_data() {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<int>("httpStatus");
+        QTest::newRow("error 1") << R"({"error":1,"status":"参数错误"})" << 200;
+        QTest::newRow("error page") << "<html>oops</html>" << 502;
+        QTest::newRow("not json") << "[1," << 200;
+    }
+    void refusedOrBrokenRepliesKeepThePaintedWeather() {
+        QFETCH(QString, body);
+        QFETCH(int, httpStatus);
+        server->script({{"path", kPath}, {"body", body}, {"http_status", httpStatus}});
+        bool announced = false;
+        QObject observer;
+        NotificationCenter::defaultCenter().addObserver(
+            &observer, Notifications::ChangeWeather,
+            [&announced](const QVariantMap&) { announced = true; });
+        open(reply("晴", {QVariantMap{{"zs", "冷"}}}, 4));
+        QPointer<ImageView> painted = report->container();
+        QTRY_COMPARE(server->requests(kPath).size(), 1);
+        QTRY_VERIFY(!QXNetworkItem::lastRequest()->isRunning());
+        if (body.contains("参数错误"))
+            QTRY_VERIFY(Toasts::texts(window.get()).contains("参数错误"));
+        QCOMPARE(report->container(), painted.data());
+        QVERIFY(painted->isVisible());
+        QVERIFY(!announced);
+    }
+
+    void deniedShowsTheToastAndSendsNothing() {
+        LocationService::instance().setAuthorizationStatus(
+            LocationService::AuthorizationStatus::Denied);
+        open(QVariant());
+        QTRY_VERIFY(Toasts::texts(window.get()).contains("请打开你的位置服务"));
+        QTest::qWait(300);
+        QCOMPARE(server->requests(kPath).size(), 0);
+    }
+
+    void rightButtonOpensSignInWhenSignedOut() {
+        server->script({{"path", kPath}, {"delay_ms", 2000}, {"body", "{}"}});
+        open(QVariant());
+        report->rightBtnClick();
+        QTRY_COMPARE(nav->viewControllers().size(), 3);
+        QCOMPARE(QString(nav->viewControllers().last()->metaObject()->className()),
+                 QString("LoginViewController"));
+    }
+};
+
+QTEST_MAIN(TestWeatherReport)
+#include "tst_weather_report.moc"
