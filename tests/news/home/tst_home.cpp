@@ -497,8 +497,7 @@ private slots:
         QCOMPARE(textColor(cell->titleLabel()), QColor(Qt::black));
 
         // Below the carousel header, when there is one.
-        QTest::mouseClick(table(0), Qt::LeftButton, {},
-                          cell->mapTo(table(0), QPoint(100, 20)));
+        QTest::mouseClick(table(0), Qt::LeftButton, {}, cell->mapTo(table(0), QPoint(100, 20)));
         QTRY_VERIFY(qobject_cast<WebLoadViewController*>(nav->topViewController()));
         auto* detail = static_cast<WebLoadViewController*>(nav->topViewController());
         QCOMPARE(detail->model(), first);
