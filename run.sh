@@ -38,6 +38,7 @@ Drive it with JSON lines on the local socket $sock, for example:
   python3 tools/automate.py $sock '{"cmd":"tree"}'
   python3 tools/automate.py $sock '{"cmd":"tap","text":"..."}'
   python3 tools/automate.py $sock '{"cmd":"screenshot","path":"$state/screenshots/home.png"}'
+  python3 tools/automate.py $sock '{"cmd":"open","screen":"search","args":{}}'
 Screenshots go where the command says; $state/screenshots is there for them.
 Stop with Ctrl-C.
 MSG

@@ -18,7 +18,10 @@
 #include "news/favorites/MyFavoriteViewController.h"
 #include "news/home/QXBaseSortViewController.h"
 #include "news/search/SearchViewController.h"
+#include "platform/automation/AutomationServer.h"
+#include "platform/screens/Window.h"
 #include <QImage>
+#include <QJsonObject>
 #include <QPixmap>
 
 namespace AppScreens {
@@ -89,6 +92,22 @@ void defineAll() {
         auto* list = new CommentViewController;
         list->setModel(model);
         return list;
+    });
+}
+
+void installAutomation(AutomationServer& automation) {
+    automation.setHandler(QStringLiteral("open"), [](const QJsonObject& request) {
+        const QString name = request.value(QStringLiteral("screen")).toString();
+        if (!Screens::has(name))
+            return QStringLiteral("no screen named \"%1\"").arg(name);
+        const QJsonValue args = request.value(QStringLiteral("args"));
+        if (!args.isUndefined() && !args.isObject())
+            return QStringLiteral("\"args\" must be an object");
+        Window* window = Window::current();
+        ViewController* top = window ? window->visibleViewController() : nullptr;
+        if (!Screens::push(top, name, args.toObject().toVariantMap()))
+            return QStringLiteral("no navigation stack is visible");
+        return QString();
     });
 }
 
