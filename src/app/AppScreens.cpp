@@ -7,6 +7,8 @@
 #include "account/profile/MyOwnInfoViewController.h"
 #include "account/settings/HelpViewController.h"
 #include "account/settings/SettingViewController.h"
+#include "activity/apps/APPRecommendViewController.h"
+#include "activity/limit/LimitViewController.h"
 #include "app/GuideView.h"
 #include "core/store/NewsModel.h"
 #include "core/ui/Screens.h"
@@ -32,6 +34,9 @@ void defineAll() {
                     [](const QVariantMap&) { return new SetPasswardViewController; });
     Screens::define(Screens::Settings,
                     [](const QVariantMap&) { return new SettingViewController; });
+    Screens::define(Screens::Limit, [](const QVariantMap&) { return new LimitViewController; });
+    Screens::define(Screens::AppRecommend,
+                    [](const QVariantMap&) { return new APPRecommendViewController; });
     // args: "isPersonalInfoUpdated" (bool), "infoUpdated" (MyOwnInfoViewController::InfoUpdated).
     Screens::define(Screens::OwnProfile, [](const QVariantMap& args) {
         auto* profile = new MyOwnInfoViewController;
