@@ -224,6 +224,29 @@ private slots:
         QVERIFY(grid->titleLB() && grid->titleLB()->text() == "APP推荐");
     }
 
+    // The view report's outcome is never shown: the introduction stays.
+    void detailReportSilent_data() {
+        QTest::addColumn<QJsonObject>("script");
+        QTest::newRow("refused") << QJsonObject{{"path", kDetail},
+                                                {"body", R"({"status":"1","msg":"不存在"})"}};
+        QTest::newRow("error page")
+            << QJsonObject{{"path", kDetail}, {"http_status", 500}, {"body", "<html/>"}};
+        QTest::newRow("closed") << QJsonObject{{"path", kDetail}, {"close", true}, {"times", 2}};
+    }
+    void detailReportSilent() {
+        QFETCH(QJsonObject, script);
+        server->script(listReply(apps(1)));
+        server->script(script);
+        open();
+        tapOn(Tags::viewWithTag(grid, 100));
+        QTRY_COMPARE(nav->viewControllers().size(), 3);
+        auto* detail = qobject_cast<APPDetailViewController*>(nav->topViewController());
+        QTRY_VERIFY(!server->requests(kDetail).isEmpty());
+        QTRY_VERIFY(ActivityMonitor::idle());
+        QVERIFY(messages().isEmpty());
+        QCOMPARE(detail->titleLB()->text(), QString("应用1"));
+    }
+
     // Values arrive as text whatever their JSON type; unknown keys are dropped.
     void modelFromReply() {
         const APPModel model(QVariantMap{{"id", 7},
