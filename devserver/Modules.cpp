@@ -11,6 +11,8 @@ bool setupDetailActions(ServerContext&);
 void registerDetailActions(ActionRegistry&);
 bool setupProfileActions(ServerContext&);
 void registerProfileActions(ActionRegistry&);
+bool setupWeiboActions(ServerContext&);
+void registerWeiboActions(ActionRegistry&);
 
 const std::vector<ActionModule>& actionModules() {
     static const std::vector<ActionModule> modules{
@@ -19,6 +21,7 @@ const std::vector<ActionModule>& actionModules() {
         {"account", setupAccountActions, registerAccountActions},
         {"detail", setupDetailActions, registerDetailActions},
         {"profile", setupProfileActions, registerProfileActions},
+        {"weibo", setupWeiboActions, registerWeiboActions},
     };
     return modules;
 }
