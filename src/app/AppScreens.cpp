@@ -9,9 +9,12 @@
 #include "account/settings/SettingViewController.h"
 #include "app/GuideView.h"
 #include "core/store/NewsModel.h"
+#include "core/store/User.h"
 #include "core/ui/Screens.h"
 #include "news/detail/WebLoadViewController.h"
 #include "news/home/QXBaseSortViewController.h"
+#include "platform/screens/NavigationController.h"
+#include "platform/screens/Window.h"
 #include <QImage>
 #include <QPixmap>
 
@@ -57,6 +60,16 @@ void defineAll() {
             guide->addBeginClick(back, parent);
             return guide;
         });
+    User::setLoginPresenter([] {
+        Window* window = Window::current();
+        ViewController* root = window ? window->rootViewController() : nullptr;
+        ViewController* login = root ? Screens::make(Screens::SignIn) : nullptr;
+        if (!login)
+            return;
+        auto* stack = new NavigationController(login);
+        stack->setNavigationBarHidden(true);
+        root->presentViewController(stack, true);
+    });
     Screens::defineDetail([](const NewsModel& model) {
         auto* detail = new WebLoadViewController;
         detail->setModel(model);
