@@ -5,8 +5,9 @@ Starts the local news server and the application (offscreen, launch picture off,
 waits for the home list, taps its first news row through the automation channel, waits until the
 detail screen is idle (no request in flight, page loaded), then samples the resident memory (VmRSS)
 of the application and every process below it (the web engine's helpers) for a few seconds and
-prints the largest sum beside the target. The proportional figure (Pss, shared pages split among
-the processes that map them) is printed too, for reference.
+prints the largest sum beside the target. Beside it: how much of that is anonymous memory (heaps,
+script engine) rather than mapped files (mostly the web engine's library code, counted once in
+each process that runs it).
 
 usage: detail_memory.py [BUILD_DIR]   (default build/rel: a Release build)
 """
@@ -72,8 +73,8 @@ def kib(pid, field, path):
 def measure(root):
     pids = tree_pids(root)
     rss = sum(kib(p, "VmRSS", "status") for p in pids) / 1024
-    pss = sum(kib(p, "Pss", "smaps_rollup") for p in pids) / 1024
-    return rss, pss, pids
+    anon = sum(kib(p, "Anonymous", "smaps_rollup") for p in pids) / 1024
+    return rss, anon, pids
 
 
 def wait_for(f, deadline, what, test):
@@ -142,7 +143,7 @@ def main():
                 if sample[0] > peak[0]:
                     peak = sample
                 time.sleep(0.1)
-            rss, pss, pids = peak
+            rss, anon, pids = peak
             sock.close()
             for pid in pids:
                 try:
@@ -156,7 +157,7 @@ def main():
             print(f"home screen alone      {home_rss:6.1f} MiB resident")
             verdict = "met" if rss <= TARGET_MIB else "NOT met"
             print(f"detail page open       {rss:6.1f} MiB resident over {len(pids)} processes "
-                  f"(Pss {pss:.1f} MiB)  target <= {TARGET_MIB:.0f} MiB: {verdict}")
+                  f"(anonymous {anon:.1f} MiB)  target <= {TARGET_MIB:.0f} MiB: {verdict}")
         finally:
             if proc:
                 proc.terminate()
