@@ -29,44 +29,12 @@
 #include "platform/views/ImageView.h"
 #include "platform/views/ProgressBar.h"
 
-#include <QEvent>
 #include <QFont>
 #include <QLabel>
-#include <QPointer>
 #include <QTimer>
-#include <functional>
-#include <utility>
 
 namespace {
 AppDelegate* g_delegate = nullptr;
-
-// Runs a call once, just after the window's first paint has been delivered.
-class FirstPaintWatcher : public QObject {
-public:
-    FirstPaintWatcher(QWidget* window, QObject* context, std::function<void()> then)
-        : QObject(window), m_context(context), m_then(std::move(then)) {
-        window->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && m_then) {
-            watched->removeEventFilter(this);
-            if (m_context)
-                QTimer::singleShot(0, m_context.data(), std::exchange(m_then, {}));
-            deleteLater();
-        }
-        return false;
-    }
-
-private:
-    QPointer<QObject> m_context;
-    std::function<void()> m_then;
-};
-
-void afterFirstPaint(QWidget* window, QObject* context, std::function<void()> then) {
-    new FirstPaintWatcher(window, context, std::move(then));
-}
 
 const PushService::Types kPushTypes = PushService::Badge | PushService::Sound | PushService::Alert;
 } // namespace
@@ -96,6 +64,8 @@ AppDelegate* AppDelegate::appDelegate() {
 bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap& options) {
     Q_UNUSED(options)
     AppScreens::defineAll();
+    registerServices();
+    registerForPush();
     buildWindow();
 
     m_launchVC = new LaunchViewController;
@@ -103,11 +73,6 @@ bool AppDelegate::didFinishLaunchingWithOptions(const QVariantMap& options) {
     m_window->setRootViewController(m_launchVC);
 
     requestLaunchImage();
-    // Nothing the first frame shows depends on these; they wait until it is painted.
-    afterFirstPaint(m_window.get(), this, [this] {
-        registerServices();
-        registerForPush();
-    });
     return true;
 }
 
