@@ -9,6 +9,10 @@ bool setupAccountActions(ServerContext&);
 void registerAccountActions(ActionRegistry&);
 bool setupDetailActions(ServerContext&);
 void registerDetailActions(ActionRegistry&);
+bool setupFavoritesActions(ServerContext&);
+void registerFavoritesActions(ActionRegistry&);
+bool setupMessageActions(ServerContext&);
+void registerMessageActions(ActionRegistry&);
 bool setupProfileActions(ServerContext&);
 void registerProfileActions(ActionRegistry&);
 bool setupWeiboActions(ServerContext&);
@@ -20,6 +24,8 @@ const std::vector<ActionModule>& actionModules() {
         {"news", setupNewsActions, registerNewsActions},
         {"account", setupAccountActions, registerAccountActions},
         {"detail", setupDetailActions, registerDetailActions},
+        {"favorites", setupFavoritesActions, registerFavoritesActions},
+        {"messages", setupMessageActions, registerMessageActions},
         {"profile", setupProfileActions, registerProfileActions},
         {"weibo", setupWeiboActions, registerWeiboActions},
     };
