@@ -2,6 +2,7 @@
 // paging, the click count; sample channels and news with pictures and HTML bodies.
 #include "devserver/Action.h"
 #include "devserver/Envelope.h"
+#include "devserver/NewsPages.h"
 #include "devserver/SamplePictures.h"
 
 #include <QDateTime>
@@ -192,6 +193,11 @@ QJsonObject newsPage(ServerContext& c, const QString& where, const QVariantList&
 }
 
 } // namespace
+
+QJsonObject newsListPage(ServerContext& c, const QString& where, const QVariantList& values,
+                         int pageNum) {
+    return newsPage(c, where, values, pageNum);
+}
 
 bool setupNewsActions(ServerContext& c) {
     return setup(c);

@@ -9,10 +9,16 @@ bool setupAccountActions(ServerContext&);
 void registerAccountActions(ActionRegistry&);
 bool setupDetailActions(ServerContext&);
 void registerDetailActions(ActionRegistry&);
+bool setupFavoritesActions(ServerContext&);
+void registerFavoritesActions(ActionRegistry&);
+bool setupMessageActions(ServerContext&);
+void registerMessageActions(ActionRegistry&);
 bool setupProfileActions(ServerContext&);
 void registerProfileActions(ActionRegistry&);
 bool setupLimitActions(ServerContext&);
 void registerLimitActions(ActionRegistry&);
+bool setupWeiboActions(ServerContext&);
+void registerWeiboActions(ActionRegistry&);
 
 const std::vector<ActionModule>& actionModules() {
     static const std::vector<ActionModule> modules{
@@ -20,8 +26,11 @@ const std::vector<ActionModule>& actionModules() {
         {"news", setupNewsActions, registerNewsActions},
         {"account", setupAccountActions, registerAccountActions},
         {"detail", setupDetailActions, registerDetailActions},
+        {"favorites", setupFavoritesActions, registerFavoritesActions},
+        {"messages", setupMessageActions, registerMessageActions},
         {"profile", setupProfileActions, registerProfileActions},
         {"limit", setupLimitActions, registerLimitActions},
+        {"weibo", setupWeiboActions, registerWeiboActions},
     };
     return modules;
 }

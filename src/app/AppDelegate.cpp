@@ -50,6 +50,7 @@ AppDelegate::AppDelegate(QObject* parent) : QObject(parent), m_formClient(new Fo
             &AppDelegate::didFailToRegisterForRemoteNotificationsWithError);
     connect(&push, &PushService::remoteNotificationReceived, this,
             &AppDelegate::didReceiveRemoteNotification);
+    connect(&AppEvents::instance(), &AppEvents::openUrl, this, &AppDelegate::handleOpenURL);
 }
 
 AppDelegate::~AppDelegate() {

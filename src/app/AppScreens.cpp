@@ -3,6 +3,9 @@
 #include "account/LoginViewController.h"
 #include "account/gesture/JXViewController.h"
 #include "account/gesture/SetPasswardViewController.h"
+#include "account/messages/FeedbackViewController.h"
+#include "account/messages/MessageCenterViewController.h"
+#include "account/messages/SystemMessageViewController.h"
 #include "account/profile/HeadImageSettingViewController.h"
 #include "account/profile/MyOwnInfoViewController.h"
 #include "account/settings/HelpViewController.h"
@@ -11,9 +14,15 @@
 #include "activity/limit/LimitViewController.h"
 #include "app/GuideView.h"
 #include "core/store/NewsModel.h"
+#include "core/store/User.h"
 #include "core/ui/Screens.h"
+#include "news/comments/CommentViewController.h"
 #include "news/detail/WebLoadViewController.h"
+#include "news/favorites/MyFavoriteViewController.h"
 #include "news/home/QXBaseSortViewController.h"
+#include "news/search/SearchViewController.h"
+#include "platform/screens/NavigationController.h"
+#include "platform/screens/Window.h"
 #include <QImage>
 #include <QPixmap>
 
@@ -22,6 +31,9 @@ namespace AppScreens {
 void defineAll() {
     Screens::define(Screens::Home, [](const QVariantMap&) { return new QXBaseSortViewController; });
     Screens::define(Screens::SignIn, [](const QVariantMap&) { return new LoginViewController; });
+    Screens::define(Screens::Search, [](const QVariantMap&) { return new SearchViewController; });
+    Screens::define(Screens::Favorites,
+                    [](const QVariantMap&) { return new MyFavoriteViewController; });
     // args: "setHandPassward", "isErrorFive" (bool), "block" (JXViewController::HulvBtnBlock).
     Screens::define(Screens::Gesture, [](const QVariantMap& args) {
         auto* gesture = new JXViewController;
@@ -62,10 +74,39 @@ void defineAll() {
             guide->addBeginClick(back, parent);
             return guide;
         });
+    User::setLoginPresenter([] {
+        Window* window = Window::current();
+        ViewController* root = window ? window->rootViewController() : nullptr;
+        ViewController* login = root ? Screens::make(Screens::SignIn) : nullptr;
+        if (!login)
+            return;
+        auto* stack = new NavigationController(login);
+        stack->setNavigationBarHidden(true);
+        root->presentViewController(stack, true);
+    });
     Screens::defineDetail([](const NewsModel& model) {
         auto* detail = new WebLoadViewController;
         detail->setModel(model);
         return detail;
+    });
+    Screens::define(Screens::MessageCenter,
+                    [](const QVariantMap&) { return new MessageCenterViewController; });
+    Screens::define(Screens::Feedback,
+                    [](const QVariantMap&) { return new FeedbackViewController; });
+    Screens::define(Screens::SystemMessage, [](const QVariantMap& args) {
+        auto* page = new SystemMessageViewController;
+        page->setTitle(args.value(QStringLiteral("title")).toString());
+        page->setInfo(args.value(QStringLiteral("info")).toString());
+        page->setTime(args.value(QStringLiteral("time")).toString());
+        return page;
+    });
+    Screens::define(Screens::CommentList, [](const QVariantMap& args) {
+        NewsModel model;
+        model.setNewsid(args.value(QStringLiteral("newsId")).toString());
+        model.setTitle(args.value(QStringLiteral("title")).toString());
+        auto* list = new CommentViewController;
+        list->setModel(model);
+        return list;
     });
 }
 

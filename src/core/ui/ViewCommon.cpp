@@ -1,6 +1,7 @@
 #include "core/ui/ViewCommon.h"
 
 #include "platform/screens/Device.h"
+#include "platform/views/ScrollView.h"
 
 #include <QRectF>
 #include <QWidget>
@@ -39,6 +40,19 @@ void removeAllSubviews(QWidget* view) {
 
 QRect frame(double x, double y, double w, double h) {
     return QRectF(x, y, w, h).toRect();
+}
+
+void fillBackground(QWidget* view, const QBrush& brush) {
+    if (!view)
+        return;
+    if (auto* scroll = qobject_cast<ScrollView*>(view)) {
+        scroll->setBackground(brush);
+        return;
+    }
+    view->setAutoFillBackground(true);
+    QPalette p = view->palette();
+    p.setBrush(QPalette::Window, brush);
+    view->setPalette(p);
 }
 
 double screenW() {

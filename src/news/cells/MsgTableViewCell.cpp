@@ -1,8 +1,8 @@
 #include "news/cells/MsgTableViewCell.h"
 
 #include "core/net/ServerAddress.h"
+#include "core/store/CommentContent.h"
 #include "core/ui/AttributedLabel.h"
-#include "news/comments/CommentContent.h"
 #include "news/comments/CommentRecord.h"
 #include "platform/screens/Device.h"
 #include "platform/services/Bundle.h"

@@ -26,13 +26,6 @@ void setColour(QWidget* view, QPalette::ColorRole role, const QColor& colour) {
     view->setPalette(p);
 }
 
-void fill(QWidget* view, const QBrush& brush) {
-    view->setAutoFillBackground(true);
-    QPalette p = view->palette();
-    p.setBrush(QPalette::Window, brush);
-    view->setPalette(p);
-}
-
 QLabel* label(QWidget* parent, const QRect& rect, const QString& text, const char* name) {
     auto* l = new QLabel(text, parent);
     l->setObjectName(QLatin1String(name));
@@ -54,9 +47,9 @@ DetailFooter::DetailFooter(const Setup& setup) {
     head->setObjectName(QStringLiteral("headview"));
     head->setGeometry(frame(0, 0, W, kHeadHeight));
     if (setup.night)
-        fill(head, Qt::black);
+        ViewCommon::fillBackground(head, Qt::black);
     else
-        fill(head, QBrush(Bundle::image(QStringLiteral("图层-11"))));
+        ViewCommon::fillBackground(head, QBrush(Bundle::image(QStringLiteral("图层-11"))));
 
     const QFontMetricsF metrics(Fonts::system(12));
     const double infoWidth = std::ceil(
@@ -132,14 +125,15 @@ DetailFooter::DetailFooter(const Setup& setup) {
     const double footHeight =
         ViewCommon::height(head) + ViewCommon::height(box) + ViewCommon::height(table);
     setGeometry(frame(0, 0, W, footHeight));
-    fill(this, setup.night ? QXBaseViewController::nightGrey() : QColor(Qt::white));
+    ViewCommon::fillBackground(this,
+                               setup.night ? QXBaseViewController::nightGrey() : QColor(Qt::white));
     box->setParent(this);
     head->setParent(this);
     table->setParent(this);
     auto* line = new QWidget(this);
     line->setObjectName(QStringLiteral("separator"));
     line->setGeometry(frame(10, ViewCommon::top(table), W - 20, 1));
-    fill(line, QColor(Qt::lightGray));
+    ViewCommon::fillBackground(line, QColor(Qt::lightGray));
     m_head = head;
     m_box = box;
     for (QWidget* w : {box, head, static_cast<QWidget*>(table), line})

@@ -1,11 +1,11 @@
 #include "news/detail/WebLoadViewController.h"
-#include "news/detail/DetailFooter.h"
 
 #include "core/NotificationNames.h"
 #include "core/net/JsonHandler.h"
 #include "core/net/Reply.h"
 #include "core/net/RequestInfoFromUrl.h"
 #include "core/net/ServerAddress.h"
+#include "core/store/CommentContent.h"
 #include "core/store/OfflineImages.h"
 #include "core/store/SettingsKeys.h"
 #include "core/ui/AttributedLabel.h"
@@ -13,8 +13,11 @@
 #include "core/ui/ViewCommon.h"
 #include "core/ui/WaitVC.h"
 #include "news/cells/MsgTableViewCell.h"
-#include "news/comments/CommentContent.h"
 #include "news/comments/CommentRecord.h"
+#include "news/detail/CommentComposer.h"
+#include "news/detail/DetailBody.h"
+#include "news/detail/DetailComments.h"
+#include "news/detail/DetailFooter.h"
 #include "platform/screens/AppEvents.h"
 #include "platform/screens/Device.h"
 #include "platform/screens/NavigationController.h"
@@ -51,8 +54,6 @@ using ViewCommon::frame;
 using ViewCommon::screenH;
 using ViewCommon::screenW;
 
-constexpr int kCommentRows = 2;
-
 // Request fields in their fixed order, ending at the first absent value.
 QVariantMap fieldsUntilAbsent(std::initializer_list<std::pair<const char*, QString>> fields) {
     QVariantMap map;
@@ -74,26 +75,14 @@ void toast(const QString& message) {
         WaitVC::showWaitViewWithMessage(message);
 }
 
-// The width that comment texts wrap at.
-double commentWidth() {
-    return Device::screenSize().width() - 60;
-}
-
-// The comment rows are measured in the font their content label draws in.
-QFont commentFont() {
-    return Fonts::named(QStringLiteral("Courier"), 14);
-}
-
-// The engine ignores text-size-adjust; the body's font size carries the same percentage.
-QString textSizeScript(const QString& size) {
-    return QStringLiteral("(function(){var b=document.getElementsByTagName('body')[0];"
-                          "b.style.webkitTextSizeAdjust='%1';b.style.fontSize='%1';})()")
-        .arg(size);
-}
 } // namespace
 
 WebLoadViewController::WebLoadViewController(QWidget* parent)
-    : QXBaseViewController(parent), m_formClient(new FormClient(this)) {}
+    : QXBaseViewController(parent), m_formClient(new FormClient(this)),
+      m_comments(
+          new DetailComments(this, {.ding = [this](int row) { btnDingClick(row); },
+                                    .reply = [this](const QVariantMap& record) { replyTo(record); },
+                                    .more = [this] { NavRightBtnclick(); }})) {}
 
 WebLoadViewController::~WebLoadViewController() {
     // The web view and the table call back into this object while they close.
@@ -113,7 +102,7 @@ QString WebLoadViewController::placeholder() {
 void WebLoadViewController::viewDidLoad() {
     QXBaseViewController::viewDidLoad();
     m_goodNum = QStringLiteral("");
-    m_dataArray.clear();
+    m_comments->clear();
     m_discussNum = m_model.comment().toInt();
 
     isSaveNow();
@@ -148,25 +137,7 @@ void WebLoadViewController::loadWebView() {
 }
 
 void WebLoadViewController::requestUrl() {
-    const QString html = getNetStatus() ? m_model.theNewsContent() : offlineHtml();
-    m_webview->loadHTMLString(html);
-}
-
-QString WebLoadViewController::offlineHtml() const {
-    QString html = m_model.theNewsContent();
-    const QString key = OfflineImages::settingsKey(m_model.newsid());
-    if (key.isNull() || !UserDefaults::standard().contains(key))
-        return html;
-    for (const QVariant& entry : UserDefaults::standard().list(key)) {
-        if (entry.typeId() != QMetaType::QString)
-            continue;
-        const QString address = entry.toString();
-        const QString path = OfflineImages::localPath(address);
-        if (address.isEmpty() || path.isNull())
-            continue;
-        html.replace(address, QUrl::fromLocalFile(path).toString());
-    }
-    return html;
+    m_webview->loadHTMLString(DetailBody::html(m_model, getNetStatus()));
 }
 
 bool WebLoadViewController::shouldStartLoad(const QUrl& url, WebView::NavigationType type) {
@@ -184,27 +155,9 @@ void WebLoadViewController::didFinishLoad(bool ok) {
 }
 
 void WebLoadViewController::runPageScripts() {
-    const QString font = UserDefaults::standard().string(Keys::Font);
-    if (font.isEmpty() || font == QStringLiteral("小"))
-        m_webview->stringByEvaluatingJavaScript(textSizeScript(QStringLiteral("80%")));
-    else if (font == QStringLiteral("中"))
-        m_webview->stringByEvaluatingJavaScript(textSizeScript(QStringLiteral("100%")));
-    else if (font == QStringLiteral("大"))
-        m_webview->stringByEvaluatingJavaScript(textSizeScript(QStringLiteral("150%")));
-
-    // Most bodies have no viewport element; the script then changes nothing.
-    m_webview->stringByEvaluatingJavaScript(
-        QStringLiteral("(function(){var v=document.getElementsByName('viewport')[0];if(v)v.content="
-                       "'width=self.view.frame.size.width, initial-scale=1.0, minimum-scale=1.0, "
-                       "maximum-scale=1.0, user-scalable=no';})()"));
-
-    const bool night = isNight();
-    m_webview->stringByEvaluatingJavaScript(
-        QStringLiteral("document.getElementsByTagName('body')[0].style.webkitTextFillColor= '%1'")
-            .arg(night ? QStringLiteral("white") : QStringLiteral("black")));
-    m_webview->stringByEvaluatingJavaScript(
-        QStringLiteral("document.getElementsByTagName('body')[0].style.background='%1'")
-            .arg(night ? QStringLiteral("black") : QStringLiteral("white")));
+    for (const QString& script :
+         DetailBody::styleScripts(UserDefaults::standard().string(Keys::Font), isNight()))
+        m_webview->stringByEvaluatingJavaScript(script);
 }
 
 void WebLoadViewController::sizeWebView() {
@@ -280,15 +233,15 @@ void WebLoadViewController::loadFootViewInScroll() {
     setup.onSave = [this] { collectionRequest(); };
     setup.onShare = [this] { myShare(); };
     setup.onSubmit = [this] { submitBtnClick(); };
-    setup.dataSource = this;
-    setup.delegate = this;
+    setup.dataSource = m_comments;
+    setup.delegate = m_comments;
     auto* foot = new DetailFooter(setup);
     m_theNewsInfo = foot->newsInfo();
     m_labelzan = foot->zanLabel();
     m_saveBtn = foot->saveButton();
     m_shareBtn = foot->shareButton();
     m_PLTableView = foot->table();
-    m_textView = foot->textView();
+    m_composer.setTextView(foot->textView());
     m_headview = foot->head();
     m_bgView = foot->box();
     requestComments();
@@ -323,11 +276,7 @@ void WebLoadViewController::requestComments() {
 }
 
 void WebLoadViewController::showComments(const QVariantList& records) {
-    m_dataArray = records.mid(0, kCommentRows);
-    double tableHeight = 30;
-    for (const QVariant& record : m_dataArray)
-        tableHeight +=
-            MsgTableViewCell::heightWithContent(CommentRecord(record).content, commentWidth(), 16);
+    const double tableHeight = m_comments->setRecords(records);
     const double W = screenW();
     m_PLTableView->setGeometry(frame(0, ViewCommon::bottom(m_headview), W, tableHeight));
     m_PLTableView->reloadData();
@@ -336,70 +285,6 @@ void WebLoadViewController::showComments(const QVariantList& records) {
                               ViewCommon::height(m_PLTableView);
     m_footView->setGeometry(frame(0, webViewBottom(), W, footHeight));
     m_scroll->setContentSize(QSizeF(W, ViewCommon::height(m_webview) + footHeight).toSize());
-}
-
-int WebLoadViewController::numberOfRowsInSection(TableView*, int) {
-    return int(m_dataArray.size()) + 1;
-}
-
-qreal WebLoadViewController::heightForRowAtIndexPath(TableView*, const IndexPath& indexPath) {
-    if (indexPath.row >= m_dataArray.size())
-        return 30;
-    return MsgTableViewCell::heightWithContent(CommentRecord(m_dataArray.at(indexPath.row)).content,
-                                               commentWidth(), commentFont());
-}
-
-TableViewCell* WebLoadViewController::cellForRowAtIndexPath(TableView* tableView,
-                                                            const IndexPath& indexPath) {
-    const int row = indexPath.row;
-    if (row >= m_dataArray.size()) {
-        const QString identifier = QStringLiteral("cellIndertifer");
-        if (TableViewCell* cell = tableView->dequeueReusableCellWithIdentifier(identifier))
-            return cell;
-        auto* cell = new TableViewCell(identifier);
-        auto* more = new QLabel(QStringLiteral("更多评论"), cell->contentView());
-        more->setObjectName(QStringLiteral("moreComments"));
-        more->setGeometry(frame(0, 0, screenW(), 30));
-        more->setFont(Fonts::system(14));
-        more->setAlignment(Qt::AlignCenter);
-        cell->setSelectionStyle(TableViewCell::SelectionStyle::None);
-        return cell;
-    }
-
-    const QString identifier = QStringLiteral("cellName");
-    auto* cell =
-        qobject_cast<MsgTableViewCell*>(tableView->dequeueReusableCellWithIdentifier(identifier));
-    if (!cell) {
-        cell = new MsgTableViewCell(identifier);
-        cell->setBackgroundColor(isNight() ? nightGrey() : QColor(Qt::white));
-        // The button's tag names its row at the time of the tap.
-        Button* ding = cell->btnDing();
-        connect(ding, &QAbstractButton::clicked, this,
-                [this, ding] { btnDingClick(Tags::tag(ding)); });
-    }
-    const QVariantMap record = m_dataArray.at(row).toMap();
-    const CommentRecord comment(record);
-    const int titleBottom = int(ViewCommon::bottom(cell->titleLabel()));
-    auto* content = new AttributedLabel;
-    content->setGeometry(50, titleBottom, 100, 20);
-    content->setFont(commentFont());
-    cell->setMessageContent(content);
-    Tags::setTag(cell->btnDing(), row);
-    cell->setContent(comment);
-    cell->setSelectionStyle(TableViewCell::SelectionStyle::None);
-    const double width = tableView->width() - 60;
-    const double h = MsgTableViewCell::contentLabelHeight(comment.content, content->font(), width);
-    if (h > 20)
-        content->setGeometry(frame(50, titleBottom, width, h));
-    cell->layoutBelowContent();
-    Tags::setTag(cell->back(), row + 100);
-    cell->theBackBlock([this, record](int, int) { replyTo(record); });
-    return cell;
-}
-
-void WebLoadViewController::didSelectRowAtIndexPath(TableView*, const IndexPath& indexPath) {
-    if (indexPath.row >= m_dataArray.size())
-        NavRightBtnclick();
 }
 
 void WebLoadViewController::NavRightBtnclick() {
@@ -481,9 +366,10 @@ void WebLoadViewController::myShare() {
 }
 
 void WebLoadViewController::btnDingClick(int row) {
-    if (!signedIn() || row < 0 || row >= m_dataArray.size())
+    const QVariantList& records = m_comments->records();
+    if (!signedIn() || row < 0 || row >= records.size())
         return;
-    const CommentRecord comment(m_dataArray.at(row));
+    const CommentRecord comment(records.at(row));
     const QPointer<TableView> table = m_PLTableView;
     RequestInfoFromUrl::sharedInstance().requestInfoOfDictionary(
         {{QStringLiteral("id"), comment.id},
@@ -503,54 +389,33 @@ void WebLoadViewController::btnDingClick(int row) {
 }
 
 void WebLoadViewController::replyTo(const QVariantMap& record) {
-    const CommentRecord comment(record);
-    m_typeComment = -1;
-    m_backName = comment.nickname;
-    m_backContent = comment.content;
-    m_bhfJobNumber = comment.jobNumber;
-    m_updataString = CommentContent::quoteFormat(m_backName, comment.content);
-    if (!m_textView)
-        return;
-    m_textView->setPlainText(CommentContent::replyPrefix(m_backName));
-    m_textView->moveCursor(QTextCursor::End);
-    m_textView->setFocus();
+    m_composer.replyTo(CommentRecord(record));
 }
 
 void WebLoadViewController::textViewDidBeginEditing() {
-    if (m_textView && m_textView->toPlainText() == placeholder())
-        m_textView->setPlainText(QString());
+    m_composer.beginEditing(placeholder());
 }
 
 bool WebLoadViewController::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusIn && watched == m_textView.data())
+    if (event->type() == QEvent::FocusIn && watched == m_composer.textView())
         textViewDidBeginEditing();
     return QXBaseViewController::eventFilter(watched, event);
 }
 
 void WebLoadViewController::submitBtnClick() {
-    if (!signedIn() || !m_textView)
+    if (!signedIn() || !m_composer.textView())
         return;
-    const QString typed = m_textView->toPlainText();
-    if (typed.isEmpty() || typed == placeholder()) {
-        WaitVC::showWaitViewWithMessage(QStringLiteral("请先输入评论！"));
-        m_textView->setPlainText(QString());
+    const std::optional<CommentComposer::Draft> draft = m_composer.take(placeholder());
+    if (!draft)
         return;
-    }
     const QString jobNumber = UserDefaults::standard().string(Keys::JobNumber);
     const QString nickname = UserDefaults::standard().string(Keys::Nickname);
-    QString content = typed;
-    if (m_typeComment != -1) {
-        m_bhfJobNumber = QStringLiteral("");
-    } else {
-        content = CommentContent::detailReply(typed, m_backName, m_backContent);
-        m_typeComment = 0;
-    }
     RequestInfoFromUrl::sharedInstance().requestInfoOfDictionary(
         fieldsUntilAbsent({{"jobNumber", jobNumber},
                            {"userName", nickname},
-                           {"content", content},
+                           {"content", draft->content},
                            {"newsId", m_model.newsid()},
-                           {"bhfJobNumber", m_bhfJobNumber},
+                           {"bhfJobNumber", draft->bhfJobNumber},
                            {"args5", QStringLiteral("2")}}),
         QStringLiteral("newsfeedback/getNewsMessageSave_app.do"),
         [this](const QVariant& reply) {
@@ -571,8 +436,7 @@ void WebLoadViewController::submitBtnClick() {
             WaitVC::showWaitViewWithMessage(QStringLiteral("网络不好,评论失败"));
         },
         this);
-    m_textView->clearFocus();
-    m_textView->setPlainText(QString());
+    m_composer.finish();
 }
 
 void WebLoadViewController::chengeNub() {
@@ -611,14 +475,15 @@ void WebLoadViewController::keyboardWillHide(const QVariantMap&) {
         ActivityMonitor::track(anim);
         anim->start(QAbstractAnimation::DeleteWhenStopped);
     }
-    if (m_textView && m_textView->toPlainText().isEmpty())
-        m_textView->setPlainText(placeholder());
+    if (QPlainTextEdit* text = m_composer.textView(); text && text->toPlainText().isEmpty())
+        text->setPlainText(placeholder());
 }
 
 void WebLoadViewController::touchesEnded(QPoint pos) {
     // A touch in the text view itself places the cursor; it does not close the keyboard.
-    if (m_textView && !m_textView->rect().contains(m_textView->mapFrom(this, pos)))
-        m_textView->clearFocus();
+    QPlainTextEdit* text = m_composer.textView();
+    if (text && !text->rect().contains(text->mapFrom(this, pos)))
+        text->clearFocus();
 }
 
 void WebLoadViewController::addNotification() {

@@ -2,6 +2,7 @@
 
 #include "core/store/NewsModel.h"
 #include "core/ui/QXBaseViewController.h"
+#include "news/detail/CommentComposer.h"
 #include "platform/WebView.h"
 #include "platform/views/TableView.h"
 
@@ -10,6 +11,7 @@
 #include <functional>
 
 class Button;
+class DetailComments;
 class FormClient;
 class QLabel;
 class QPlainTextEdit;
@@ -17,10 +19,7 @@ class ScrollView;
 
 // The news detail screen. Openers set the model (and isFromCyc from the carousel) before the
 // push, then the two count blocks.
-class WebLoadViewController : public QXBaseViewController,
-                              public WebView::Delegate,
-                              public TableViewDataSource,
-                              public TableViewDelegate {
+class WebLoadViewController : public QXBaseViewController, public WebView::Delegate {
     Q_OBJECT
 public:
     explicit WebLoadViewController(QWidget* parent = nullptr);
@@ -61,12 +60,6 @@ protected:
     bool shouldStartLoad(const QUrl& url, WebView::NavigationType type) override;
     void didFinishLoad(bool ok) override;
 
-    // The footer's comment table.
-    int numberOfRowsInSection(TableView* tableView, int section) override;
-    TableViewCell* cellForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
-    qreal heightForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
-    void didSelectRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
-
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     NewsModel m_model;
@@ -78,8 +71,6 @@ protected:
 private:
     void loadWebView();
     void requestUrl();
-    // The body with the addresses of its offline pictures turned into their files.
-    QString offlineHtml() const;
     void runPageScripts();
     void sizeWebView();
     // Puts the footer right below the body and fits the scroll content to both.
@@ -107,17 +98,12 @@ private:
     int m_discussNum = 0;
     QString m_goodNum;
     bool m_isSave = false;
-    QVariantList m_dataArray;
     QString m_stringinfo;
 
-    // The comment box's reply state.
-    int m_typeComment = 0;
-    QString m_backName;
-    QString m_backContent;
-    QString m_bhfJobNumber;
-    QString m_updataString;
+    CommentComposer m_composer;
 
     FormClient* m_formClient = nullptr;
+    DetailComments* m_comments = nullptr;
 
     QPointer<ScrollView> m_scroll;
     QPointer<WebView> m_webview;
@@ -128,5 +114,4 @@ private:
     QPointer<Button> m_shareBtn;
     QPointer<TableView> m_PLTableView;
     QPointer<QWidget> m_bgView;
-    QPointer<QPlainTextEdit> m_textView;
 };

@@ -25,18 +25,7 @@ QRect dimmingFrame(bool open) {
     return frame(0, 0, open ? screenW() : 0, screenH());
 }
 
-void fillBackground(QWidget* view, const QBrush& brush) {
-    if (!view)
-        return;
-    if (auto* scroll = qobject_cast<ScrollView*>(view)) {
-        scroll->setBackground(brush);
-        return;
-    }
-    view->setAutoFillBackground(true);
-    QPalette p = view->palette();
-    p.setBrush(QPalette::Window, brush);
-    view->setPalette(p);
-}
+using ViewCommon::fillBackground;
 } // namespace
 
 ChannelDrawer::ChannelDrawer(QWidget* screen) : QObject(screen), m_screen(screen) {}

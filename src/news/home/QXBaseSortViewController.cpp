@@ -14,7 +14,11 @@
 #include "core/ui/WaitVC.h"
 #include "news/cells/MainCell.h"
 #include "news/detail/WebLoadViewController.h"
+#include "news/home/ChannelBar.h"
 #include "news/home/ChannelDrawer.h"
+#include "news/home/ChannelLists.h"
+#include "news/home/ChannelTreeLoader.h"
+#include "news/home/DrawerMenu.h"
 #include "news/home/LeftCell.h"
 #include "news/home/QXSectionHeaderButton.h"
 #include "platform/screens/AppEvents.h"
@@ -55,14 +59,19 @@ QBrush tableBackground() {
     return QBrush(Bundle::image(QStringLiteral("图层-11")));
 }
 
-// A dictionary of a reply's "data" list; anything else is not one.
-bool isDictionary(const QVariant& v) {
-    return v.typeId() == QMetaType::QVariantMap;
-}
 } // namespace
 
 QXBaseSortViewController::QXBaseSortViewController(QWidget* parent)
-    : QXBaseViewController(parent), m_drawer(new ChannelDrawer(this)) {}
+    : QXBaseViewController(parent),
+      m_tree(std::make_unique<ChannelTreeLoader>(
+          kMaxChannels,
+          [this](const QString& action, const QVariantMap& params, quint64 hashValue, bool showHUD,
+                 std::function<void(const QVariant&)> success, std::function<void()> failure) {
+              post(action, params, hashValue, showHUD, std::move(success), std::move(failure));
+          },
+          [this](const QList<SecondIndexItem>& channels) { createBtnWithArray(channels); })),
+      m_drawer(new ChannelDrawer(this)),
+      m_menu(new DrawerMenu(this, *m_tree, [this] { closeLeftView(); })) {}
 
 QXBaseSortViewController::~QXBaseSortViewController() {
     // The tables hold the screen as their data source and delegate; they go before it.
@@ -70,8 +79,8 @@ QXBaseSortViewController::~QXBaseSortViewController() {
         table->setDataSource(nullptr);
         table->setDelegate(nullptr);
     }
-    if (m_btnScrollView)
-        m_btnScrollView->setDelegate(nullptr);
+    if (ScrollView* bar = m_bar.view())
+        bar->setDelegate(nullptr);
     if (m_backScrollView)
         m_backScrollView->setDelegate(nullptr);
 }
@@ -94,44 +103,23 @@ void QXBaseSortViewController::configUI() {
     createRightButtonWithImage(QStringLiteral("P3-1-1答题成功-1_03"), {});
 
     m_lastNum = 0;
-    m_totalDictionary.clear();
+    m_lists.clear();
     m_drawer->createPanel();
-    m_lastBmTag = 0;
 
-    m_isNight = isNight();
+    m_menu->reset(isNight());
     m_drawer->setOpen(false);
-    m_totalArray.clear();
-    m_firstAndSecondArray.clear();
-    m_firstIndexArray.clear();
-    m_myUserArray.clear();
-    m_runLoop = 0;
-
     SecondIndexItem recommended;
     recommended.bid = QStringLiteral("");
     recommended.bName = kRecommended;
-    m_secondeIndexArray = {recommended};
+    m_tree->reset(recommended);
 
     getFirstIndexData();
 
-    m_titilArray = {kRecommended};
+    m_tree->titles() = {kRecommended};
 
     if (!getNetStatus()) {
-        m_secondeIndexArray.clear();
-        SecondIndexItem offline;
-        offline.aid = offline.aName = offline.bid = QStringLiteral("");
-        offline.bName = kRecommended;
-        m_secondeIndexArray.append(offline);
-        for (const QVariant& entry : UserDefaults::standard().list(Keys::MyUser)) {
-            if (m_secondeIndexArray.size() >= kMaxChannels)
-                break;
-            SecondIndexItem item;
-            item.bid = Reply::text(entry, QStringLiteral("bid"));
-            item.bName = Reply::text(entry, QStringLiteral("bName"));
-            item.aid = Reply::text(entry, QStringLiteral("aid"));
-            item.aName = Reply::text(entry, QStringLiteral("aName"));
-            m_secondeIndexArray.append(item);
-        }
-        createBtnWithArray(m_secondeIndexArray);
+        m_tree->restoreStored(kRecommended);
+        createBtnWithArray(m_tree->channels());
     }
 }
 
@@ -154,132 +142,35 @@ void QXBaseSortViewController::post(const QString& action, const QVariantMap& pa
 // The channel tree -------------------------------------------------------------------------
 
 void QXBaseSortViewController::getFirstIndexData() {
-    post(QStringLiteral("newsClassification/newsOne_app.do"), {}, 1, true,
-         [this](const QVariant& reply) { firstIndexReply(reply); }, {});
-}
-
-void QXBaseSortViewController::firstIndexReply(const QVariant& reply) {
-    if (!Reply::isSuccess(reply)) {
-        const QString msg = Reply::message(reply);
-        if (!msg.isEmpty())
-            WaitVC::showWaitViewWithMessage(msg);
-        return;
-    }
-    for (const QVariant& entry : Reply::array(reply, QStringLiteral("data"))) {
-        // The drawer's four fixed sections follow the first-level ones in its fixed tables.
-        if (m_firstIndexArray.size() >= kMaxChannels - 4)
-            break;
-        if (isDictionary(entry))
-            m_firstIndexArray.append(entry);
-    }
-    if (m_firstIndexArray.isEmpty()) {
-        // No first-level channel: there is no chain to run; show the recommended channel.
-        if (getNetStatus())
-            createBtnWithArray(m_secondeIndexArray);
-        return;
-    }
-    getSecondIndexDataWithArr(m_firstIndexArray);
+    m_tree->getFirstIndexData();
 }
 
 void QXBaseSortViewController::getSecondIndexDataWithArr(const QVariantList& firstIndex) {
-    if (!getNetStatus()) {
-        qCDebug(lcDiag).noquote() << QStringLiteral("没有网络");
-        return;
-    }
-    if (m_runLoop < 0 || m_runLoop >= firstIndex.size())
-        return;
-    const QVariant entry = firstIndex.at(m_runLoop);
-    const QVariantMap params{
-        {QStringLiteral("aid"), Reply::text(entry, QStringLiteral("aid"))},
-        {QStringLiteral("aName"), Reply::text(entry, QStringLiteral("aName"))}};
-    post(QStringLiteral("newsClassification/newsTwo_app.do"), params, 2, true,
-         [this, firstIndex](const QVariant& reply) { secondIndexReply(reply, firstIndex); }, {});
+    m_tree->getSecondIndexDataWithArr(firstIndex);
 }
 
-void QXBaseSortViewController::secondIndexReply(const QVariant& reply,
-                                                const QVariantList& firstIndex) {
-    if (!Reply::isSuccess(reply)) {
-        const QString msg = Reply::message(reply);
-        if (!msg.isEmpty())
-            WaitVC::showWaitViewWithMessage(msg);
-        return;
-    }
-    for (const QVariant& entry : Reply::array(reply, QStringLiteral("data"))) {
-        if (!isDictionary(entry) || m_secondeIndexArray.size() >= kMaxChannels)
-            continue;
-        SecondIndexItem item;
-        item.setValuesForKeysWithDictionary(entry.toMap());
-        m_myUserArray.append(entry);
-        m_titilArray.append(item.bName);
-        m_secondeIndexArray.append(item);
-        m_firstAndSecondArray.append(item);
-    }
-    qCDebug(lcDiag) << m_titilArray;
-    m_totalArray.append(m_firstAndSecondArray);
-    m_firstAndSecondArray.clear();
-    ++m_runLoop;
-    if (m_runLoop >= firstIndex.size()) {
-        UserDefaults& defaults = UserDefaults::standard();
-        defaults.set(Keys::AllSecond, m_titilArray);
-        defaults.synchronize();
-        defaults.set(Keys::MyUser, m_myUserArray);
-        defaults.synchronize();
-        createBtnWithArray(m_secondeIndexArray);
-    } else {
-        getSecondIndexDataWithArr(firstIndex);
-    }
+const QList<SecondIndexItem>& QXBaseSortViewController::secondeIndexArray() const {
+    return m_tree->channels();
+}
+
+const QStringList& QXBaseSortViewController::titilArray() const {
+    return m_tree->titles();
 }
 
 // The channel bar ---------------------------------------------------------------------------
 
 void QXBaseSortViewController::createBtnWithArray(const QList<SecondIndexItem>& channels) {
-    const double w = screenW();
     const int n = int(std::min<qsizetype>(channels.size(), kMaxChannels));
-    auto* bar = new ScrollView(this);
-    bar->setObjectName("btnScrollView");
-    bar->setGeometry(frame(0, 64, w, 30));
-    bar->setDelegate(this);
-    bar->setBackground(QColor::fromRgbF(217 / 255.0f, 217 / 255.0f, 217 / 255.0f, 0.8f));
-    m_barGap = int((w - 300) * 0.25);
-    const int g = m_barGap;
-    const int s = g + 100;
-    bar->setContentSize(QSize(g + s * n, 30));
-    m_btnScrollView = bar;
-
-    for (int i = 0; i < n; ++i) {
-        Button* button = UIFactory::createButtonWithFrame(
-            QRectF(g + s * i, 5, 100, 20), channels.at(i).bName, QString(), this, nullptr);
-        QPointer<Button> guard(button);
-        connect(button, &QAbstractButton::clicked, this, [this, guard] {
-            if (guard)
-                selectWhichhClcik(guard);
-        });
-        button->setParent(bar->contentView());
-        button->setFont(Fonts::system(15));
-        Tags::setTag(button, kButtonTag + i);
-        button->setSelectedBackgroundImage(Bundle::image(QStringLiteral("圆角矩形-2")));
-        button->setTitleColor(Qt::black);
-        button->setSelectedTitleColor(Qt::white);
-        button->setObjectName(QStringLiteral("channel%1").arg(i));
-        button->show();
-        if (i != 0) {
-            m_totalDictionary.insert(QString::number(i), {});
-        } else {
-            m_totalDictionary.insert(QStringLiteral("0"), {});
-            button->setSelected(true);
-            m_lastSecondIndexBtn = button;
-        }
-    }
-    bar->show();
+    m_bar.create(this, channels, n, this, [this](Button* sender) { selectWhichhClcik(sender); });
+    for (int i = 0; i < n; ++i)
+        m_lists.add(i);
 
     loadAllUIWithAdver();
     getLeftView();
 }
 
 Button* QXBaseSortViewController::channelButton(int channel) const {
-    if (!m_btnScrollView)
-        return nullptr;
-    return qobject_cast<Button*>(Tags::viewWithTag(m_btnScrollView, kButtonTag + channel));
+    return m_bar.button(channel);
 }
 
 void QXBaseSortViewController::selectWhichhClcik(Button* sender) {
@@ -290,13 +181,8 @@ void QXBaseSortViewController::selectWhichhClcik(Button* sender) {
         closeLeftView();
         return;
     }
-    if (sender != m_lastSecondIndexBtn) {
-        sender->setSelected(true);
-        if (m_lastSecondIndexBtn)
-            m_lastSecondIndexBtn->setSelected(false);
-        m_lastSecondIndexBtn = sender;
-    }
-    m_pageNum.set(m_lastNum, 0);
+    m_bar.select(sender);
+    m_lists.resetPage(m_lastNum);
     m_lastNum = i;
     if (i != 0)
         removeCarouselHeader();
@@ -310,16 +196,11 @@ void QXBaseSortViewController::scrollViewDidEndDecelerating(ScrollView* scrollVi
     if (!m_backScrollView || scrollView != m_backScrollView)
         return;
     const int i = int(m_backScrollView->contentOffset().x() / screenW());
-    m_secondIndexBtn = channelButton(i);
-    if (m_lastSecondIndexBtn)
-        m_lastSecondIndexBtn->setSelected(false);
-    if (m_secondIndexBtn)
-        m_secondIndexBtn->setSelected(true);
-    m_lastSecondIndexBtn = m_secondIndexBtn;
+    m_bar.mark(i);
     removeCarouselHeader();
-    if (i >= 2 && m_btnScrollView)
-        m_btnScrollView->setContentOffset(QPoint((i - 2) * (m_barGap + 100), 0), true);
-    m_pageNum.set(m_lastNum, 0);
+    if (i >= 2)
+        m_bar.reveal(i, true);
+    m_lists.resetPage(m_lastNum);
     m_lastNum = i;
     loadChannel(i);
 }
@@ -327,8 +208,8 @@ void QXBaseSortViewController::scrollViewDidEndDecelerating(ScrollView* scrollVi
 void QXBaseSortViewController::loadChannel(int channel) {
     if (channel == 0)
         getTodayPushData();
-    else if (channel > 0 && channel < m_secondeIndexArray.size())
-        getOtherDataWithmodel(m_secondeIndexArray.at(channel), channel);
+    else if (channel > 0 && channel < m_tree->channels().size())
+        getOtherDataWithmodel(m_tree->channels().at(channel), channel);
 }
 
 void QXBaseSortViewController::removeCarouselHeader() {
@@ -341,10 +222,10 @@ void QXBaseSortViewController::removeCarouselHeader() {
 void QXBaseSortViewController::loadAllUIWithAdver() {
     const double w = screenW();
     const double h = screenH();
-    const int n = int(std::min<qsizetype>(m_secondeIndexArray.size(), kMaxChannels));
+    const int n = int(std::min<qsizetype>(m_tree->channels().size(), kMaxChannels));
     auto* pages = new PagingScrollView(this);
     pages->setObjectName("backScrollView");
-    const double top = m_btnScrollView ? m_btnScrollView->geometry().bottom() + 1 : 94;
+    const double top = m_bar.view() ? m_bar.view()->geometry().bottom() + 1 : 94;
     pages->setGeometry(frame(0, top, w, h - 85));
     pages->setContentSize(QSize(int(w) * n, int(h - 85)));
     pages->setPagingEnabled(true);
@@ -400,19 +281,18 @@ int QXBaseSortViewController::tableChannel(const TableView* tableView) const {
 }
 
 QList<NewsModel>& QXBaseSortViewController::list(int channel) {
-    return m_totalDictionary[QString::number(channel)];
+    return m_lists.list(channel);
 }
 
 QList<NewsModel> QXBaseSortViewController::channelList(int channel) const {
-    return m_totalDictionary.value(QString::number(channel));
+    return m_lists.channelList(channel);
 }
 
 void QXBaseSortViewController::postheaderRereshing() {
     if (!m_backScrollView)
         return;
     const int i = int(m_backScrollView->contentOffset().x() / screenW());
-    m_footerOrHeader.set(i, PullDown);
-    m_pageNum.set(i, 0);
+    m_lists.startPullDown(i);
     loadChannel(i);
 }
 
@@ -420,10 +300,7 @@ void QXBaseSortViewController::postfooterRereshing() {
     if (!m_backScrollView)
         return;
     const int i = int(m_backScrollView->contentOffset().x() / screenW());
-    m_pageNum.set(i, m_pageNum.at(i) + 1);
-    m_footerOrHeader.set(i, LoadMore);
-    if (m_pageNum.at(i) >= m_totlaPage.at(i)) {
-        m_footerOrHeader.set(i, Idle);
+    if (!m_lists.startLoadMore(i)) {
         if (TableView* table = tableForChannel(i))
             if (auto* footer = table->findChild<RefreshFooter*>())
                 footer->endRefreshing();
@@ -438,7 +315,7 @@ void QXBaseSortViewController::getTodayPushData() {
     if (getNetStatus()) {
         const QVariantMap params{
             {QStringLiteral("memberLevel"), UserDefaults::standard().string(Keys::MemberLevel)},
-            {QStringLiteral("pageNum"), QString::number(m_pageNum.at(0) + 1)}};
+            {QStringLiteral("pageNum"), QString::number(m_lists.pageNum(0) + 1)}};
         post(
             QStringLiteral("newsClassification/newsRecommend_app.do"), params, 0, true,
             [this](const QVariant& reply) { listReply(reply, 0); },
@@ -478,7 +355,7 @@ void QXBaseSortViewController::getOtherDataWithmodel(const SecondIndexItem& item
         {QStringLiteral("bid"), item.bid},
         {QStringLiteral("bName"), item.bName},
         {QStringLiteral("memberLevel"), UserDefaults::standard().string(Keys::MemberLevel)},
-        {QStringLiteral("pageNum"), QString::number(m_pageNum.at(num) + 1)}};
+        {QStringLiteral("pageNum"), QString::number(m_lists.pageNum(num) + 1)}};
     post(
         QStringLiteral("newsClassification/newsList_app.do"), params, 2, true,
         [this, num](const QVariant& reply) { listReply(reply, num); },
@@ -503,32 +380,16 @@ void QXBaseSortViewController::listReply(const QVariant& reply, int channel) {
             WaitVC::showWaitViewWithMessage(msg);
         return;
     }
-    const QVariant pageMap = reply.toMap().value(QStringLiteral("pageMap"));
-    if (isDictionary(pageMap))
-        m_totlaPage.set(channel, Reply::integer(pageMap, QStringLiteral("pageTotal")));
-    QList<NewsModel>& records = list(channel);
-    if (m_footerOrHeader.at(channel) != LoadMore)
-        records.clear();
-    for (const QVariant& entry : Reply::array(reply, QStringLiteral("data"))) {
-        if (!isDictionary(entry))
-            continue;
-        const QVariantMap item = entry.toMap();
-        const QVariant id = item.value(QStringLiteral("id"));
-        if (id.typeId() == QMetaType::QString && id.toString().isEmpty())
-            continue;
-        NewsModel model;
-        model.setValuesForKeysWithDictionary(item);
-        records.append(model);
-    }
+    m_lists.apply(reply, channel);
     endLoading(channel, true);
     if (TableView* table = tableForChannel(channel))
         table->reloadData();
 }
 
 void QXBaseSortViewController::endLoading(int channel, bool loaded) {
-    const int mode = m_footerOrHeader.at(channel);
+    const int mode = m_lists.mode(channel);
     if (TableView* table = tableForChannel(channel)) {
-        if (mode == PullDown) {
+        if (mode == ChannelLists::PullDown) {
             if (auto* header = table->findChild<RefreshHeader*>())
                 header->endRefreshing();
         } else if (auto* footer = table->findChild<RefreshFooter*>()) {
@@ -536,22 +397,20 @@ void QXBaseSortViewController::endLoading(int channel, bool loaded) {
         }
     }
     // A load-more that brought nothing asks for the same page next time.
-    if (!loaded && mode == LoadMore)
-        m_pageNum.set(channel, std::max(0, m_pageNum.at(channel) - 1));
-    m_footerOrHeader.set(channel, Idle);
+    m_lists.finish(channel, loaded);
 }
 
 // Table callbacks ---------------------------------------------------------------------------
 
 int QXBaseSortViewController::numberOfSections(TableView* tableView) {
     if (tableView == m_leftTableView)
-        return firstLevelCount() + 4;
+        return m_menu->sections();
     return 1;
 }
 
 int QXBaseSortViewController::numberOfRowsInSection(TableView* tableView, int section) {
     if (tableView == m_leftTableView)
-        return menuRows(section);
+        return m_menu->rows(section);
     const int channel = tableChannel(tableView);
     return channel < 0 ? 0 : int(channelList(channel).size());
 }
@@ -561,10 +420,10 @@ qreal QXBaseSortViewController::heightForRowAtIndexPath(TableView* tableView,
     if (tableView == m_leftTableView)
         return 30;
     const int channel = tableChannel(tableView);
-    const auto it = m_totalDictionary.constFind(QString::number(channel));
-    if (it == m_totalDictionary.constEnd() || indexPath.row < 0 || indexPath.row >= it->size())
+    const QList<NewsModel>* records = m_lists.find(channel);
+    if (!records || indexPath.row < 0 || indexPath.row >= records->size())
         return 0;
-    return rowHeightWithModel(it->at(indexPath.row));
+    return rowHeightWithModel(records->at(indexPath.row));
 }
 
 qreal QXBaseSortViewController::heightForHeaderInSection(TableView* tableView, int section) {
@@ -573,13 +432,13 @@ qreal QXBaseSortViewController::heightForHeaderInSection(TableView* tableView, i
 }
 
 QWidget* QXBaseSortViewController::viewForHeaderInSection(TableView* tableView, int section) {
-    return tableView == m_leftTableView ? menuHeader(section) : nullptr;
+    return tableView == m_leftTableView ? m_menu->header(section) : nullptr;
 }
 
 TableViewCell* QXBaseSortViewController::cellForRowAtIndexPath(TableView* tableView,
                                                                const IndexPath& indexPath) {
     if (tableView == m_leftTableView)
-        return menuCell(tableView, indexPath);
+        return m_menu->cell(tableView, indexPath);
     auto* cell =
         qobject_cast<MainCell*>(tableView->dequeueReusableCellWithIdentifier(kCellIdentifier));
     if (!cell)
@@ -712,26 +571,11 @@ void QXBaseSortViewController::viewWillDisappear(bool animated) {
 
 // The drawer ----------------------------------------------------------------------------------
 
-namespace {
-void setBrush(QWidget* view, const QBrush& brush) {
-    if (!view)
-        return;
-    if (auto* scroll = qobject_cast<ScrollView*>(view)) {
-        scroll->setBackground(brush);
-        return;
-    }
-    view->setAutoFillBackground(true);
-    QPalette p = view->palette();
-    p.setBrush(QPalette::Window, brush);
-    view->setPalette(p);
-}
-} // namespace
-
 void QXBaseSortViewController::getLeftView() {
     NotificationCenter::defaultCenter().addObserver(
         this, Notifications::NightMode, [this](const QVariantMap&) { changeNightMode(); });
     QWidget* panel = m_drawer->panel();
-    setBrush(panel, tableBackground());
+    ViewCommon::fillBackground(panel, tableBackground());
     new PanGestureRecognizer(panel, [this](PanGestureRecognizer* pan) { panLeftView(pan); });
 
     auto* menu = new TableView(panel);
@@ -743,6 +587,7 @@ void QXBaseSortViewController::getLeftView() {
     menu->setDataSource(this);
     menu->setDelegate(this);
     m_leftTableView = menu;
+    m_menu->setTable(menu);
     menu->show();
     menu->reloadData();
 
@@ -778,119 +623,8 @@ void QXBaseSortViewController::panLeftView(PanGestureRecognizer* pan) {
     m_drawer->pan(pan);
 }
 
-int QXBaseSortViewController::firstLevelCount() const {
-    return int(m_firstIndexArray.size());
-}
-
-QString QXBaseSortViewController::sectionTitle(int section) const {
-    const int n = firstLevelCount();
-    if (section < n)
-        return Reply::text(m_firstIndexArray.at(section), QStringLiteral("aName"));
-    switch (section - n) {
-    case 0:
-        return QStringLiteral("搜索");
-    case 1:
-        return QStringLiteral("活动中心");
-    case 2:
-        return QStringLiteral("限行信息");
-    default:
-        return m_isNight ? QStringLiteral("日间模式") : QStringLiteral("夜间模式");
-    }
-}
-
-QString QXBaseSortViewController::sectionIcon(int section) const {
-    static const QStringList icons{
-        QStringLiteral("Volume"),     QStringLiteral("Video-no"),
-        QStringLiteral("Notes"),      QStringLiteral("Search"),
-        QStringLiteral("椭圆-1-658"), QStringLiteral("Rounded-Rectangle-48-copy-4"),
-        QStringLiteral("Shape-3")};
-    const int n = firstLevelCount();
-    if (n > 4) {
-        // Past four first-level channels the fixed entries keep their own icons.
-        if (section >= n)
-            return icons.value(section - n + 3);
-        return section < n - 3 ? icons.first() : icons.value(section - (n - 3));
-    }
-    QStringList list = icons;
-    if (n >= 4)
-        list.prepend(QStringLiteral("Volume"));
-    return list.value(section);
-}
-
-int QXBaseSortViewController::menuRows(int section) const {
-    if (section < 0 || section >= firstLevelCount() || m_open.at(section) != 1 ||
-        section >= m_totalArray.size())
-        return 0;
-    return int(m_totalArray.at(section).size());
-}
-
-QWidget* QXBaseSortViewController::menuHeader(int section) {
-    const QString icon = sectionIcon(section);
-    auto* header =
-        new QXSectionHeaderButton(QRectF(0, 9.5, m_leftTableView->width(), 30), icon,
-                                  QStringLiteral("%1-sel").arg(icon), sectionTitle(section));
-    header->setObjectName(QStringLiteral("menuHeader%1").arg(section));
-    if (section != firstLevelCount() + 3)
-        header->bottomLineBtn()->hide();
-    Tags::setTag(header, kButtonTag + section);
-    if (m_sectionSelect.at(section)) {
-        header->signButton()->setSelected(true);
-        QPalette p = header->textLabel()->palette();
-        p.setColor(QPalette::WindowText, Qt::red);
-        header->textLabel()->setPalette(p);
-    }
-    QPointer<QXSectionHeaderButton> guard(header);
-    connect(header, &QAbstractButton::clicked, this, [this, guard] {
-        if (guard)
-            headerClick(guard);
-    });
-    return header;
-}
-
 void QXBaseSortViewController::headerClick(QXSectionHeaderButton* header) {
-    const int t = Tags::tag(header);
-    const int p = m_lastBmTag;
-    const int s = t - kButtonTag;
-    const bool hadLast = p != 0;
-    const auto isFirstThree = [](int tag) { return tag >= kButtonTag && tag < kButtonTag + 3; };
-    if (isFirstThree(t)) {
-        if (t != p) {
-            m_sectionSelect.set(s, 1);
-            m_open.set(s, 1);
-            if (hadLast) {
-                m_sectionSelect.set(p - kButtonTag, 0);
-                m_open.set(p - kButtonTag, 0);
-            }
-        } else {
-            m_sectionSelect.set(s, m_sectionSelect.at(s) ? 0 : 1);
-            m_open.set(s, m_open.at(s) == 1 ? 0 : 1);
-        }
-    } else {
-        m_sectionSelect.set(s, 1);
-        if (hadLast && t != p) {
-            m_sectionSelect.set(p - kButtonTag, 0);
-            if (isFirstThree(p))
-                m_open.set(p - kButtonTag, 0);
-        }
-    }
-
-    const int n = firstLevelCount();
-    if (s == n + 1) {
-        // The activity centre is not here yet; a signed-out user is sent to sign in.
-        if (!isSignedIn())
-            Screens::push(this, Screens::SignIn);
-    } else if (s == n + 3) {
-        m_isNight = !m_isNight;
-        UserDefaults::standard().set(Keys::DayOrNight, m_isNight);
-        UserDefaults::standard().synchronize();
-        header->textLabel()->setText(m_isNight ? QStringLiteral("日间模式")
-                                               : QStringLiteral("夜间模式"));
-        closeLeftView();
-        NotificationCenter::defaultCenter().post(Notifications::NightMode);
-    }
-    m_lastBmTag = t;
-    if (m_leftTableView)
-        m_leftTableView->reloadData();
+    m_menu->headerClick(header);
 }
 
 void QXBaseSortViewController::changeNightMode() {
@@ -905,26 +639,9 @@ void QXBaseSortViewController::changeNightMode() {
     if (QWidget* panel = m_drawer->panel())
         for (TableView* table : panel->findChildren<TableView*>())
             table->reloadData();
-    setBrush(bgImage(), night ? nightGrey() : contentGrey());
-    setBrush(m_drawer->panel(), tableBackground());
-    setBrush(m_leftTableView, tableBackground());
-}
-
-TableViewCell* QXBaseSortViewController::menuCell(TableView* tableView,
-                                                  const IndexPath& indexPath) {
-    auto* cell = qobject_cast<LeftCell*>(tableView->dequeueReusableCellWithIdentifier("LeftCell"));
-    if (!cell)
-        cell = new LeftCell(QStringLiteral("LeftCell"));
-    const bool night = isNight();
-    cell->setBackgroundColor(night ? nightGrey() : QColor(Qt::transparent));
-    QPalette p = cell->titleLabel()->palette();
-    p.setColor(QPalette::WindowText, night ? Qt::white : Qt::black);
-    cell->titleLabel()->setPalette(p);
-    cell->setSelectionStyle(TableViewCell::SelectionStyle::None);
-    if (indexPath.section < m_totalArray.size() &&
-        indexPath.row < m_totalArray.at(indexPath.section).size())
-        cell->titleLabel()->setText(m_totalArray.at(indexPath.section).at(indexPath.row).bName);
-    return cell;
+    ViewCommon::fillBackground(bgImage(), night ? nightGrey() : contentGrey());
+    ViewCommon::fillBackground(m_drawer->panel(), tableBackground());
+    ViewCommon::fillBackground(m_leftTableView, tableBackground());
 }
 
 void QXBaseSortViewController::menuRowTapped(TableView* tableView, const IndexPath& indexPath) {
@@ -934,22 +651,18 @@ void QXBaseSortViewController::menuRowTapped(TableView* tableView, const IndexPa
     if (!cell)
         return;
     const QString name = cell->titleLabel()->text();
-    for (int i = 0; i < m_secondeIndexArray.size(); ++i) {
-        if (m_secondeIndexArray.at(i).bName != name)
+    for (int i = 0; i < m_tree->channels().size(); ++i) {
+        if (m_tree->channels().at(i).bName != name)
             continue;
         qCDebug(lcDiag).noquote() << i;
         if (m_backScrollView)
             m_backScrollView->scrollRectToVisible(
                 frame(screenW() * i, 0, screenW(), screenH() - 84), true);
-        if (i >= 3 && m_btnScrollView)
-            m_btnScrollView->setContentOffset(QPoint((i - 2) * (m_barGap + 100), 0));
-        if (m_lastSecondIndexBtn)
-            m_lastSecondIndexBtn->setSelected(false);
-        m_lastSecondIndexBtn = channelButton(i);
-        if (m_lastSecondIndexBtn)
-            m_lastSecondIndexBtn->setSelected(true);
-        m_pageNum.set(m_lastNum, 0);
+        if (i >= 3)
+            m_bar.reveal(i, false);
+        m_bar.mark(i);
+        m_lists.resetPage(m_lastNum);
         m_lastNum = i;
-        getOtherDataWithmodel(m_secondeIndexArray.at(i), i);
+        getOtherDataWithmodel(m_tree->channels().at(i), i);
     }
 }

@@ -2,6 +2,9 @@
 
 #include "core/store/NewsModel.h"
 #include "core/ui/QXBaseViewController.h"
+#include "news/home/ChannelBar.h"
+#include "news/home/ChannelLists.h"
+#include "news/home/ChannelTable.h"
 #include "news/home/SecondIndexItem.h"
 #include "platform/views/Button.h"
 #include "platform/views/PagingScrollView.h"
@@ -15,9 +18,12 @@
 #include <QVariant>
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class ChannelDrawer;
+class ChannelTreeLoader;
+class DrawerMenu;
 class PanGestureRecognizer;
 class QXSectionHeaderButton;
 class WebLoadViewController;
@@ -70,16 +76,16 @@ public:
     void listReply(const QVariant& reply, int channel);
 
     // What the screen holds, for the screens and tools that look at it.
-    const QList<SecondIndexItem>& secondeIndexArray() const { return m_secondeIndexArray; }
-    const QStringList& titilArray() const { return m_titilArray; }
+    const QList<SecondIndexItem>& secondeIndexArray() const;
+    const QStringList& titilArray() const;
     QList<NewsModel> channelList(int channel) const;
-    ScrollView* btnScrollView() const { return m_btnScrollView; }
+    ScrollView* btnScrollView() const { return m_bar.view(); }
     PagingScrollView* backScrollView() const { return m_backScrollView; }
     TableView* tableForChannel(int channel) const;
     Button* channelButton(int channel) const;
     int currentChannel() const { return m_lastNum; }
-    int pageNum(int channel) const { return m_pageNum.at(channel); }
-    int totlaPage(int channel) const { return m_totlaPage.at(channel); }
+    int pageNum(int channel) const { return m_lists.pageNum(channel); }
+    int totlaPage(int channel) const { return m_lists.totlaPage(channel); }
 
     // Table callbacks of the news tables.
     int numberOfSections(TableView* tableView) override;
@@ -97,26 +103,8 @@ protected:
     void viewWillDisappear(bool animated) override;
 
 private:
-    // A fixed-size per-channel table: reads outside it give 0, writes outside it are dropped.
-    class ChannelTable {
-    public:
-        int at(int i) const { return inRange(i) ? m_values[size_t(i)] : 0; }
-        void set(int i, int value) {
-            if (inRange(i))
-                m_values[size_t(i)] = value;
-        }
-        static bool inRange(int i) { return i >= 0 && i < kMaxChannels; }
-
-    private:
-        std::array<int, kMaxChannels> m_values{};
-    };
-
-    enum Mode { Idle = 0, PullDown = 1, LoadMore = 2 };
-
     void post(const QString& action, const QVariantMap& params, quint64 hashValue, bool showHUD,
               std::function<void(const QVariant&)> success, std::function<void()> failure);
-    void firstIndexReply(const QVariant& reply);
-    void secondIndexReply(const QVariant& reply, const QVariantList& firstIndex);
     // Ends the running indicator of the channel's table and returns it to idle; a load-more
     // that brought nothing gives its page back.
     void endLoading(int channel, bool loaded);
@@ -131,37 +119,17 @@ private:
     void checkSignedOut();
     // Closes the drawer over half a second.
     void closeLeftView();
-    int firstLevelCount() const;
-    QString sectionTitle(int section) const;
-    QString sectionIcon(int section) const;
-    int menuRows(int section) const;
-    QWidget* menuHeader(int section);
-    TableViewCell* menuCell(TableView* tableView, const IndexPath& indexPath);
     void menuRowTapped(TableView* tableView, const IndexPath& indexPath);
 
     bool m_fromLogin = false;
-    bool m_isNight = false;
 
-    QVariantList m_firstIndexArray;
-    QList<SecondIndexItem> m_secondeIndexArray;
-    QList<QList<SecondIndexItem>> m_totalArray;
-    QList<SecondIndexItem> m_firstAndSecondArray;
-    QStringList m_titilArray;
-    QVariantList m_myUserArray;
-    int m_runLoop = 0;
+    std::unique_ptr<ChannelTreeLoader> m_tree;
 
-    // Channel lists by "%d" of the channel index.
-    QHash<QString, QList<NewsModel>> m_totalDictionary;
-    ChannelTable m_pageNum;
-    ChannelTable m_totlaPage;
-    ChannelTable m_footerOrHeader;
+    ChannelLists m_lists;
     int m_lastNum = 0;
 
-    QPointer<ScrollView> m_btnScrollView;
     QPointer<PagingScrollView> m_backScrollView;
-    QPointer<Button> m_lastSecondIndexBtn;
-    QPointer<Button> m_secondIndexBtn;
-    int m_barGap = 0;
+    ChannelBar m_bar;
 
     QPointer<TableView> m_selectTableView;
     qint64 m_reloadNum = 0;
@@ -170,10 +138,6 @@ private:
     QString m_filePath;
 
     ChannelDrawer* m_drawer = nullptr;
+    DrawerMenu* m_menu = nullptr;
     QPointer<TableView> m_leftTableView;
-    // Per menu section: shows its rows; its header is marked.
-    ChannelTable m_open;
-    ChannelTable m_sectionSelect;
-    // The tag of the header clicked last; 0 for none.
-    int m_lastBmTag = 0;
 };

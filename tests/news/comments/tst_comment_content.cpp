@@ -1,5 +1,5 @@
+#include "core/store/CommentContent.h"
 #include "core/ui/AttributedLabel.h"
-#include "news/comments/CommentContent.h"
 #include "news/comments/CommentRecord.h"
 
 #include <QJsonDocument>

@@ -1,7 +1,7 @@
 #include "account/LoginViewController.h"
 #include "app/AppScreens.h"
+#include "core/store/CommentContent.h"
 #include "news/cells/MsgTableViewCell.h"
-#include "news/comments/CommentContent.h"
 #include "news/detail/WebLoadViewController.h"
 #include "platform/WebView.h"
 #include "platform/screens/NavigationController.h"

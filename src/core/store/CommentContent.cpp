@@ -1,4 +1,4 @@
-#include "news/comments/CommentContent.h"
+#include "core/store/CommentContent.h"
 
 namespace CommentContent {
 namespace {
