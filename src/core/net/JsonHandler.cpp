@@ -1,5 +1,6 @@
 #include "core/net/JsonHandler.h"
 
+#include <QStringDecoder>
 #include <QVariantList>
 #include <QVariantMap>
 #include <charconv>
@@ -55,7 +56,9 @@ struct ReaderState {
         if (!parser) {
             parser = std::make_unique<dom::parser>();
             // Growing for a larger text keeps this depth.
-            if (parser->allocate(dom::MINIMAL_DOCUMENT_CAPACITY, kMaxDepth))
+            // simdjson counts a value inside the deepest array or object as a level of its own;
+            // the converter refuses an empty one past the limit.
+            if (parser->allocate(dom::MINIMAL_DOCUMENT_CAPACITY, kMaxDepth + 1))
                 parser.reset();
         }
         return parser.get();
@@ -145,10 +148,13 @@ bool widenBigIntegers(std::string_view in, std::string& out) {
     return true;
 }
 
-// Builds Qt's tree from simdjson's. The text is known to be valid here: nothing can fail.
+// Builds Qt's tree from simdjson's. The text is known to be valid here: only the nesting can
+// be too deep.
 class Converter {
 public:
     explicit Converter(std::unordered_map<std::string_view, QString>& keys) : m_keys(keys) {}
+
+    bool tooDeep() const { return m_tooDeep; }
 
     QVariant value(dom::element e) {
         switch (e.type()) {
@@ -174,6 +180,10 @@ public:
 
 private:
     static QString text(std::string_view s) {
+        // fromUtf8 would drop a byte-order mark that starts the text; the text keeps it.
+        if (s.starts_with("\xEF\xBB\xBF"))
+            return QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom)
+                .decode(QByteArrayView(s.data(), qsizetype(s.size())));
         return QString::fromUtf8(s.data(), qsizetype(s.size()));
     }
 
@@ -194,6 +204,9 @@ private:
     }
 
     QVariant object(dom::object o) {
+        const Level level(*this);
+        if (m_tooDeep)
+            return {};
         // Keys mostly come sorted: the end as hint makes that one comparison. The last of equal
         // keys wins, as in Qt's reader.
         std::map<QString, QVariant> members;
@@ -203,6 +216,9 @@ private:
     }
 
     QVariant array(dom::array a) {
+        const Level level(*this);
+        if (m_tooDeep)
+            return {};
         QVariantList list;
         list.reserve(qsizetype(a.size()));
         for (const dom::element item : a)
@@ -210,7 +226,19 @@ private:
         return moved(std::move(list));
     }
 
+    // One level of nesting, while an array or object is read.
+    struct Level {
+        explicit Level(Converter& c) : converter(c) {
+            if (++converter.m_depth > kMaxDepth)
+                converter.m_tooDeep = true;
+        }
+        ~Level() { --converter.m_depth; }
+        Converter& converter;
+    };
+
     std::unordered_map<std::string_view, QString>& m_keys;
+    size_t m_depth = 0;
+    bool m_tooDeep = false;
 };
 } // namespace
 
@@ -246,8 +274,12 @@ QVariant JsonHandler::JSONValue(QByteArrayView utf8) {
                     .get(root);
     }
     QVariant result;
-    if (!error && (root.is_object() || root.is_array()))
-        result = Converter(state.keys).value(root);
+    if (!error && (root.is_object() || root.is_array())) {
+        Converter converter(state.keys);
+        result = converter.value(root);
+        if (converter.tooDeep())
+            result = QVariant();
+    }
     state.release();
     return result;
 }
