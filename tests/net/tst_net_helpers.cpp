@@ -137,6 +137,11 @@ private slots:
             {"[99999999999999999999,]", false},
             {"[99999999999999999999", false},
             {"[\"a\\u0000b\"]", true},
+            // A number too small for a double is refused; zero and the smallest doubles are not.
+            {"[1e-400]", false},
+            {"[0.0,-1.5e-400]", false},
+            {"[0.0,0e-400,-0.0,1e-320,4.9e-324]", true},
+            {"{\"a\":\"1e-400\",\"b\":0.0}", true},
             // A lone surrogate is no UTF-8 text.
             {"[\"\\ud800\"]", false},
             {"[\"\\udc00x\"]", false},

@@ -77,75 +77,102 @@ struct ReaderState {
     }
 };
 
-// simdjson refuses integers beyond 64 bits, which replies have always read as the doubles they
-// stand for: each such integer gets a ".0". Quotes are tracked as a JSON reader does, so that a
-// text the parser then accepts had its "." only added after whole numbers. False when there
-// was none.
-bool widenBigIntegers(std::string_view in, std::string& out) {
+// One number of a JSON text: [begin, integerEnd) the sign and integer digits, [begin, end) the
+// whole number.
+struct NumberToken {
+    size_t begin, integerEnd, end;
+    bool whole; // no fraction, no exponent
+};
+
+// Calls found(token) for each number outside the texts of in, tracking quotes as a JSON reader
+// does; stops when found returns false.
+template <typename Found> void forEachNumber(std::string_view in, Found found) {
     const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
     const size_t n = in.size();
-    out.clear();
-    size_t copied = 0;
     bool inString = false;
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = 0; i < n;) {
         const char c = in[i];
         if (inString) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
+            i += c == '\\' ? 2 : 1;
+            inString = c != '"';
             continue;
         }
-        if (c == '"') {
-            inString = true;
+        if (c != '-' && !isDigit(c)) {
+            inString = c == '"';
+            ++i;
             continue;
         }
-        if (c != '-' && !isDigit(c))
-            continue;
-        const size_t start = i;
+        NumberToken t{i, 0, 0, true};
         if (c == '-')
             ++i;
-        const size_t digits = i;
         while (i < n && isDigit(in[i]))
             ++i;
-        const size_t integerEnd = i;
-        bool whole = true;
+        t.integerEnd = i;
         if (i < n && in[i] == '.') {
-            whole = false;
+            t.whole = false;
             for (++i; i < n && isDigit(in[i]);)
                 ++i;
         }
         if (i < n && (in[i] == 'e' || in[i] == 'E')) {
-            whole = false;
+            t.whole = false;
             ++i;
             if (i < n && (in[i] == '+' || in[i] == '-'))
                 ++i;
             while (i < n && isDigit(in[i]))
                 ++i;
         }
-        if (whole && integerEnd > digits) {
-            const char* first = in.data() + start;
-            const char* last = in.data() + integerEnd;
-            std::from_chars_result r;
-            if (c == '-') {
-                qint64 v = 0;
-                r = std::from_chars(first, last, v);
-            } else {
-                quint64 v = 0;
-                r = std::from_chars(first, last, v);
-            }
-            if (r.ec == std::errc::result_out_of_range) {
-                out.append(in.data() + copied, integerEnd - copied);
-                out += ".0";
-                copied = integerEnd;
-            }
-        }
-        --i; // the loop moves on to the character after the number
+        t.end = i;
+        if (i == t.begin + 1 && c == '-')
+            continue; // a lone sign
+        if (!found(t))
+            return;
     }
+}
+
+// simdjson refuses integers beyond 64 bits, which replies have always read as the doubles they
+// stand for: each such integer gets a ".0". Only whole numbers outside texts change, so a text
+// the parser then accepts differs from the reply in nothing else. False when there was none.
+bool widenBigIntegers(std::string_view in, std::string& out) {
+    out.clear();
+    size_t copied = 0;
+    forEachNumber(in, [&](const NumberToken& t) {
+        if (!t.whole)
+            return true;
+        const char* first = in.data() + t.begin;
+        const char* last = in.data() + t.integerEnd;
+        std::from_chars_result r;
+        if (*first == '-') {
+            qint64 v = 0;
+            r = std::from_chars(first, last, v);
+        } else {
+            quint64 v = 0;
+            r = std::from_chars(first, last, v);
+        }
+        if (r.ec == std::errc::result_out_of_range) {
+            out.append(in.data() + copied, t.integerEnd - copied);
+            out += ".0";
+            copied = t.integerEnd;
+        }
+        return true;
+    });
     if (copied == 0)
         return false;
-    out.append(in.data() + copied, n - copied);
+    out.append(in.data() + copied, in.size() - copied);
     return true;
+}
+
+// simdjson reads a number too small for a double as zero; replies have always refused it, as
+// Qt's reader does.
+bool hasUnderflow(std::string_view in) {
+    bool underflow = false;
+    forEachNumber(in, [&](const NumberToken& t) {
+        double d = 0;
+        const char* first = in.data() + t.begin;
+        underflow = !t.whole && std::from_chars(first, in.data() + t.end, d).ec ==
+                                    std::errc::result_out_of_range;
+        return !underflow;
+    });
+    return underflow;
 }
 
 // Builds Qt's tree from simdjson's. The text is known to be valid here: only the nesting can
@@ -155,6 +182,8 @@ public:
     explicit Converter(std::unordered_map<std::string_view, QString>& keys) : m_keys(keys) {}
 
     bool tooDeep() const { return m_tooDeep; }
+    // A number with a fraction or exponent read as zero: it may have been too small.
+    bool sawZero() const { return m_sawZero; }
 
     QVariant value(dom::element e) {
         switch (e.type()) {
@@ -168,8 +197,11 @@ public:
             return qlonglong(e.get_int64().value_unsafe());
         case dom::element_type::UINT64: // only above the range of qint64
             return number(double(e.get_uint64().value_unsafe()));
-        case dom::element_type::DOUBLE:
-            return number(e.get_double().value_unsafe());
+        case dom::element_type::DOUBLE: {
+            const double d = e.get_double().value_unsafe();
+            m_sawZero = m_sawZero || d == 0;
+            return number(d);
+        }
         case dom::element_type::BOOL:
             return e.get_bool().value_unsafe();
         case dom::element_type::NULL_VALUE:
@@ -239,6 +271,7 @@ private:
     std::unordered_map<std::string_view, QString>& m_keys;
     size_t m_depth = 0;
     bool m_tooDeep = false;
+    bool m_sawZero = false;
 };
 } // namespace
 
@@ -277,7 +310,7 @@ QVariant JsonHandler::JSONValue(QByteArrayView utf8) {
     if (!error && (root.is_object() || root.is_array())) {
         Converter converter(state.keys);
         result = converter.value(root);
-        if (converter.tooDeep())
+        if (converter.tooDeep() || (converter.sawZero() && hasUnderflow(text)))
             result = QVariant();
     }
     state.release();
