@@ -55,9 +55,8 @@ struct ReaderState {
     dom::parser* readyParser() {
         if (!parser) {
             parser = std::make_unique<dom::parser>();
-            // Growing for a larger text keeps this depth.
             // simdjson counts a value inside the deepest array or object as a level of its own;
-            // the converter refuses an empty one past the limit.
+            // the converter refuses an empty one past the limit. Growing keeps the depth.
             if (parser->allocate(dom::MINIMAL_DOCUMENT_CAPACITY, kMaxDepth + 1))
                 parser.reset();
         }
