@@ -9,6 +9,14 @@ bool setupAccountActions(ServerContext&);
 void registerAccountActions(ActionRegistry&);
 bool setupDetailActions(ServerContext&);
 void registerDetailActions(ActionRegistry&);
+bool setupFavoritesActions(ServerContext&);
+void registerFavoritesActions(ActionRegistry&);
+bool setupMessageActions(ServerContext&);
+void registerMessageActions(ActionRegistry&);
+bool setupProfileActions(ServerContext&);
+void registerProfileActions(ActionRegistry&);
+bool setupWeiboActions(ServerContext&);
+void registerWeiboActions(ActionRegistry&);
 
 const std::vector<ActionModule>& actionModules() {
     static const std::vector<ActionModule> modules{
@@ -16,6 +24,10 @@ const std::vector<ActionModule>& actionModules() {
         {"news", setupNewsActions, registerNewsActions},
         {"account", setupAccountActions, registerAccountActions},
         {"detail", setupDetailActions, registerDetailActions},
+        {"favorites", setupFavoritesActions, registerFavoritesActions},
+        {"messages", setupMessageActions, registerMessageActions},
+        {"profile", setupProfileActions, registerProfileActions},
+        {"weibo", setupWeiboActions, registerWeiboActions},
     };
     return modules;
 }
