@@ -1,6 +1,6 @@
 #include "activity/ActivityCenterRootViewController.h"
 
-#include "platform/NavigationController.h"
+#include "platform/screens/NavigationController.h"
 
 ActivityCenterRootViewController::ActivityCenterRootViewController(QWidget* parent)
     : QXBaseViewController(parent) {}

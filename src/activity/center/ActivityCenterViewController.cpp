@@ -7,13 +7,13 @@
 #include "core/net/ServerAddress.h"
 #include "core/store/DataMessageManager.h"
 #include "core/store/SettingsKeys.h"
-#include "platform/Bundle.h"
-#include "platform/Device.h"
-#include "platform/ImageView.h"
-#include "platform/Log.h"
-#include "platform/NavigationController.h"
-#include "platform/UserDefaults.h"
-#include "platform/WebImageLoader.h"
+#include "platform/screens/Device.h"
+#include "platform/screens/NavigationController.h"
+#include "platform/services/Bundle.h"
+#include "platform/services/Log.h"
+#include "platform/services/UserDefaults.h"
+#include "platform/services/WebImageLoader.h"
+#include "platform/views/ImageView.h"
 
 #include <QLabel>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "activity/ActivityCenterRootViewController.h"
-#include "platform/TableView.h"
+#include "platform/views/TableView.h"
 
 #include <QPointer>
 #include <QVariantList>

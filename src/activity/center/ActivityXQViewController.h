@@ -5,8 +5,8 @@
 #include <QPointer>
 #include <QVariantMap>
 
-#include "platform/ImageView.h"
 #include "platform/WebView.h"
+#include "platform/views/ImageView.h"
 #include <QLabel>
 
 // The page of one activity: its picture, name and description, and "去答题", which checks

@@ -1,7 +1,7 @@
 #include "activity/center/CustomCell.h"
 
-#include "platform/Fonts.h"
-#include "platform/ImageView.h"
+#include "platform/views/Fonts.h"
+#include "platform/views/ImageView.h"
 
 #include <QLabel>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/TableViewCell.h"
+#include "platform/views/TableViewCell.h"
 
 class ImageView;
 class QLabel;

@@ -1,9 +1,9 @@
 #include "activity/draw/ShowUIVIEW.h"
 
-#include "platform/Bundle.h"
-#include "platform/Fonts.h"
-#include "platform/ImageView.h"
-#include "platform/Window.h"
+#include "platform/screens/Window.h"
+#include "platform/services/Bundle.h"
+#include "platform/views/Fonts.h"
+#include "platform/views/ImageView.h"
 
 #include <QLabel>
 

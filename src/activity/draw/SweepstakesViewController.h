@@ -8,8 +8,8 @@
 
 #include "activity/draw/ShowUIVIEW.h"
 #include "activity/draw/VTScratchCardView.h"
-#include "platform/Button.h"
 #include "platform/WebView.h"
+#include "platform/views/Button.h"
 #include "platform/views/RotatingImageView.h"
 #include <QLabel>
 

@@ -1,7 +1,7 @@
 #include "activity/draw/VTScratchCardView.h"
 
-#include "platform/ImageView.h"
-#include "platform/Log.h"
+#include "platform/services/Log.h"
+#include "platform/views/ImageView.h"
 #include "platform/views/StrokeMaskView.h"
 
 #include <QGuiApplication>

@@ -4,13 +4,13 @@
 #include "activity/quiz/QuestionView.h"
 #include "core/net/Reply.h"
 #include "core/net/RequestInfoFromUrl.h"
-#include "platform/Bundle.h"
-#include "platform/Button.h"
-#include "platform/Device.h"
-#include "platform/ImageView.h"
-#include "platform/Log.h"
-#include "platform/NavigationController.h"
-#include "platform/ScrollView.h"
+#include "platform/screens/Device.h"
+#include "platform/screens/NavigationController.h"
+#include "platform/services/Bundle.h"
+#include "platform/services/Log.h"
+#include "platform/views/Button.h"
+#include "platform/views/ImageView.h"
+#include "platform/views/ScrollView.h"
 
 AnswerQuestionViewController::AnswerQuestionViewController(QWidget* parent)
     : ActivityCenterRootViewController(parent) {}

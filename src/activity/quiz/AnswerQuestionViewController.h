@@ -7,8 +7,8 @@
 #include <QVariantList>
 
 #include "activity/quiz/QuestionView.h"
-#include "platform/Button.h"
-#include "platform/ImageView.h"
+#include "platform/views/Button.h"
+#include "platform/views/ImageView.h"
 
 // The quiz: the activity's questions one at a time; the picks and the questions' keys go to
 // the server, which judges them, and the result screen follows.

@@ -1,12 +1,12 @@
 #include "activity/quiz/AnswerResultsViewController.h"
 
 #include "activity/draw/SweepstakesViewController.h"
-#include "platform/Bundle.h"
-#include "platform/Button.h"
-#include "platform/Device.h"
-#include "platform/ImageView.h"
-#include "platform/NavigationController.h"
-#include "platform/Tags.h"
+#include "platform/screens/Device.h"
+#include "platform/screens/NavigationController.h"
+#include "platform/services/Bundle.h"
+#include "platform/views/Button.h"
+#include "platform/views/ImageView.h"
+#include "platform/views/Tags.h"
 
 AnswerResultsViewController::AnswerResultsViewController(QWidget* parent)
     : ActivityCenterRootViewController(parent) {}

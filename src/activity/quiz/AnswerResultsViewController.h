@@ -5,8 +5,8 @@
 #include <QPointer>
 #include <functional>
 
-#include "platform/Button.h"
-#include "platform/ImageView.h"
+#include "platform/views/Button.h"
+#include "platform/views/ImageView.h"
 
 // Whether the quiz was passed: after a pass the way to the lucky draw, after a failure the way
 // back to the news.

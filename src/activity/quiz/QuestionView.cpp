@@ -2,9 +2,9 @@
 
 #include "activity/quiz/SelectedButton.h"
 #include "core/net/Reply.h"
-#include "platform/Fonts.h"
-#include "platform/Log.h"
-#include "platform/Tags.h"
+#include "platform/services/Log.h"
+#include "platform/views/Fonts.h"
+#include "platform/views/Tags.h"
 
 #include <QLabel>
 

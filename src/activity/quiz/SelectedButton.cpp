@@ -1,8 +1,8 @@
 #include "activity/quiz/SelectedButton.h"
 
-#include "platform/Bundle.h"
-#include "platform/Fonts.h"
-#include "platform/ImageView.h"
+#include "platform/services/Bundle.h"
+#include "platform/views/Fonts.h"
+#include "platform/views/ImageView.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Button.h"
+#include "platform/views/Button.h"
 
 // One option row of a question: its letter on the left, a tick on the right that is filled
 // while the row is picked, a thin line above and below.

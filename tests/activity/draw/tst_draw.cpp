@@ -1,9 +1,9 @@
 #include "activity/ActivityFixture.h"
 #include "activity/draw/SweepstakesViewController.h"
-#include "platform/ActionSheet.h"
-#include "platform/Analytics.h"
-#include "platform/Config.h"
-#include "platform/SocialClient.h"
+#include "platform/services/Analytics.h"
+#include "platform/services/Config.h"
+#include "platform/services/SocialClient.h"
+#include "platform/views/ActionSheet.h"
 #include "platform/views/StrokeMaskView.h"
 #include "support/ScriptedSocialProvider.h"
 
