@@ -9,6 +9,8 @@ bool setupAccountActions(ServerContext&);
 void registerAccountActions(ActionRegistry&);
 bool setupDetailActions(ServerContext&);
 void registerDetailActions(ActionRegistry&);
+bool setupPersonalActions(ServerContext&);
+void registerPersonalActions(ActionRegistry&);
 
 const std::vector<ActionModule>& actionModules() {
     static const std::vector<ActionModule> modules{
@@ -16,6 +18,7 @@ const std::vector<ActionModule>& actionModules() {
         {"news", setupNewsActions, registerNewsActions},
         {"account", setupAccountActions, registerAccountActions},
         {"detail", setupDetailActions, registerDetailActions},
+        {"personal", setupPersonalActions, registerPersonalActions},
     };
     return modules;
 }

@@ -9,6 +9,7 @@
 #include "core/net/Reply.h"
 #include "core/net/ServerAddress.h"
 #include "core/store/DataMessageManager.h"
+#include "core/ui/ProgressWidgets.h"
 #include "news/QXBaseSortViewController.h"
 #include "platform/AlertView.h"
 #include "platform/Analytics.h"
@@ -52,6 +53,7 @@ AppDelegate::AppDelegate(QObject* parent) : QObject(parent), m_formClient(new Fo
 }
 
 AppDelegate::~AppDelegate() {
+    ProgressWidgets::setProvider({});
     if (g_delegate == this)
         g_delegate = nullptr;
 }
@@ -130,6 +132,9 @@ void AppDelegate::buildWindow() {
     font.setPointSizeF(12);
     m_prectLabel->setFont(font);
     m_prectLabel->hide();
+    ProgressWidgets::setProvider([this] {
+        return ProgressWidgets::Widgets{m_progressView.get(), m_prectLabel.get()};
+    });
 }
 
 void AppDelegate::requestLaunchImage() {

@@ -1,4 +1,5 @@
 #include "news/QXBaseSortViewController.h"
+#include "news/home/PersonalButton.h"
 
 #include "core/net/PathMethod.h"
 #include "core/net/QXNetworkItem.h"
@@ -6,6 +7,7 @@
 #include "core/net/ServerAddress.h"
 #include "core/store/DBManager.h"
 #include "core/store/NewsReadModel.h"
+#include "core/store/SettingsKeys.h"
 #include "core/ui/Screens.h"
 #include "core/ui/UIFactory.h"
 #include "core/ui/WaitVC.h"
@@ -98,6 +100,7 @@ void QXBaseSortViewController::configUI() {
     createLeftButtonWithImage(QStringLiteral("P3-1-1答题成功_03"),
                               [this] { enterLeftNavigation(); });
     createRightButtonWithImage(QStringLiteral("P3-1-1答题成功-1_03"), {});
+    m_personalButton = new PersonalButton(this);
 
     m_lastNum = 0;
     m_totalDictionary.clear();
@@ -419,6 +422,8 @@ QList<NewsModel> QXBaseSortViewController::channelList(int channel) const {
 void QXBaseSortViewController::postheaderRereshing() {
     if (!m_backScrollView)
         return;
+    if (m_personalButton)
+        m_personalButton->checkMessage();
     const int i = int(m_backScrollView->contentOffset().x() / screenW());
     m_footerOrHeader.set(i, PullDown);
     m_pageNum.set(i, 0);
@@ -702,6 +707,8 @@ void QXBaseSortViewController::checkSignedOut() {
 void QXBaseSortViewController::viewWillAppear(bool animated) {
     QXBaseViewController::viewWillAppear(animated);
     checkSignedOut();
+    if (m_personalButton && isSignedIn())
+        m_personalButton->checkMessage();
     if (NavigationController* nav = navigationController())
         nav->setNavigationBarHidden(true);
     if (!isNewsTable(m_selectTableView))
@@ -717,6 +724,8 @@ void QXBaseSortViewController::viewWillAppear(bool animated) {
 void QXBaseSortViewController::viewWillDisappear(bool animated) {
     QXBaseViewController::viewWillDisappear(animated);
     checkSignedOut();
+    if (m_personalButton && isSignedIn())
+        m_personalButton->checkMessage();
 }
 
 // The drawer ----------------------------------------------------------------------------------

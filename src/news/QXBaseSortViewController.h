@@ -18,6 +18,7 @@
 #include <optional>
 
 class PanGestureRecognizer;
+class PersonalButton;
 class QXSectionHeaderButton;
 class WebLoadViewController;
 
@@ -160,6 +161,7 @@ private:
     ChannelTable m_totlaPage;
     ChannelTable m_footerOrHeader;
     int m_lastNum = 0;
+    PersonalButton* m_personalButton = nullptr;
 
     QPointer<ScrollView> m_btnScrollView;
     QPointer<PagingScrollView> m_backScrollView;
