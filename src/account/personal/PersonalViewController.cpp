@@ -296,6 +296,7 @@ void PersonalViewController::enterRightNavigation() {
 
 bool PersonalViewController::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_headImageView && event->type() == QEvent::MouseButtonRelease &&
+        !m_headImageView->testAttribute(Qt::WA_TransparentForMouseEvents) &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
         m_headImageView->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
         headImageViewClicked();
