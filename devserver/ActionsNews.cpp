@@ -2,6 +2,7 @@
 // paging, the click count; sample channels and news with pictures and HTML bodies.
 #include "devserver/Action.h"
 #include "devserver/Envelope.h"
+#include "devserver/NewsPages.h"
 #include "devserver/SamplePictures.h"
 
 #include <QDateTime>
@@ -180,7 +181,8 @@ QJsonObject newsPage(ServerContext& c, const QString& where, const QVariantList&
     const int total = c.db.scalar("SELECT COUNT(*) FROM news WHERE " + where, values).toInt();
     const int pageTotal = (total + pageSize - 1) / pageSize;
     QVariantList paged = values;
-    paged << pageSize << (pageNum - 1) * pageSize;
+    // A far page lies past the last row, never back on the first.
+    paged << pageSize << (qint64(pageNum) - 1) * pageSize;
     QJsonArray items;
     for (const Database::Row& row :
          c.db.query("SELECT * FROM news WHERE " + where +
@@ -191,6 +193,11 @@ QJsonObject newsPage(ServerContext& c, const QString& where, const QVariantList&
 }
 
 } // namespace
+
+QJsonObject newsListPage(ServerContext& c, const QString& where, const QVariantList& values,
+                         int pageNum) {
+    return newsPage(c, where, values, pageNum);
+}
 
 bool setupNewsActions(ServerContext& c) {
     return setup(c);

@@ -12,7 +12,9 @@
 #include <httplib.h>
 
 #include <arpa/inet.h>
+#include <cerrno>
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
 #include <dirent.h>
 #include <map>
@@ -44,7 +46,7 @@ int portOf(const sockaddr_storage& address) {
 
 // Shuts the server's open connections whose ports match (a port of -1 matches any). cpp-httplib
 // does not hand its sockets to a handler, so they are found among the process's descriptors.
-void shutdownConnections(int localPort, int remotePort) {
+void shutdownConnections(int localPort, int remotePort, int how = SHUT_RDWR) {
     DIR* dir = opendir("/proc/self/fd");
     if (!dir)
         return;
@@ -58,7 +60,7 @@ void shutdownConnections(int localPort, int remotePort) {
             getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLen) != 0)
             continue;
         if (portOf(local) == localPort && (remotePort < 0 || portOf(peer) == remotePort))
-            ::shutdown(fd, SHUT_RDWR);
+            ::shutdown(fd, how);
     }
     closedir(dir);
 }
@@ -158,6 +160,35 @@ int DevServer::start(int port) {
     };
     d->server.Get(".*", handler);
     d->server.Post(".*", handler);
+    // Bodies are checked before they are read: a claimed gigabyte costs nothing.
+    d->server.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+        const bool chunked = req.has_header("Transfer-Encoding");
+        const bool hasLength = req.has_header("Content-Length");
+        unsigned long long length = 0;
+        if (hasLength) {
+            const std::string text = req.get_header_value("Content-Length");
+            char* end = nullptr;
+            errno = 0;
+            length = std::strtoull(text.c_str(), &end, 10);
+            if (text.empty() || *end != '\0' || errno == ERANGE)
+                length = ~0ULL;
+        }
+        const bool bodyExpected = req.method == "POST" || req.method == "PUT";
+        if (!chunked && (hasLength || !bodyExpected) &&
+            length <= static_cast<unsigned long long>(kMaxBodyBytes))
+            return httplib::Server::HandlerResponse::Unhandled;
+        res.status = hasLength && !chunked ? 413 : 411;
+        res.set_content(res.status == 413 ? "request body too large" : "length required",
+                        "text/plain");
+        // What is left of the body is never read: the connection ends after this answer.
+        shutdownConnections(req.local_port, req.remote_port, SHUT_RD);
+        return httplib::Server::HandlerResponse::Handled;
+    });
+    d->server.set_payload_max_length(static_cast<size_t>(kMaxBodyBytes));
+    d->server.set_read_timeout(std::chrono::milliseconds(kReadTimeoutMs));
+    d->server.set_write_timeout(std::chrono::milliseconds(kWriteTimeoutMs));
+    d->server.set_tcp_nodelay(true);
+    d->server.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
     d->port = port == 0 ? d->server.bind_to_any_port("127.0.0.1")
                         : (d->server.bind_to_port("127.0.0.1", port) ? port : -1);
     if (d->port < 0) {

@@ -12,6 +12,15 @@
 // The same three are methods here for in-process use. All of it is safe from any thread.
 class DevServer {
 public:
+    // A request body may be this long at most (the largest is a picture upload); a longer one,
+    // or one of unknown length, is refused before it is read.
+    static constexpr long long kMaxBodyBytes = 8LL << 20;
+    // A client silent this long in the middle of a request loses its connection, so slow clients
+    // cannot hold the workers.
+    static constexpr int kReadTimeoutMs = 1000;
+    static constexpr int kWriteTimeoutMs = 5000;
+    static constexpr int kWorkers = 32;
+
     explicit DevServer(std::string dataDir);
     ~DevServer();
     DevServer(const DevServer&) = delete;

@@ -11,6 +11,14 @@ bool setupDetailActions(ServerContext&);
 void registerDetailActions(ActionRegistry&);
 bool setupPersonalActions(ServerContext&);
 void registerPersonalActions(ActionRegistry&);
+bool setupFavoritesActions(ServerContext&);
+void registerFavoritesActions(ActionRegistry&);
+bool setupMessageActions(ServerContext&);
+void registerMessageActions(ActionRegistry&);
+bool setupProfileActions(ServerContext&);
+void registerProfileActions(ActionRegistry&);
+bool setupWeiboActions(ServerContext&);
+void registerWeiboActions(ActionRegistry&);
 
 const std::vector<ActionModule>& actionModules() {
     static const std::vector<ActionModule> modules{
@@ -19,6 +27,10 @@ const std::vector<ActionModule>& actionModules() {
         {"account", setupAccountActions, registerAccountActions},
         {"detail", setupDetailActions, registerDetailActions},
         {"personal", setupPersonalActions, registerPersonalActions},
+        {"favorites", setupFavoritesActions, registerFavoritesActions},
+        {"messages", setupMessageActions, registerMessageActions},
+        {"profile", setupProfileActions, registerProfileActions},
+        {"weibo", setupWeiboActions, registerWeiboActions},
     };
     return modules;
 }

@@ -19,7 +19,8 @@ build)
         $(pkg-config --cflags Qt6Core libxml-2.0) \
         "$root/tests/fuzz/fuzz_reply.cpp" \
         "$root/src/core/net/StringCommon.cpp" "$root/src/core/net/JsonHandler.cpp" \
-        "$root/src/core/net/Reply.cpp" "$root/src/platform/Paths.cpp" \
+        "$root/src/core/net/Reply.cpp" "$root/src/platform/services/Paths.cpp" \
+        "$root/src/platform/services/Log.cpp" \
         $(pkg-config --libs Qt6Core libxml-2.0) -o "$out"
     ;;
 run)

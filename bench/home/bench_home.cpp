@@ -6,10 +6,10 @@
 // The whole-process start-up (process launch, configuration, window) is not part of these.
 
 #include "core/net/QXNetworkItem.h"
-#include "news/QXBaseSortViewController.h"
-#include "platform/NavigationController.h"
-#include "platform/PagingScrollView.h"
-#include "platform/Window.h"
+#include "news/home/QXBaseSortViewController.h"
+#include "platform/screens/NavigationController.h"
+#include "platform/screens/Window.h"
+#include "platform/views/PagingScrollView.h"
 #include "support/TestEnv.h"
 #include "support/TestServer.h"
 

@@ -7,9 +7,9 @@
 #include "account/personal/OfflineDownload.h"
 #include "core/store/NewsModel.h"
 #include "core/store/OfflineImages.h"
-#include "platform/KeyedArchive.h"
-#include "platform/Paths.h"
-#include "platform/UserDefaults.h"
+#include "platform/services/KeyedArchive.h"
+#include "platform/services/Paths.h"
+#include "platform/services/UserDefaults.h"
 #include "support/TestEnv.h"
 #include "support/TestServer.h"
 

@@ -1,8 +1,8 @@
 // Scrolling a table of 1,000 news-like rows offscreen: the time to lay out and paint one frame.
 // Target: a median of at most 4 ms per frame (a quarter of a 60 Hz frame).
 
-#include "platform/ImageView.h"
-#include "platform/TableView.h"
+#include "platform/views/ImageView.h"
+#include "platform/views/TableView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

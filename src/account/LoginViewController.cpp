@@ -1,4 +1,6 @@
 #include "account/LoginViewController.h"
+#include "account/gesture/JXViewController.h"
+#include "core/store/SettingsKeys.h"
 #include "core/ui/Screens.h"
 
 #include "core/net/Reply.h"
@@ -6,16 +8,16 @@
 #include "core/store/MemberKeys.h"
 #include "core/ui/UIFactory.h"
 #include "core/ui/WaitVC.h"
-#include "platform/AlertView.h"
-#include "platform/Button.h"
-#include "platform/Device.h"
-#include "platform/ImageView.h"
-#include "platform/Log.h"
-#include "platform/NavigationController.h"
-#include "platform/SecureStore.h"
-#include "platform/SocialClient.h"
-#include "platform/Tags.h"
-#include "platform/UserDefaults.h"
+#include "platform/screens/Device.h"
+#include "platform/screens/NavigationController.h"
+#include "platform/services/Log.h"
+#include "platform/services/SecureStore.h"
+#include "platform/services/SocialClient.h"
+#include "platform/services/UserDefaults.h"
+#include "platform/views/AlertView.h"
+#include "platform/views/Button.h"
+#include "platform/views/ImageView.h"
+#include "platform/views/Tags.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -52,7 +54,7 @@ void LoginViewController::viewWillAppear(bool animated) {
 void LoginViewController::initView() {
     const double w = Device::screenSize().width();
     static const char* const icons[] = {"椭圆-1-拷贝-2", "矩形-6-拷贝"};
-    const QString storedJobNumber = UserDefaults::standard().string("jobNumber");
+    const QString storedJobNumber = UserDefaults::standard().string(Keys::JobNumber);
     for (int i = 0; i < 2; ++i) {
         const double y = 69 + 60 * i;
         ImageView* icon =
@@ -133,8 +135,8 @@ void LoginViewController::loginClick() {
     const QVariantMap params{{QStringLiteral("jobNumber"), jobNumber},
                              {QStringLiteral("password"), password}};
     m_netWorkItem = std::make_shared<QXNetworkItem>(
-        QXNetworkItem::kTypeFormPost, ServerAddress::actionUrl(QStringLiteral("mem/log_app.do")),
-        params, this, 0, true, false, false,
+        ServerAddress::actionUrl(QStringLiteral("mem/log_app.do")), params,
+        QXNetworkItem::Options{.delegate = this, .showHUD = true},
         [self, jobNumber, password](const QVariant& reply) {
             if (self)
                 self->memberSignInReplied(jobNumber, password, reply);
@@ -157,7 +159,14 @@ void LoginViewController::memberSignInReplied(const QString& jobNumber, const QS
         WaitVC::showWaitViewWithMessage(QStringLiteral("工号或身份证号错误"));
         return;
     }
-    MemberKeys::storeMember(jobNumber, password, Reply::object(reply, QStringLiteral("data")));
+    // Without a member record there is nobody to sign in: storing the job number alone would
+    // leave a user signed in whom the server refuses everywhere.
+    const QVariantMap member = Reply::object(reply, QStringLiteral("data"));
+    if (Reply::text(member, QStringLiteral("id")).isEmpty()) {
+        WaitVC::showWaitViewWithMessage(QStringLiteral("连接失败"));
+        return;
+    }
+    MemberKeys::storeMember(jobNumber, password, member);
     if (m_isErrorFive) {
         SecureStore().remove(QStringLiteral("handPwd"));
         presentGestureScreen();
@@ -167,9 +176,24 @@ void LoginViewController::memberSignInReplied(const QString& jobNumber, const QS
 }
 
 void LoginViewController::presentGestureScreen() {
-    // The gesture screen (set mode, isErrorFive, gestureScreenFinished as its block) is not
-    // built yet; until it is, go on as if the new passcode had been set.
-    gestureScreenFinished(-1);
+    // The passcode is gone, so the gesture screen asks for a new one.
+    auto* gesture = new JXViewController;
+    gesture->setIsErrorFive(true);
+    QPointer<LoginViewController> self(this);
+    gesture->theHulvBtnBlock([self](int code) {
+        if (self)
+            self->gestureScreenFinished(code);
+    });
+    presentViewController(gesture, false);
+}
+
+void LoginViewController::leftNavItemClick() {
+    // Presented by the gesture screens, the screen stands outside any stack: back closes it.
+    if (!navigationController() && presentingViewController()) {
+        dismissViewController(true);
+        return;
+    }
+    QXBaseViewController::leftNavItemClick();
 }
 
 void LoginViewController::gestureScreenFinished(int code) {
@@ -246,8 +270,8 @@ void LoginViewController::QQloginWithUserInfo(const QVariantMap& user, const QSt
 void LoginViewController::sendPlatformSignIn(Platform platform, const QVariantMap& fields) {
     QPointer<LoginViewController> self(this);
     m_netWorkItem = std::make_shared<QXNetworkItem>(
-        QXNetworkItem::kTypeFormPost, ServerAddress::platformSignInUrl(), fields, this, 0, true,
-        false, false,
+        ServerAddress::platformSignInUrl(), fields,
+        QXNetworkItem::Options{.delegate = this, .showHUD = true},
         [self, platform](const QVariant& reply) {
             if (self)
                 self->platformSignInReplied(platform, reply);

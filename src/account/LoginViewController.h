@@ -3,7 +3,7 @@
 #include "core/net/QXNetworkItem.h"
 #include "core/ui/QXBaseViewController.h"
 
-#include "platform/SocialProvider.h"
+#include "platform/services/SocialProvider.h"
 
 #include <QVariantMap>
 
@@ -39,6 +39,7 @@ public:
     void gestureScreenFinished(int code);
 
     void touchesBegan(QPoint pos) override;
+    void leftNavItemClick() override;
 
 protected:
     void viewDidLoad() override;

@@ -2,8 +2,9 @@
 
 #include "core/net/Reply.h"
 #include "core/store/DataMessageManager.h"
-#include "platform/PushService.h"
-#include "platform/UserDefaults.h"
+#include "core/store/SettingsKeys.h"
+#include "platform/services/PushService.h"
+#include "platform/services/UserDefaults.h"
 
 #include <QFile>
 
@@ -24,7 +25,7 @@ QString APNSHandler::deviceTokenText(const QByteArray& token) {
 
 QString APNSHandler::registerDeviceToken(const QByteArray& token) {
     const QString text = deviceTokenText(token);
-    UserDefaults::standard().set(QStringLiteral("deviceToken"), text);
+    UserDefaults::standard().set(Keys::DeviceToken, text);
     UserDefaults::standard().synchronize();
     return text;
 }

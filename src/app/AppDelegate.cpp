@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 
 #include "app/AppScreens.h"
+#include "core/store/SettingsKeys.h"
 
 #include "app/APNSHandler.h"
 #include "app/LaunchViewController.h"
@@ -10,24 +11,24 @@
 #include "core/net/ServerAddress.h"
 #include "core/store/DataMessageManager.h"
 #include "core/ui/ProgressWidgets.h"
-#include "news/QXBaseSortViewController.h"
-#include "platform/AlertView.h"
-#include "platform/Analytics.h"
-#include "platform/AppEvents.h"
-#include "platform/Bundle.h"
-#include "platform/Config.h"
-#include "platform/Device.h"
-#include "platform/FormClient.h"
-#include "platform/ImageView.h"
-#include "platform/Log.h"
-#include "platform/NavigationController.h"
-#include "platform/NotificationCenter.h"
-#include "platform/ProgressBar.h"
-#include "platform/SocialClient.h"
-#include "platform/SyncFetch.h"
-#include "platform/UserDefaults.h"
-#include "platform/WeiboClient.h"
-#include "platform/Window.h"
+#include "news/home/QXBaseSortViewController.h"
+#include "platform/screens/AppEvents.h"
+#include "platform/screens/Device.h"
+#include "platform/screens/NavigationController.h"
+#include "platform/screens/Window.h"
+#include "platform/services/Analytics.h"
+#include "platform/services/Bundle.h"
+#include "platform/services/Config.h"
+#include "platform/services/FormClient.h"
+#include "platform/services/Log.h"
+#include "platform/services/NotificationCenter.h"
+#include "platform/services/SocialClient.h"
+#include "platform/services/SyncFetch.h"
+#include "platform/services/UserDefaults.h"
+#include "platform/services/WeiboClient.h"
+#include "platform/views/AlertView.h"
+#include "platform/views/ImageView.h"
+#include "platform/views/ProgressBar.h"
 
 #include <QFont>
 #include <QLabel>
@@ -50,6 +51,7 @@ AppDelegate::AppDelegate(QObject* parent) : QObject(parent), m_formClient(new Fo
             &AppDelegate::didFailToRegisterForRemoteNotificationsWithError);
     connect(&push, &PushService::remoteNotificationReceived, this,
             &AppDelegate::didReceiveRemoteNotification);
+    connect(&AppEvents::instance(), &AppEvents::openUrl, this, &AppDelegate::handleOpenURL);
 }
 
 AppDelegate::~AppDelegate() {
@@ -129,7 +131,7 @@ void AppDelegate::buildWindow() {
     m_prectLabel->setGeometry(255, y, 40, 20);
     m_prectLabel->setAttribute(Qt::WA_TranslucentBackground);
     QFont font = m_prectLabel->font();
-    font.setPointSizeF(12);
+    font.setPixelSize(12);
     m_prectLabel->setFont(font);
     m_prectLabel->hide();
     ProgressWidgets::setProvider([this] {
@@ -169,7 +171,7 @@ void AppDelegate::launchImageReplied(const FormReply& reply) {
 
 void AppDelegate::launch() {
     ViewController* root = nullptr;
-    if (UserDefaults::standard().boolean(QStringLiteral("FirstGuideShow")))
+    if (UserDefaults::standard().boolean(Keys::FirstGuideShow))
         root = new QXBaseSortViewController;
     else
         root = new LunBoTuViewController;
@@ -187,9 +189,8 @@ void AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(const QByteAr
     const QVariantMap params{{QStringLiteral("deviceToken"), APNSHandler::deviceTokenText(token)},
                              {QStringLiteral("phonetype"), QStringLiteral("1")}};
     auto item = std::make_shared<QXNetworkItem>(
-        QXNetworkItem::kTypeFormPost,
-        ServerAddress::actionUrl(QStringLiteral("device/deviceToken_app.do")), params, this, 10,
-        true,
+        ServerAddress::actionUrl(QStringLiteral("device/deviceToken_app.do")), params,
+        QXNetworkItem::Options{.delegate = this, .hashValue = 10, .showHUD = true},
         [](const QVariant& reply) {
             qCDebug(lcDiag).noquote() << (Reply::isSuccess(reply) ? QStringLiteral("保存成功")
                                                                   : QStringLiteral("保存失败"));

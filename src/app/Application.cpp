@@ -1,11 +1,12 @@
 #include "app/Application.h"
 
 #include "app/AppDelegate.h"
-#include "platform/Config.h"
-#include "platform/Keyboard.h"
-#include "platform/Paths.h"
-#include "platform/UserDefaults.h"
+#include "core/ui/WaitVC.h"
 #include "platform/automation/AutomationServer.h"
+#include "platform/services/Config.h"
+#include "platform/services/Paths.h"
+#include "platform/services/UserDefaults.h"
+#include "platform/views/Keyboard.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -40,6 +41,7 @@ int runApplication(int argc, char** argv) {
     }
     UserDefaults::standard().reload();
     Keyboard::install();
+    WaitVC::followRequests();
 
     AutomationServer automation;
     if (parser.isSet(autoOpt)) {

@@ -1,9 +1,9 @@
 #include "app/GuideView.h"
 
-#include "platform/Bundle.h"
-#include "platform/Button.h"
-#include "platform/Device.h"
-#include "platform/ImageView.h"
+#include "platform/screens/Device.h"
+#include "platform/services/Bundle.h"
+#include "platform/views/Button.h"
+#include "platform/views/ImageView.h"
 
 namespace {
 constexpr int kPages = 3;

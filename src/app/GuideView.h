@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/PagingScrollView.h"
+#include "platform/views/PagingScrollView.h"
 
 #include <functional>
 

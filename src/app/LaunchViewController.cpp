@@ -1,8 +1,8 @@
 #include "app/LaunchViewController.h"
 
-#include "platform/Bundle.h"
-#include "platform/Device.h"
-#include "platform/ImageView.h"
+#include "platform/screens/Device.h"
+#include "platform/services/Bundle.h"
+#include "platform/views/ImageView.h"
 
 LaunchViewController::LaunchViewController(QWidget* parent) : QXBaseViewController(parent) {}
 

@@ -1,10 +1,11 @@
 #include "app/LunBoTuViewController.h"
 
 #include "app/GuideView.h"
-#include "news/QXBaseSortViewController.h"
-#include "platform/Device.h"
-#include "platform/NavigationController.h"
-#include "platform/UserDefaults.h"
+#include "core/store/SettingsKeys.h"
+#include "news/home/QXBaseSortViewController.h"
+#include "platform/screens/Device.h"
+#include "platform/screens/NavigationController.h"
+#include "platform/services/UserDefaults.h"
 
 LunBoTuViewController::LunBoTuViewController(QWidget* parent) : ViewController(parent) {}
 
@@ -19,7 +20,7 @@ void LunBoTuViewController::viewDidLoad() {
 }
 
 void LunBoTuViewController::beginClick() {
-    UserDefaults::standard().set(QStringLiteral("FirstGuideShow"), true);
+    UserDefaults::standard().set(Keys::FirstGuideShow, true);
     if (NavigationController* nav = navigationController())
         nav->pushViewController(new QXBaseSortViewController, true);
 }

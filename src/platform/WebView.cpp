@@ -1,8 +1,8 @@
 #include "platform/WebView.h"
 
-#include "platform/Dispatch.h"
-#include "platform/Paths.h"
 #include "platform/WebViewEngine.h"
+#include "platform/services/Dispatch.h"
+#include "platform/services/Paths.h"
 
 #include <QCoreApplication>
 #include <QDir>

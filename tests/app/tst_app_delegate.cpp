@@ -1,20 +1,22 @@
+#include "account/LoginViewController.h"
 #include "app/AppDelegate.h"
 #include "app/GuideView.h"
 #include "app/LaunchViewController.h"
 #include "app/LunBoTuViewController.h"
 #include "core/store/DataMessageManager.h"
-#include "news/QXBaseSortViewController.h"
-#include "platform/AlertView.h"
-#include "platform/AppEvents.h"
-#include "platform/Config.h"
-#include "platform/ImageView.h"
-#include "platform/NavigationController.h"
-#include "platform/ProgressBar.h"
-#include "platform/PushService.h"
-#include "platform/SocialClient.h"
-#include "platform/UserDefaults.h"
-#include "platform/WeiboClient.h"
-#include "platform/Window.h"
+#include "core/store/User.h"
+#include "news/home/QXBaseSortViewController.h"
+#include "platform/screens/AppEvents.h"
+#include "platform/screens/NavigationController.h"
+#include "platform/screens/Window.h"
+#include "platform/services/Config.h"
+#include "platform/services/PushService.h"
+#include "platform/services/SocialClient.h"
+#include "platform/services/UserDefaults.h"
+#include "platform/services/WeiboClient.h"
+#include "platform/views/AlertView.h"
+#include "platform/views/ImageView.h"
+#include "platform/views/ProgressBar.h"
 #include "support/Gestures.h"
 #include "support/TestEnv.h"
 #include "support/TestServer.h"
@@ -124,6 +126,23 @@ private slots:
         QCOMPARE(stack->viewControllers().size(), 1);
     }
 
+    void userCheckPresentsTheSignInInItsOwnStack() {
+        UserDefaults::standard().set("FirstGuideShow", true);
+        server->script(noLaunchImage());
+        start();
+        QTRY_VERIFY(showing<QXBaseSortViewController>());
+        ViewController* root = window()->rootViewController();
+        QVERIFY(!User::checkIfLogin(true));
+        auto* stack = qobject_cast<NavigationController*>(root->presentedViewController());
+        QVERIFY(stack);
+        QCOMPARE(stack->viewControllers().size(), 1);
+        QVERIFY(qobject_cast<LoginViewController*>(stack->viewControllers().first()));
+        QTRY_VERIFY(showing<LoginViewController>());
+        User::user()->setIsLogin(true);
+        QVERIFY(User::checkIfLogin(true));
+        User::logout();
+    }
+
     void launchImageFromTheServerShowsBeforeLaunch() {
         const int delayMs = 400;
         QElapsedTimer clock;
@@ -196,13 +215,16 @@ private slots:
     }
 
     void deviceTokenReachesTheServer_data() {
-        QTest::addColumn<double>("version");
+        QTest::addColumn<QString>("version");
         QTest::addColumn<int>("settingsAsked");
-        QTest::newRow("9.0 asks for settings first") << 9.0 << 1;
-        QTest::newRow("8.0 registers directly") << 8.0 << 0;
+        QTest::newRow("9.0 asks for settings first") << "9.0" << 1;
+        QTest::newRow("8.0 registers directly") << "8.0" << 0;
+        QTest::newRow("8.0.2 is 8.0") << "8.0.2" << 0;
+        QTest::newRow("6.1.3 is 6.1") << "6.1.3" << 0;
+        QTest::newRow("8.1.3 is 8.1") << "8.1.3" << 1;
     }
     void deviceTokenReachesTheServer() {
-        QFETCH(double, version);
+        QFETCH(QString, version);
         QFETCH(int, settingsAsked);
         Config::instance().set("device/systemVersion", version);
         QSignalSpy asked(&PushService::instance(),
@@ -304,6 +326,39 @@ private slots:
         QVERIFY(label->isHidden() && !label->parentWidget());
         QCOMPARE(bar->geometry(), QRect(151, y + 3, 100, 20));
         QCOMPARE(label->geometry(), QRect(255, y, 40, 20));
+    }
+
+    // The percentage draws as tall as any other 12-point text of the application (points are
+    // logical pixels here), not a third taller.
+    void percentageDrawsAtTwelvePoints() {
+        server->script(noLaunchImage());
+        start();
+        QLabel* label = delegate->prectLabel();
+        label->setText(QStringLiteral("100%"));
+        QLabel reference(QStringLiteral("100%"));
+        QFont twelve = reference.font();
+        twelve.setPixelSize(12);
+        reference.setFont(twelve);
+        reference.resize(label->size());
+        QCOMPARE(inkHeight(label), inkHeight(&reference));
+        QVERIFY(inkHeight(label) > 0 && inkHeight(label) <= 12);
+    }
+
+private:
+    static int inkHeight(QWidget* w) {
+        QImage image(w->size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        w->render(&image);
+        int rows = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (qGray(image.pixel(x, y)) < 128) {
+                    ++rows;
+                    break;
+                }
+            }
+        }
+        return rows;
     }
 };
 

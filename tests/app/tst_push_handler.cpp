@@ -1,7 +1,7 @@
 #include "app/APNSHandler.h"
 #include "core/store/DataMessageManager.h"
-#include "platform/PushService.h"
-#include "platform/UserDefaults.h"
+#include "platform/services/PushService.h"
+#include "platform/services/UserDefaults.h"
 #include "support/TestEnv.h"
 
 #include <QFile>

@@ -1,5 +1,5 @@
 // The local news server's actions and sample data, as the app reads them.
-#include "Http.h"
+#include "support/Http.h"
 #include "support/TestEnv.h"
 #include "support/TestServer.h"
 
@@ -15,8 +15,7 @@ class TstDevserverActions : public QObject {
     Http http;
 
     const QJsonObject call(const QString& action, const FormFields& fields = {}) {
-        const HttpReply reply =
-            http.form(server->base() + "//administration/console/" + action, fields);
+        const HttpReply reply = http.form(server->api(action), fields);
         if (reply.status != 200)
             qWarning() << action << "answered" << reply.status;
         return QJsonDocument::fromJson(reply.body).object();
@@ -113,6 +112,12 @@ private slots:
         const QJsonObject past = page(pageTotal + 1);
         QCOMPARE(past["status"].toString(), "0");
         QVERIFY(past["data"].toArray().isEmpty());
+        // So is a page so far that its first row's place passes the largest int.
+        for (const int far : {214748366, 2147483647}) {
+            const QJsonObject farPage = page(far);
+            QCOMPARE(farPage["status"].toString(), "0");
+            QVERIFY2(farPage["data"].toArray().isEmpty(), qPrintable(QString::number(far)));
+        }
 
         // Every picture and page a list names is served at the server base plus its path.
         const QJsonObject item = firstPage["data"][0].toObject();

@@ -1,18 +1,90 @@
 // The local news server's control routes, scripted faults and executable.
-#include "Http.h"
+#include "support/Http.h"
 #include "support/TestEnv.h"
 #include "support/TestServer.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <arpa/inet.h>
+#include <atomic>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 const QString tokenAction = "device/deviceToken_app.do";
+
+// A bare TCP client, for what a well-behaved HTTP client never sends.
+struct RawClient {
+    int fd = -1;
+    explicit RawClient(int port) {
+        fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(quint16(port));
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    ~RawClient() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    bool send(const QByteArray& bytes) const {
+        return ::send(fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL) ==
+               ssize_t(bytes.size());
+    }
+    // What arrives until the peer closes or timeoutMs pass without a byte.
+    QByteArray receive(int timeoutMs, qsizetype enough = 1 << 20) const {
+        QByteArray out;
+        char buf[4096];
+        while (out.size() < enough) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, timeoutMs) <= 0)
+                break;
+            const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+            if (n <= 0)
+                break;
+            out.append(buf, qsizetype(n));
+        }
+        return out;
+    }
+    int localPort() const {
+        sockaddr_in addr{};
+        socklen_t len = sizeof addr;
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+        return ntohs(addr.sin_port);
+    }
+};
+
+// The server's end of the connection from the client's port (the server runs in-process).
+int serverSideSocket(int serverPort, int clientPort) {
+    const QDir fds("/proc/self/fd");
+    for (const QString& name : fds.entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot)) {
+        const int fd = name.toInt();
+        sockaddr_in local{}, peer{};
+        socklen_t localLen = sizeof local, peerLen = sizeof peer;
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLen) != 0 ||
+            ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLen) != 0 ||
+            local.sin_family != AF_INET)
+            continue;
+        if (ntohs(local.sin_port) == serverPort && ntohs(peer.sin_port) == clientPort)
+            return fd;
+    }
+    return -1;
 }
+} // namespace
 
 class TstDevserverControl : public QObject {
     Q_OBJECT
@@ -21,12 +93,8 @@ class TstDevserverControl : public QObject {
     std::unique_ptr<TestServer> server;
     Http http;
 
-    QString api(const QString& action) const {
-        return server->base() + "//administration/console/" + action;
-    }
-    QString control(const QString& route) const {
-        return server->base().chopped(QStringLiteral("/dravenholt").size()) + route;
-    }
+    QString api(const QString& action) const { return server->api(action); }
+    QString control(const QString& route) const { return server->control(route); }
     QJsonObject json(const HttpReply& reply) const {
         return QJsonDocument::fromJson(reply.body).object();
     }
@@ -206,6 +274,86 @@ private slots:
             QCOMPARE(reply.contentType, QByteArray("image/png"));
             QVERIFY(!QImage::fromData(reply.body).isNull());
         }
+    }
+
+    // A body past the limit, or of unknown length, is refused before it is read: the action never
+    // runs and the answer comes at once.
+    void oversizedBodyIsRefusedBeforeReading_data() {
+        QTest::addColumn<QByteArray>("headers");
+        QTest::addColumn<QByteArray>("status");
+        QTest::newRow("a gigabyte")
+            << QByteArray("Content-Length: 1073741824\r\n") << QByteArray("413");
+        QTest::newRow("past any number")
+            << QByteArray("Content-Length: 99999999999999999999999\r\n") << QByteArray("413");
+        QTest::newRow("chunked") << QByteArray("Transfer-Encoding: chunked\r\n")
+                                 << QByteArray("411");
+        QTest::newRow("no length") << QByteArray() << QByteArray("411");
+    }
+    void oversizedBodyIsRefusedBeforeReading() {
+        QFETCH(QByteArray, headers);
+        QFETCH(QByteArray, status);
+        RawClient client(server->port());
+        QVERIFY(client.fd >= 0);
+        const QByteArray path = QUrl(api(tokenAction)).path(QUrl::FullyEncoded).toLatin1();
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(client.send("POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + headers +
+                            "Content-Type: application/x-www-form-urlencoded\r\n\r\n" +
+                            QByteArray(16384, 'a')));
+        const QByteArray answer = client.receive(3000, 64);
+        QVERIFY2(answer.startsWith("HTTP/1.1 " + status), answer.left(100).constData());
+        QVERIFY(clock.elapsed() < 3000);
+        QVERIFY(server->requests(tokenAction).isEmpty());
+        // The server goes on answering.
+        QCOMPARE(http.form(api(tokenAction), {{"deviceToken", "ab"}}).status, 200);
+    }
+
+    // Clients that trickle a header line every 2 s hold no worker for long: plain requests are
+    // answered meanwhile.
+    void slowClientsDoNotStarveTheWorkers() {
+        const int port = server->port();
+        std::atomic<bool> done{false};
+        std::thread slow([port, &done] {
+            std::vector<std::unique_ptr<RawClient>> clients;
+            for (int i = 0; i < 8; ++i) {
+                clients.push_back(std::make_unique<RawClient>(port));
+                clients.back()->send("GET /dravenholt/ HTTP/1.1\r\nHost: 127.0.0.1\r\n");
+            }
+            for (int round = 0; round < 4 && !done; ++round) {
+                for (int step = 0; step < 20 && !done; ++step)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                for (auto& c : clients)
+                    c->send("X-Slow: " + QByteArray::number(round) + "\r\n");
+            }
+        });
+        QTest::qWait(300);
+        bool allAnswered = true;
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0; i < 6 && allAnswered; ++i) {
+            // A fresh client each time, so that no kept connection hides a starved server.
+            Http fresh;
+            const HttpReply reply = fresh.form(api(tokenAction), {{"deviceToken", "ab"}}, 3000);
+            allAnswered = reply.status == 200;
+            QTest::qWait(500);
+        }
+        done = true;
+        slow.join();
+        QVERIFY(allAnswered);
+    }
+
+    // Accepted connections send small answers at once, without waiting for an acknowledgement.
+    void acceptedSocketsSendAtOnce() {
+        RawClient client(server->port());
+        QVERIFY(client.fd >= 0);
+        QVERIFY(client.send("GET /_dev/requests HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
+        QVERIFY(client.receive(2000, 12).startsWith("HTTP/1.1 200"));
+        const int fd = serverSideSocket(server->port(), client.localPort());
+        QVERIFY(fd >= 0);
+        int on = 0;
+        socklen_t len = sizeof on;
+        QCOMPARE(::getsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, &len), 0);
+        QCOMPARE(on, 1);
     }
 
     void executablePrintsItsBaseFirst() {

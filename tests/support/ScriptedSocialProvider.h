@@ -1,13 +1,23 @@
 #pragma once
 
-#include "platform/SocialProvider.h"
+#include "platform/services/SocialClient.h"
+#include "platform/services/SocialProvider.h"
 
 #include <QList>
+#include <memory>
 
 // A sharing provider for tests: records every call and answers what the test set.
-// Install with SocialClient::sharedInstance().setProvider(...); keep the raw pointer to read it.
+// Install with install(); keep the raw pointer to read it.
 class ScriptedSocialProvider : public SocialProvider {
 public:
+    // Makes a new one the shared client's provider (the client owns it) and returns it.
+    static ScriptedSocialProvider* install() {
+        auto provider = std::make_unique<ScriptedSocialProvider>();
+        ScriptedSocialProvider* raw = provider.get();
+        SocialClient::sharedInstance().setProvider(std::move(provider));
+        return raw;
+    }
+
     struct ShareCall {
         SocialPlatform platform;
         ShareContent content;

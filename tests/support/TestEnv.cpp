@@ -1,8 +1,9 @@
 #include "support/TestEnv.h"
 
-#include "platform/Config.h"
-#include "platform/Paths.h"
-#include "platform/UserDefaults.h"
+#include "core/ui/WaitVC.h"
+#include "platform/services/Config.h"
+#include "platform/services/Paths.h"
+#include "platform/services/UserDefaults.h"
 
 #include <QtTest>
 
@@ -14,6 +15,8 @@ TestEnv::TestEnv() {
     if (!ok)
         qFatal("TestEnv: %s", qPrintable(error));
     UserDefaults::standard().reload();
+    // As the application does at start.
+    WaitVC::followRequests();
 }
 
 TestEnv::~TestEnv() {

@@ -2,7 +2,7 @@
 
 #include "devserver/Action.h"
 #include "devserver/DevServer.h"
-#include "platform/Config.h"
+#include "platform/services/Config.h"
 
 #include <QJsonDocument>
 
@@ -24,6 +24,14 @@ TestServer::~TestServer() {
 
 QString TestServer::base() const {
     return QString::fromStdString(m_server->base());
+}
+
+QString TestServer::api(const QString& action) const {
+    return base() + "//administration/console/" + action;
+}
+
+QString TestServer::control(const QString& route) const {
+    return base().chopped(QStringLiteral("/dravenholt").size()) + route;
 }
 
 int TestServer::port() const {

@@ -19,6 +19,9 @@ public:
 
     QString base() const; // "http://127.0.0.1:PORT/dravenholt"
     int port() const;
+    // The address of one server action ("mem/log_app.do") and of a control route ("/_dev/reset").
+    QString api(const QString& action) const;
+    QString control(const QString& route) const;
     QString dataDir() const { return m_dir.path(); }
 
     // Every request so far, in order: {"method","path","fields":{...},"files":[...]}.

@@ -8,16 +8,16 @@
 #include "core/store/SettingsKeys.h"
 #include "core/ui/ProgressWidgets.h"
 #include "core/ui/WaitVC.h"
-#include "platform/AppEvents.h"
-#include "platform/KeyedArchive.h"
-#include "platform/Log.h"
-#include "platform/Paths.h"
-#include "platform/ProgressBar.h"
-#include "platform/UserDefaults.h"
-#include "platform/WebImageLoader.h"
+#include "platform/screens/AppEvents.h"
 #include "platform/services/BlockingFetch.h"
 #include "platform/services/ImageRecoder.h"
+#include "platform/services/KeyedArchive.h"
+#include "platform/services/Log.h"
+#include "platform/services/Paths.h"
 #include "platform/services/StreamRequest.h"
+#include "platform/services/UserDefaults.h"
+#include "platform/services/WebImageLoader.h"
+#include "platform/views/ProgressBar.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>

@@ -11,20 +11,20 @@
 #include "core/ui/ProgressWidgets.h"
 #include "core/ui/Screens.h"
 #include "core/ui/WaitVC.h"
-#include "platform/BadgeView.h"
-#include "platform/Bundle.h"
-#include "platform/Button.h"
-#include "platform/Device.h"
-#include "platform/Dispatch.h"
-#include "platform/Log.h"
-#include "platform/NavigationController.h"
-#include "platform/Paths.h"
-#include "platform/ProgressBar.h"
-#include "platform/Tags.h"
-#include "platform/UserDefaults.h"
-#include "platform/WebImageLoader.h"
+#include "platform/screens/Device.h"
+#include "platform/screens/NavigationController.h"
 #include "platform/services/BlockingFetch.h"
+#include "platform/services/Bundle.h"
+#include "platform/services/Dispatch.h"
 #include "platform/services/ImageRecoder.h"
+#include "platform/services/Log.h"
+#include "platform/services/Paths.h"
+#include "platform/services/UserDefaults.h"
+#include "platform/services/WebImageLoader.h"
+#include "platform/views/BadgeView.h"
+#include "platform/views/Button.h"
+#include "platform/views/ProgressBar.h"
+#include "platform/views/Tags.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -218,9 +218,8 @@ void PersonalViewController::requestProfile() {
         << QStringLiteral("id ----- %1").arg(params.value(Keys::Id).toString());
     QPointer<PersonalViewController> self(this);
     auto item = std::make_shared<QXNetworkItem>(
-        QXNetworkItem::kTypeFormPost,
-        ServerAddress::actionUrl(QStringLiteral("mem/getMember_app.do")), params, nullptr, 1, true,
-        false, false,
+        ServerAddress::actionUrl(QStringLiteral("mem/getMember_app.do")), params,
+        QXNetworkItem::Options{.hashValue = 1, .showHUD = true},
         [self](const QVariant& reply) {
             if (self)
                 self->profileReply(reply);
@@ -279,8 +278,8 @@ void PersonalViewController::showAvatar(const QPixmap& picture) {
         m_bgIv->setPixmap(picture);
 }
 
-void PersonalViewController::changeHeadImage(const QPixmap& image) {
-    showAvatar(image);
+void PersonalViewController::changeHeadImage(const QImage& image) {
+    showAvatar(QPixmap::fromImage(image));
 }
 
 void PersonalViewController::infoUpdated(const QString& nickname) {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "account/personal/HeadImageDelegate.h"
+#include "account/profile/HeadImageDelegate.h"
 #include "core/ui/QXBaseViewController.h"
-#include "platform/ImageView.h"
-#include "platform/TableView.h"
+#include "platform/views/ImageView.h"
+#include "platform/views/TableView.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -44,7 +44,7 @@ public:
     void initRightView();
     void enterRightNavigation();
     void headImageViewClicked();
-    void changeHeadImage(const QPixmap& image) override;
+    void changeHeadImage(const QImage& image) override;
     // What a profile reply (parsed) does to the header.
     void profileReply(const QVariant& reply);
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/ImageView.h"
-#include "platform/TableViewCell.h"
+#include "platform/views/ImageView.h"
+#include "platform/views/TableViewCell.h"
 
 #include <QLabel>
 

@@ -1,6 +1,7 @@
 #include "core/net/QXNetworkHandler.h"
 
-#include "platform/NotificationCenter.h"
+#include "core/NotificationNames.h"
+#include "platform/services/NotificationCenter.h"
 
 #include <QNetworkAccessManager>
 #include <limits>
@@ -23,7 +24,7 @@ void QXNetworkHandler::addItem(const QXNetworkItem::Ptr& item) {
         return;
     if (item->showHUD() && m_showHUDReqCount < std::numeric_limits<quint64>::max()) {
         if (m_showHUDReqCount++ == 0)
-            NotificationCenter::defaultCenter().post(QStringLiteral("show_hud"));
+            NotificationCenter::defaultCenter().post(Notifications::ShowHud);
     }
     m_items.append(item);
 }
@@ -43,7 +44,7 @@ void QXNetworkHandler::removeItem(QXNetworkItem* item) {
     held->cancel();
     if (held->showHUD() && m_showHUDReqCount > 0) {
         if (--m_showHUDReqCount == 0)
-            NotificationCenter::defaultCenter().post(QStringLiteral("hide_hud"));
+            NotificationCenter::defaultCenter().post(Notifications::HideHud);
     }
 }
 
@@ -69,7 +70,11 @@ quint64 QXNetworkHandler::conURL(const QString& url, int networkType, const QVar
                                  QXNetworkItem::FailureBlock failureBlock) {
     const quint64 hash = QXNetworkItem::hashOf(delegate);
     const auto item =
-        std::make_shared<QXNetworkItem>(networkType, url, params, delegate, hash, showHUD,
+        std::make_shared<QXNetworkItem>(url, params,
+                                        QXNetworkItem::Options{.networkType = networkType,
+                                                               .delegate = delegate,
+                                                               .hashValue = hash,
+                                                               .showHUD = showHUD},
                                         std::move(successBlock), std::move(failureBlock));
     item->start();
     return hash;

@@ -4,11 +4,11 @@
 #include "core/net/PathMethod.h"
 #include "core/net/QXNetworkHandler.h"
 #include "core/net/Reply.h"
+#include "core/net/RequestListener.h"
 #include "core/net/StringCommon.h"
 #include "core/net/Timeouts.h"
-#include "core/ui/WaitVC.h"
-#include "platform/AppEvents.h"
-#include "platform/Log.h"
+#include "platform/screens/AppEvents.h"
+#include "platform/services/Log.h"
 
 #include <QFile>
 #include <QMetaMethod>
@@ -55,19 +55,13 @@ QXNetworkError transportError(const QNetworkReply* reply) {
 }
 } // namespace
 
-QXNetworkItem::QXNetworkItem(int networkType, const QString& url, const QVariantMap& params,
-                             QObject* delegate, quint64 hashValue, bool showHUD, bool writeCache,
-                             bool readCache, SuccessBlock successBlock, FailureBlock failureBlock)
-    : m_networkType(networkType), m_url(url), m_params(params), m_delegate(delegate),
-      m_hadDelegate(delegate != nullptr), m_hashValue(hashValue), m_showHUD(showHUD),
-      m_writeCache(writeCache), m_readCache(readCache), m_success(std::move(successBlock)),
-      m_failure(std::move(failureBlock)) {}
-
-QXNetworkItem::QXNetworkItem(int networkType, const QString& url, const QVariantMap& params,
-                             QObject* delegate, quint64 hashValue, bool showHUD,
+QXNetworkItem::QXNetworkItem(const QString& url, const QVariantMap& params, const Options& options,
                              SuccessBlock successBlock, FailureBlock failureBlock)
-    : QXNetworkItem(networkType, url, params, delegate, hashValue, showHUD, false, false,
-                    std::move(successBlock), std::move(failureBlock)) {}
+    : m_networkType(options.networkType), m_url(url), m_params(params),
+      m_delegate(options.delegate), m_hadDelegate(options.delegate != nullptr),
+      m_hashValue(options.hashValue), m_showHUD(options.showHUD), m_writeCache(options.writeCache),
+      m_readCache(options.readCache), m_success(std::move(successBlock)),
+      m_failure(std::move(failureBlock)) {}
 
 QXNetworkItem::QXNetworkItem(int networkType, const QString& url, QObject* delegate,
                              quint64 hashValue, StartBlock startBlock, DataBlock successBlock,
@@ -95,7 +89,7 @@ void QXNetworkItem::start() {
 }
 
 void QXNetworkItem::startForm(const Ptr& self) {
-    WaitVC::showWaitViewWithMessage(QStringLiteral("加载中.."));
+    RequestAnnouncer::started();
     if (m_networkType != kTypeFormPost)
         return;
 
@@ -106,7 +100,7 @@ void QXNetworkItem::startForm(const Ptr& self) {
         QFile file(m_cachePath);
         if (file.open(QIODevice::ReadOnly)) {
             const QVariant reply = parseReply(file.readAll());
-            WaitVC::closeWaitView();
+            RequestAnnouncer::ended();
             if (const SuccessBlock success = m_success)
                 success(reply);
             return;
@@ -194,7 +188,7 @@ void QXNetworkItem::finished() {
         }
         if (const SuccessBlock success = m_success; success && !silent) {
             const QVariant parsed = parseReply(body);
-            WaitVC::closeWaitView();
+            RequestAnnouncer::ended();
             success(parsed);
         }
     }

@@ -23,7 +23,9 @@ struct QXNetworkError {
 // the failure block. Optionally answers from, and writes, a reply cache file.
 //
 // Create it in a shared_ptr, keep it if you like, then call start():
-//     auto item = std::make_shared<QXNetworkItem>(2, url, params, nullptr, 0, true, ok, failed);
+//     auto item = std::make_shared<QXNetworkItem>(url, params, QXNetworkItem::Options{.showHUD =
+//     true},
+//                                                 ok, failed);
 //     item->start();
 // The registry (QXNetworkHandler) holds a running item until its callbacks have run, so the
 // caller may drop its pointer at any time. Blocks run on the main thread. An item given a
@@ -40,13 +42,21 @@ public:
     static constexpr int kTypeGet = 1;
     static constexpr int kTypeFormPost = 2;
 
-    // A form request; type 2 is the only one that sends anything.
-    QXNetworkItem(int networkType, const QString& url, const QVariantMap& params, QObject* delegate,
-                  quint64 hashValue, bool showHUD, bool writeCache, bool readCache,
+    // How a form request goes out. A delegate (the screen that sent it) silences a reply that
+    // arrives after it is gone; hashValue is what the registry's cancel by delegate compares;
+    // showHUD counts the item for the registry's "show_hud"/"hide_hud".
+    struct Options {
+        int networkType = kTypeFormPost; // type 2 is the only one that sends anything
+        QObject* delegate = nullptr;
+        quint64 hashValue = 0;
+        bool showHUD = false;
+        bool writeCache = false;
+        bool readCache = false;
+    };
+
+    // A form request.
+    QXNetworkItem(const QString& url, const QVariantMap& params, const Options& options,
                   SuccessBlock successBlock, FailureBlock failureBlock);
-    QXNetworkItem(int networkType, const QString& url, const QVariantMap& params, QObject* delegate,
-                  quint64 hashValue, bool showHUD, SuccessBlock successBlock,
-                  FailureBlock failureBlock);
     // A download: a POST with no fields (type 2) or a GET (type 1); the success block receives
     // the raw body. No toast, no time-out, no cache. A delegate with an invokable
     // setProgress(double) hears the progress.

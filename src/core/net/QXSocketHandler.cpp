@@ -1,6 +1,6 @@
 #include "core/net/QXSocketHandler.h"
 
-#include "platform/Config.h"
+#include "platform/services/Config.h"
 
 #include <QHostAddress>
 #include <QTcpSocket>

@@ -6,6 +6,7 @@ class QTcpSocket;
 
 // A shared TCP client for the server at the settings socket/host and socket/port. It connects
 // and disconnects; nothing is written or read.
+// Nothing calls it yet.
 class QXSocketHandler : public QObject {
     Q_OBJECT
 public:

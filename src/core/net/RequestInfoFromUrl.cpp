@@ -1,15 +1,16 @@
 #include "core/net/RequestInfoFromUrl.h"
 
 #include "core/net/Reply.h"
+#include "core/net/RequestListener.h"
 #include "core/net/ServerAddress.h"
 #include "core/store/NewsModel.h"
+#include "core/store/SettingsKeys.h"
 #include "core/store/UserInfoManager.h"
-#include "core/ui/WaitVC.h"
-#include "platform/AlertView.h"
-#include "platform/Config.h"
-#include "platform/Log.h"
-#include "platform/SocialClient.h"
-#include "platform/UserDefaults.h"
+#include "platform/services/Config.h"
+#include "platform/services/Log.h"
+#include "platform/services/SocialClient.h"
+#include "platform/services/UserDefaults.h"
+#include "platform/views/AlertView.h"
 
 #include <QPointer>
 #include <optional>
@@ -58,8 +59,8 @@ QXNetworkItem::Ptr RequestInfoFromUrl::startAction(const QVariantMap& dictionary
     const bool guarded = context != nullptr;
     QPointer<QObject> guard(context);
     auto item = std::make_shared<QXNetworkItem>(
-        QXNetworkItem::kTypeFormPost, ServerAddress::actionUrl(action), dictionary, delegate,
-        kActionHash, true,
+        ServerAddress::actionUrl(action), dictionary,
+        QXNetworkItem::Options{.delegate = delegate, .hashValue = kActionHash, .showHUD = true},
         [success, guarded, guard](const QVariant& reply) {
             qCDebug(lcDiag).noquote() << "===" << reply;
             if (success && !(guarded && !guard))
@@ -83,8 +84,7 @@ void RequestInfoFromUrl::requestInfoOfDictionary(const QVariantMap& dictionary,
 
 void RequestInfoFromUrl::onMessageHeader(const QString& header, const QString& messageType) {
     const QVariantMap fields{
-        {QStringLiteral("jurisdiction"),
-         UserDefaults::standard().string(QStringLiteral("memberLevel"))},
+        {QStringLiteral("jurisdiction"), UserDefaults::standard().string(Keys::MemberLevel)},
         {QStringLiteral("messageType"), messageType},
         {QStringLiteral("args1"), UserInfoManager::sharedInstance().getUserJobNumber()},
         {QStringLiteral("messageHeader"), header},
@@ -94,10 +94,10 @@ void RequestInfoFromUrl::onMessageHeader(const QString& header, const QString& m
         [](const QVariant& reply) {
             qCDebug(lcDiag).noquote() << "---" << reply;
             // Only a reply that says so counts as recorded.
-            WaitVC::showWaitViewWithMessage(Reply::isSuccess(reply) ? QStringLiteral("记录成功")
-                                                                    : QStringLiteral("记录失败"));
+            RequestAnnouncer::message(Reply::isSuccess(reply) ? QStringLiteral("记录成功")
+                                                              : QStringLiteral("记录失败"));
         },
-        [](const QXNetworkError&) { WaitVC::showWaitViewWithMessage(QStringLiteral("记录失败")); });
+        [](const QXNetworkError&) { RequestAnnouncer::message(QStringLiteral("记录失败")); });
 }
 
 void RequestInfoFromUrl::onMultiShareButtonClicked(const QString& type, const QVariant& content) {

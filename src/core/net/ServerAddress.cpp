@@ -1,6 +1,6 @@
 #include "core/net/ServerAddress.h"
 
-#include "platform/Config.h"
+#include "platform/services/Config.h"
 
 #include <QUrl>
 

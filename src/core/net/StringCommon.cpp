@@ -1,6 +1,6 @@
 #include "core/net/StringCommon.h"
 
-#include "platform/Paths.h"
+#include "platform/services/Paths.h"
 
 #include <QCryptographicHash>
 #include <bit>

@@ -1,7 +1,7 @@
 #include "core/store/DataBaseQueueManager.h"
 
-#include "platform/Log.h"
-#include "platform/Paths.h"
+#include "platform/services/Log.h"
+#include "platform/services/Paths.h"
 
 #include <QFile>
 
@@ -30,8 +30,7 @@ bool DataBaseQueueManager::copyDatabaseIfNeed() {
     if (!QFile::copy(bundleDatabasePath(), target))
         return false;
     // A copy out of the bundle keeps the bundle's read-only mode; the working copy is written.
-    if (!QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                                           QFile::ReadOther)) {
+    if (!QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner)) {
         QFile::remove(target);
         return false;
     }
@@ -51,7 +50,9 @@ void DataBaseQueueManager::initQueue() {
 std::shared_ptr<DatabaseQueue> DataBaseQueueManager::dataBaseQueue() {
     std::lock_guard lock(m_mutex);
     const QString documents = documentPath();
-    if (m_setUpFor != documents) {
+    // A cleared documents folder took the working copy: start a new one rather than write into
+    // the removed file.
+    if (m_setUpFor != documents || (m_queue && !QFile::exists(databaseFilePath()))) {
         m_setUpFor = documents;
         m_queue.reset();
         if (copyDatabaseIfNeed())

@@ -1,9 +1,9 @@
 #include "core/store/DataMessageManager.h"
 
 #include "core/store/StoreValue.h"
-#include "platform/Log.h"
-#include "platform/Paths.h"
-#include "platform/PropertyList.h"
+#include "platform/services/Log.h"
+#include "platform/services/Paths.h"
+#include "platform/services/PropertyList.h"
 
 #include <QFile>
 #include <QVariantMap>
@@ -83,14 +83,5 @@ std::optional<QVariantList> DataMessageManager::readThePlist() const {
 }
 
 bool DataMessageManager::setAside() {
-    const QString path = filePath();
-    QString target = path + QStringLiteral(".damaged");
-    for (int n = 2; QFile::exists(target); ++n)
-        target = path + QStringLiteral(".damaged-%1").arg(n);
-    if (!QFile::rename(path, target)) {
-        qCWarning(lcDiag).noquote() << "push message store unreadable and cannot be kept aside";
-        return false;
-    }
-    qCWarning(lcDiag).noquote() << "push message store unreadable, kept as" << target;
-    return true;
+    return Paths::setAside(filePath(), QStringLiteral("push message store"));
 }

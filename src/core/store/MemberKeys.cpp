@@ -1,8 +1,9 @@
 #include "core/store/MemberKeys.h"
 
 #include "core/net/Reply.h"
-#include "platform/SecureStore.h"
-#include "platform/UserDefaults.h"
+#include "core/store/SettingsKeys.h"
+#include "platform/services/SecureStore.h"
+#include "platform/services/UserDefaults.h"
 
 #include <QStringList>
 
@@ -62,31 +63,31 @@ PlatformUser qqUser(const QString& uid, const QVariantMap& rawData) {
 }
 
 bool storeMember(const QString& jobNumber, const QString& password, const QVariantMap& data) {
-    put(QStringLiteral("jobNumber"), jobNumber);
+    put(Keys::JobNumber, jobNumber);
     const bool kept = SecureStore().set(QStringLiteral("password"), password);
-    for (const char* key : {"memberLevel", "name", "nickname", "id"})
-        put(QLatin1String(key), Reply::text(data, QLatin1String(key)));
+    for (const QString& key : {Keys::MemberLevel, Keys::Name, Keys::Nickname, Keys::Id})
+        put(key, Reply::text(data, key));
     UserDefaults::standard().synchronize();
     return kept;
 }
 
 QVariantMap storePlatformUser(const PlatformUser& user, const QString& accessToken) {
-    put(QStringLiteral("TPuserID"), user.uid);
+    put(Keys::TPuserID, user.uid);
     SecureStore secure;
     if (accessToken.isEmpty())
         secure.remove(QStringLiteral("TPaccessToken"));
     else
         secure.set(QStringLiteral("TPaccessToken"), accessToken);
-    put(QStringLiteral("TPnickname"), user.nickname);
-    put(QStringLiteral("TPgender"), user.gender);
-    put(QStringLiteral("TPfigureURL"), user.figureURL);
-    put(QStringLiteral("TPprovince"), user.province);
-    put(QStringLiteral("TPcity"), user.city);
-    put(QStringLiteral("country"), kCountry);
+    put(Keys::TPnickname, user.nickname);
+    put(Keys::TPgender, user.gender);
+    put(Keys::TPfigureURL, user.figureURL);
+    put(Keys::TPprovince, user.province);
+    put(Keys::TPcity, user.city);
+    put(Keys::Country, kCountry);
     UserDefaults::standard().synchronize();
 
     QVariantMap fields;
-    putField(fields, QStringLiteral("uid"), UserDefaults::standard().string("TPuserID"));
+    putField(fields, QStringLiteral("uid"), UserDefaults::standard().string(Keys::TPuserID));
     putField(fields, QStringLiteral("nickname"), user.nickname);
     putField(fields, QStringLiteral("gender"), user.gender);
     putField(fields, QStringLiteral("figureURL"), user.figureURL);
@@ -101,10 +102,22 @@ QVariantMap storePlatformUser(const PlatformUser& user, const QString& accessTok
 }
 
 void storePlatformMember(const QVariantMap& data) {
-    put(QStringLiteral("memberLevel"), Reply::text(data, QStringLiteral("memberLevel")));
-    put(QStringLiteral("jobNumber"), Reply::text(data, QStringLiteral("uid")));
-    for (const char* key : {"id", "figureURL", "gender", "nickname"})
-        put(QLatin1String(key), Reply::text(data, QLatin1String(key)));
+    put(Keys::MemberLevel, Reply::text(data, QStringLiteral("memberLevel")));
+    put(Keys::JobNumber, Reply::text(data, QStringLiteral("uid")));
+    for (const QString& key : {Keys::Id, Keys::FigureURL, Keys::Gender, Keys::Nickname})
+        put(key, Reply::text(data, key));
     UserDefaults::standard().synchronize();
+}
+
+void removeMember() {
+    UserDefaults& defaults = UserDefaults::standard();
+    defaults.set(QStringLiteral("memberLevel"), QStringLiteral("0"));
+    defaults.synchronize();
+    for (const char* key : {"nickname", "id", "jobNumber", "phone", "gender", "figureURL", "name"})
+        defaults.remove(QLatin1String(key));
+    defaults.synchronize();
+    SecureStore secure;
+    secure.remove(QStringLiteral("password"));
+    secure.remove(QStringLiteral("TPaccessToken"));
 }
 } // namespace MemberKeys

@@ -42,4 +42,9 @@ QVariantMap storePlatformUser(const PlatformUser& user, const QString& accessTok
 // A platform sign-in reply with state 0: "memberLevel", "jobNumber" (from "uid"), "id",
 // "figureURL", "gender" and "nickname" of its data.
 void storePlatformMember(const QVariantMap& data);
+
+// Sign-out: "memberLevel" becomes "0"; "nickname", "id", "jobNumber", "phone", "gender",
+// "figureURL" and "name" go, and so do the ID-card characters and the platform's access token
+// in the secure store. Everything else stays.
+void removeMember();
 } // namespace MemberKeys

@@ -1,7 +1,7 @@
 #include "core/store/NewsModel.h"
 
 #include "core/store/StoreValue.h"
-#include "platform/KeyedArchive.h"
+#include "platform/services/KeyedArchive.h"
 
 #include <QHash>
 

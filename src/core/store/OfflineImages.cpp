@@ -1,7 +1,7 @@
 #include "core/store/OfflineImages.h"
 
 #include "core/net/PathMethod.h"
-#include "platform/Paths.h"
+#include "platform/services/Paths.h"
 
 namespace OfflineImages {
 QString settingsKey(const QString& newsid) {

@@ -1,6 +1,6 @@
 #include "core/store/SettingsKeys.h"
 
-#include "platform/UserDefaults.h"
+#include "platform/services/UserDefaults.h"
 
 bool isSignedIn() {
     return UserDefaults::standard().contains(Keys::JobNumber);

@@ -4,6 +4,7 @@
 #include <memory>
 
 // The stored sign-in flag. Main thread.
+// Nothing calls it yet but UserCache; the screens read isSignedIn().
 class User {
 public:
     // The shared user, made on first call and again after logout.

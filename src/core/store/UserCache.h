@@ -7,6 +7,7 @@
 #include <optional>
 
 // The table "user" of the user database: one row per saved sign-in flag.
+// Nothing calls it yet.
 class UserCache : public BaseDAO<User> {
 public:
     UserCache(); // creates the table when missing

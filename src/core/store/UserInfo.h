@@ -5,6 +5,7 @@
 
 // A user record kept in memory only. shareUserInfo answers this record's own nested record,
 // made on first call.
+// Nothing calls it yet.
 class UserInfo {
 public:
     UserInfo();

@@ -1,12 +1,11 @@
 #include "core/store/UserInfoManager.h"
 
-#include "platform/SecureStore.h"
-#include "platform/UserDefaults.h"
+#include "core/store/SettingsKeys.h"
+#include "platform/services/SecureStore.h"
+#include "platform/services/UserDefaults.h"
 
 namespace {
 const QString kHandPwd = QStringLiteral("handPwd");
-const QString kHandPwdOpen = QStringLiteral("handPwdOpen");
-const QString kJobNumber = QStringLiteral("jobNumber");
 } // namespace
 
 UserInfoManager& UserInfoManager::sharedInstance() {
@@ -35,23 +34,23 @@ QString UserInfoManager::getUserHandPassward() const {
 
 void UserInfoManager::saveHandPasswardOpenOrDown(bool open) {
     UserDefaults& defaults = UserDefaults::standard();
-    defaults.remove(kHandPwdOpen);
-    defaults.set(kHandPwdOpen, open);
+    defaults.remove(Keys::HandPwdOpen);
+    defaults.set(Keys::HandPwdOpen, open);
     defaults.synchronize();
 }
 
 bool UserInfoManager::getHandPasswardOpenOrDown() const {
-    return UserDefaults::standard().boolean(kHandPwdOpen);
+    return UserDefaults::standard().boolean(Keys::HandPwdOpen);
 }
 
 void UserInfoManager::saveUserJobNumber(const QString& jobNumber) {
     UserDefaults& defaults = UserDefaults::standard();
-    defaults.remove(kJobNumber);
+    defaults.remove(Keys::JobNumber);
     if (!jobNumber.isNull())
-        defaults.set(kJobNumber, jobNumber);
+        defaults.set(Keys::JobNumber, jobNumber);
     defaults.synchronize();
 }
 
 QString UserInfoManager::getUserJobNumber() const {
-    return UserDefaults::standard().string(kJobNumber);
+    return UserDefaults::standard().string(Keys::JobNumber);
 }

@@ -1,6 +1,6 @@
 #include "core/ui/ProgressWidgets.h"
 
-#include "platform/ProgressBar.h"
+#include "platform/views/ProgressBar.h"
 
 namespace ProgressWidgets {
 namespace {

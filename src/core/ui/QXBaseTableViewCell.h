@@ -1,11 +1,12 @@
 #pragma once
 
-#include "platform/TableViewCell.h"
+#include "platform/views/TableViewCell.h"
 
 #include <QVariant>
 
 // A table cell laid out from one data object, which can tell the height of its row for an object.
 // Subclasses lay themselves out in initWithData and hide heightWithData with their own rule.
+// No cell derives from it yet.
 class QXBaseTableViewCell : public TableViewCell {
     Q_OBJECT
 public:

@@ -1,17 +1,20 @@
 #include "core/ui/QXBaseViewController.h"
 
 #include "core/store/NewsModel.h"
-#include "platform/Bundle.h"
-#include "platform/Button.h"
-#include "platform/Device.h"
-#include "platform/Fonts.h"
-#include "platform/ImageView.h"
-#include "platform/NavigationController.h"
-#include "platform/NetworkStatus.h"
-#include "platform/ScrollView.h"
-#include "platform/Tags.h"
-#include "platform/UserDefaults.h"
-#include "platform/WebImageLoader.h"
+#include "core/store/SettingsKeys.h"
+#include "core/ui/ViewCommon.h"
+#include "platform/screens/Device.h"
+#include "platform/screens/NavigationController.h"
+#include "platform/screens/StatusBar.h"
+#include "platform/services/Bundle.h"
+#include "platform/services/NetworkStatus.h"
+#include "platform/services/UserDefaults.h"
+#include "platform/services/WebImageLoader.h"
+#include "platform/views/Button.h"
+#include "platform/views/Fonts.h"
+#include "platform/views/ImageView.h"
+#include "platform/views/ScrollView.h"
+#include "platform/views/Tags.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -24,16 +27,9 @@
 namespace {
 constexpr int kLeftButtonTag = 500;
 
-QRect frame(double x, double y, double w, double h) {
-    return QRectF(x, y, w, h).toRect();
-}
-
-double screenW() {
-    return Device::screenSize().width();
-}
-double screenH() {
-    return Device::screenSize().height();
-}
+using ViewCommon::frame;
+using ViewCommon::screenH;
+using ViewCommon::screenW;
 } // namespace
 
 QXBaseViewController::QXBaseViewController(QWidget* parent) : ViewController(parent) {}
@@ -57,7 +53,7 @@ QColor QXBaseViewController::buttonPurple() {
 }
 
 bool QXBaseViewController::isNight() {
-    return UserDefaults::standard().boolean("dayOrNight");
+    return UserDefaults::standard().boolean(Keys::DayOrNight);
 }
 
 bool QXBaseViewController::isIOS7OrLater() {
@@ -77,6 +73,8 @@ void QXBaseViewController::setBackground(QWidget* view, const QColor& color) {
 
 void QXBaseViewController::viewDidLoad() {
     ViewController::viewDidLoad();
+    StatusBar::shared().setStyle(StatusBar::Style::Default, true);
+    StatusBar::shared().setHidden(false, StatusBar::Animation::Fade);
     if (NavigationController* nav = navigationController())
         nav->setNavigationBarHidden(true);
     m_bgImage = new ImageView(this);

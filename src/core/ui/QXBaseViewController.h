@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/Button.h"
-#include "platform/ImageView.h"
-#include "platform/ScrollView.h"
-#include "platform/ViewController.h"
+#include "platform/screens/ViewController.h"
+#include "platform/views/Button.h"
+#include "platform/views/ImageView.h"
+#include "platform/views/ScrollView.h"
 
 #include <QColor>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "core/ui/QXTableViewController.h"
 
-#include "platform/Device.h"
+#include "platform/screens/Device.h"
 
 QXTableViewController::QXTableViewController(QWidget* parent) : QXBaseViewController(parent) {}
 

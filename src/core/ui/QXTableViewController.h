@@ -1,15 +1,16 @@
 #pragma once
 
 #include "core/ui/QXBaseViewController.h"
-#include "platform/RefreshFooter.h"
-#include "platform/RefreshHeader.h"
-#include "platform/TableView.h"
+#include "platform/views/RefreshFooter.h"
+#include "platform/views/RefreshHeader.h"
+#include "platform/views/TableView.h"
 
 #include <QPointer>
 
 // A screen that shows a paged table: pulling the table down reloads its first page, pulling past
 // its end loads more. Subclasses give the table its data source and delegate, load in reloadData
 // and loadMoreData, and end the refresh controls when their data arrives.
+// No screen derives from it yet.
 class QXTableViewController : public QXBaseViewController {
     Q_OBJECT
 public:

@@ -1,7 +1,7 @@
 #include "core/ui/Screens.h"
 
-#include "platform/NavigationController.h"
-#include "platform/ViewController.h"
+#include "platform/screens/NavigationController.h"
+#include "platform/screens/ViewController.h"
 
 #include <QHash>
 

@@ -41,11 +41,14 @@ inline const QString ActivityCenter = QStringLiteral("activityCenter");
 inline const QString Limit = QStringLiteral("limit");
 inline const QString WeatherReport = QStringLiteral("weatherReport");
 inline const QString AppRecommend = QStringLiteral("appRecommend");
+// args "newsId" and "title" (the news item's); the screen emits commentSaved() after each saved
+// comment, which an opener connects to by name.
 inline const QString CommentList = QStringLiteral("commentList");
 inline const QString SetPassword = QStringLiteral("setPassword");
 inline const QString OwnProfile = QStringLiteral("ownProfile");
 inline const QString HeadImage = QStringLiteral("headImage");
 inline const QString Feedback = QStringLiteral("feedback");
+// args "title", "info" and "time": the texts the page shows.
 inline const QString SystemMessage = QStringLiteral("systemMessage");
 
 } // namespace Screens

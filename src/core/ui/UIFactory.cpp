@@ -1,10 +1,10 @@
 #include "core/ui/UIFactory.h"
 
-#include "platform/ActionSheet.h"
-#include "platform/AlertView.h"
-#include "platform/Bundle.h"
-#include "platform/Button.h"
-#include "platform/ImageView.h"
+#include "platform/services/Bundle.h"
+#include "platform/views/ActionSheet.h"
+#include "platform/views/AlertView.h"
+#include "platform/views/Button.h"
+#include "platform/views/ImageView.h"
 
 #include <QLabel>
 #include <QLineEdit>

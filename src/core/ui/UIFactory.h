@@ -7,7 +7,7 @@
 #include <QString>
 #include <functional>
 
-#include "platform/ActivityIndicatorView.h"
+#include "platform/views/ActivityIndicatorView.h"
 
 class AlertView;
 class ActionSheet;

@@ -1,5 +1,9 @@
 #include "core/ui/ViewCommon.h"
 
+#include "platform/screens/Device.h"
+#include "platform/views/ScrollView.h"
+
+#include <QRectF>
 #include <QWidget>
 
 namespace ViewCommon {
@@ -32,5 +36,30 @@ void removeAllSubviews(QWidget* view) {
             return;
         delete children.last();
     }
+}
+
+QRect frame(double x, double y, double w, double h) {
+    return QRectF(x, y, w, h).toRect();
+}
+
+void fillBackground(QWidget* view, const QBrush& brush) {
+    if (!view)
+        return;
+    if (auto* scroll = qobject_cast<ScrollView*>(view)) {
+        scroll->setBackground(brush);
+        return;
+    }
+    view->setAutoFillBackground(true);
+    QPalette p = view->palette();
+    p.setBrush(QPalette::Window, brush);
+    view->setPalette(p);
+}
+
+double screenW() {
+    return Device::screenSize().width();
+}
+
+double screenH() {
+    return Device::screenSize().height();
 }
 } // namespace ViewCommon

@@ -1,9 +1,10 @@
 #include "core/ui/WaitVC.h"
 
+#include "core/net/RequestListener.h"
 #include "core/net/Timeouts.h"
-#include "platform/HudView.h"
-#include "platform/Tags.h"
-#include "platform/Window.h"
+#include "platform/screens/Window.h"
+#include "platform/views/HudView.h"
+#include "platform/views/Tags.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -21,12 +22,25 @@ void removeView(QWidget* view) {
     view->hide();
     view->deleteLater();
 }
+
+// A form action's start shows the loading toast, its end takes off the earliest toast.
+class ToastFollowsRequests : public RequestListener {
+public:
+    void requestStarted() override { WaitVC::showWaitViewWithMessage(QStringLiteral("加载中..")); }
+    void requestEnded() override { WaitVC::closeWaitView(); }
+    void requestMessage(const QString& text) override { WaitVC::showWaitViewWithMessage(text); }
+};
 } // namespace
 
 WaitViewDelegate::~WaitViewDelegate() {
     WaitVC& vc = WaitVC::sharedInstance();
     if (vc.waitDelegate() == this)
         vc.setWaitDelegate(nullptr);
+}
+
+void WaitVC::followRequests() {
+    static ToastFollowsRequests listener;
+    RequestAnnouncer::setListener(&listener);
 }
 
 WaitVC& WaitVC::sharedInstance() {

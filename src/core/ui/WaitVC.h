@@ -19,6 +19,10 @@ public:
 
     static WaitVC& sharedInstance();
 
+    // Lets the toast follow net's requests: "加载中.." while a form action runs, and net's own
+    // messages. The application does this once at start.
+    static void followRequests();
+
     // Adds a text box over everything for Timeouts::toastMs() (between its fades); touches pass
     // through it. Earlier boxes stay: each call adds its own.
     static void showWaitViewWithMessage(const QString& message);

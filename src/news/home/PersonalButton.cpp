@@ -7,8 +7,8 @@
 #include "core/ui/QXBaseViewController.h"
 #include "core/ui/Screens.h"
 #include "core/ui/WaitVC.h"
-#include "platform/BadgeView.h"
-#include "platform/UserDefaults.h"
+#include "platform/services/UserDefaults.h"
+#include "platform/views/BadgeView.h"
 
 #include <QAbstractButton>
 
@@ -37,9 +37,8 @@ void PersonalButton::checkMessage() {
     }
     QPointer<PersonalButton> self(this);
     auto item = std::make_shared<QXNetworkItem>(
-        QXNetworkItem::kTypeFormPost,
         ServerAddress::actionUrl(QStringLiteral("messagecenter/messagecenterList_app.do")), params,
-        this, 1, false,
+        QXNetworkItem::Options{.delegate = this, .hashValue = 1},
         [self](const QVariant& reply) {
             if (self)
                 self->messagesReplied(reply);

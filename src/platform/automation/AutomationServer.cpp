@@ -1,12 +1,12 @@
 #include "platform/automation/AutomationServer.h"
 
-#include "platform/AppEvents.h"
-#include "platform/Tags.h"
-#include "platform/UserDefaults.h"
-#include "platform/ViewController.h"
-#include "platform/Window.h"
 #include "platform/automation/AutomationTree.h"
 #include "platform/automation/SyntheticInput.h"
+#include "platform/screens/AppEvents.h"
+#include "platform/screens/ViewController.h"
+#include "platform/screens/Window.h"
+#include "platform/services/UserDefaults.h"
+#include "platform/views/Tags.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -20,7 +20,9 @@
 #include <memory>
 
 namespace {
-constexpr qsizetype kMaxLine = 1 << 20;
+constexpr qsizetype kMaxLine = AutomationServer::kMaxLine;
+// What Qt may read ahead from a client's socket; past it the client waits for us.
+constexpr qint64 kReadAhead = 64 << 10;
 constexpr int kDefaultSwipeMs = 300;
 constexpr int kMaxSwipeMs = 10000;
 constexpr int kSwipeStepMs = 16;
@@ -96,7 +98,9 @@ QString AutomationServer::path() const {
 
 void AutomationServer::onNewConnection() {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-        m_clients.insert(socket, Client{socket, {}, {}, false});
+        m_clients.insert(socket, Client{socket, {}, {}, 0, false, false});
+        socket->setReadBufferSize(kReadAhead);
+        connect(socket, &QLocalSocket::bytesWritten, this, [this, socket] { processNext(socket); });
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QObject::destroyed, this, [this, socket] { m_clients.remove(socket); });
@@ -109,27 +113,57 @@ void AutomationServer::onReadyRead(QLocalSocket* socket) {
         return;
     Client& c = it.value();
     c.buffer += socket->readAll();
+    if (c.discarding) {
+        const qsizetype nl = c.buffer.indexOf('\n');
+        c.buffer.remove(0, nl < 0 ? c.buffer.size() : nl + 1);
+        c.discarding = nl < 0;
+    }
     qsizetype nl;
     while ((nl = c.buffer.indexOf('\n')) >= 0) {
         QByteArray line = c.buffer.left(nl).trimmed();
         c.buffer.remove(0, nl + 1);
-        if (!line.isEmpty())
+        if (line.size() > kMaxLine) {
+            c.pending << QByteArray(); // the over-long line's error
+        } else if (!line.isEmpty()) {
+            c.pendingBytes += line.size();
             c.pending << line;
+        }
     }
     if (c.buffer.size() > kMaxLine) {
-        // Answered as a request of its own so the answers stay in step with the lines.
+        // Answered as a request of its own so the answers stay in step with the lines; the
+        // rest of the line is no request.
         c.buffer.clear();
+        c.discarding = true;
         c.pending << QByteArray();
     }
+    if (dropIfBacklogged(socket))
+        return;
     processNext(socket);
+}
+
+bool AutomationServer::dropIfBacklogged(QLocalSocket* socket) {
+    auto it = m_clients.find(socket);
+    if (it == m_clients.end())
+        return true;
+    if (socket->bytesToWrite() + it->pendingBytes + it->buffer.size() <= kMaxClientBacklog)
+        return false;
+    m_clients.erase(it);
+    socket->disconnect(this);
+    socket->abort();
+    socket->deleteLater();
+    return true;
 }
 
 void AutomationServer::processNext(QLocalSocket* socket) {
     auto it = m_clients.find(socket);
     if (it == m_clients.end() || it->busy || it->pending.isEmpty())
         return;
+    // Answers the client has not read yet wait in our memory: go on when it reads them.
+    if (socket->bytesToWrite() > kReadAhead)
+        return;
     it->busy = true;
     const QByteArray line = it->pending.takeFirst();
+    it->pendingBytes -= line.size();
     QPointer<QLocalSocket> ref(socket);
     QPointer<AutomationServer> self(this);
     auto reply = std::make_shared<bool>(false);
@@ -142,7 +176,7 @@ void AutomationServer::processNext(QLocalSocket* socket) {
         ref->write(QJsonDocument(obj).toJson(QJsonDocument::Compact) + '\n');
         ref->flush();
         auto c = self->m_clients.find(ref.data());
-        if (c == self->m_clients.end())
+        if (c == self->m_clients.end() || self->dropIfBacklogged(ref.data()))
             return;
         c->busy = false;
         QLocalSocket* s = ref.data();
@@ -193,7 +227,8 @@ void AutomationServer::handle(const QByteArray& line, const Reply& reply) {
         return reply(ok());
     }
     if (cmd == "idle") {
-        return reply(ok({{"requests", ActivityMonitor::requests()},
+        return reply(ok({{"idle", ActivityMonitor::idle()},
+                         {"requests", ActivityMonitor::requests()},
                          {"animations", ActivityMonitor::animations()}}));
     }
     reply(fail("unknown command: " + cmd));

@@ -25,6 +25,13 @@ public:
     bool listen(const QString& path, QString* error = nullptr);
     QString path() const;
 
+    // A request line is at most this long; a longer one is answered with an error and the rest
+    // of it, up to its newline, is dropped.
+    static constexpr qsizetype kMaxLine = 1 << 20;
+    // A client whose unread answers and queued requests pass this is dropped: one that sends
+    // and never reads must not make the application grow.
+    static constexpr qint64 kMaxClientBacklog = 4 << 20;
+
     using Reply = std::function<void(const QJsonObject&)>;
     // Runs one request line; reply is called once, at once or (swipe) when it is over.
     void handle(const QByteArray& line, const Reply& reply);
@@ -34,12 +41,16 @@ private:
         QPointer<QLocalSocket> socket;
         QByteArray buffer;
         QList<QByteArray> pending;
+        qint64 pendingBytes = 0;
         bool busy = false;
+        bool discarding = false; // inside an over-long line, until its newline
     };
 
     void onNewConnection();
     void onReadyRead(QLocalSocket* socket);
     void processNext(QLocalSocket* socket);
+    // Drops the client when its backlog is past the bound; true when it was dropped.
+    bool dropIfBacklogged(QLocalSocket* socket);
 
     void tree(const Reply& reply);
     void tap(const QJsonObject& req, const Reply& reply);

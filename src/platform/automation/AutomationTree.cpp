@@ -1,6 +1,6 @@
 #include "platform/automation/AutomationTree.h"
 
-#include "platform/Tags.h"
+#include "platform/views/Tags.h"
 
 #include <QAbstractButton>
 #include <QJsonArray>

@@ -1,6 +1,6 @@
 #include "platform/services/BlockingFetch.h"
 
-#include "platform/WebImageLoader.h"
+#include "platform/services/WebImageLoader.h"
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>

@@ -1,6 +1,6 @@
 #include "platform/services/StreamRequest.h"
 
-#include "platform/AppEvents.h"
+#include "platform/screens/AppEvents.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

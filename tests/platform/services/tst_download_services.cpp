@@ -1,9 +1,9 @@
-#include "platform/Paths.h"
-#include "platform/UserDefaults.h"
-#include "platform/WebImageLoader.h"
 #include "platform/services/BlockingFetch.h"
 #include "platform/services/ImageRecoder.h"
+#include "platform/services/Paths.h"
 #include "platform/services/StreamRequest.h"
+#include "platform/services/UserDefaults.h"
+#include "platform/services/WebImageLoader.h"
 #include "support/TestEnv.h"
 #include "support/TestServer.h"
 

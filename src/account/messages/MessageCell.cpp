@@ -1,0 +1,163 @@
+#include "account/messages/MessageCell.h"
+
+#include "core/net/Reply.h"
+#include "core/store/CommentContent.h"
+#include "core/ui/QXBaseViewController.h"
+#include "platform/screens/Device.h"
+#include "platform/views/Button.h"
+#include "platform/views/Fonts.h"
+
+#include <QFontMetricsF>
+#include <QLabel>
+#include <limits>
+
+namespace {
+QFont courier(double size) {
+    return Fonts::named(QStringLiteral("Courier"), size);
+}
+
+QLabel* label(QWidget* parent, const QRectF& frame, const QString& text, const QFont& font,
+              const QColor& colour, const char* name) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QLatin1String(name));
+    l->setGeometry(frame.toRect());
+    l->setFont(font);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, colour);
+    l->setPalette(p);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    l->setAttribute(Qt::WA_TransparentForMouseEvents);
+    l->show();
+    return l;
+}
+
+QColor textColour() {
+    return QXBaseViewController::isNight() ? QColor(Qt::white) : QColor(Qt::black);
+}
+} // namespace
+
+MessageCell::MessageCell(const QString& reuseIdentifier, QWidget* parent)
+    : TableViewCell(reuseIdentifier, parent) {}
+
+double MessageCell::textHeight(const QString& text, const QFont& font, double width, double limit) {
+    if (text.isEmpty() || width <= 0)
+        return 0;
+    const QFontMetricsF fm(font);
+    const QRectF r = fm.boundingRect(QRectF(0, 0, width, std::numeric_limits<int>::max() / 4),
+                                     Qt::TextWordWrap, text);
+    return std::min(r.height(), limit);
+}
+
+double MessageCell::commentHeight(const QVariantMap& data, double screenWidth,
+                                  double screenHeight) {
+    const auto text = CommentContent::messageText(Reply::text(data, QStringLiteral("content")));
+    const double h1 = textHeight(text.own, courier(15), screenWidth - 16, screenHeight);
+    if (!text.hasQuote)
+        return h1 + 78;
+    const double h2 = textHeight(text.quote, courier(14), screenWidth - 16, 1000);
+    return h1 + h2 + 112;
+}
+
+double MessageCell::recordHeight(const QVariantMap& data, double screenWidth) {
+    return textHeight(Reply::text(data, QStringLiteral("messageContent")), Fonts::system(20),
+                      screenWidth - 16, 1000) +
+           textHeight(Reply::text(data, QStringLiteral("messageHeader")), Fonts::system(20),
+                      screenWidth - 16, 1000) +
+           30;
+}
+
+void MessageCell::initWithData(const QVariantMap& data, bool isComment, int num) {
+    Q_UNUSED(num)
+    if (isComment)
+        buildComment(data);
+    else
+        buildRecord(data);
+}
+
+void MessageCell::buildComment(const QVariantMap& data) {
+    const double W = Device::screenSize().width();
+    QWidget* view = contentView();
+    const auto text = CommentContent::messageText(Reply::text(data, QStringLiteral("content")));
+    const double h1 = textHeight(text.own, courier(15), W - 16, Device::screenSize().height());
+    label(view, QRectF(4, 8, W, 18), Reply::text(data, QStringLiteral("userName")), courier(15),
+          textColour(), "nameLabel");
+    label(view, QRectF(8, 26, W, 22), Reply::text(data, QStringLiteral("args1")), courier(11),
+          QColor(Qt::lightGray), "timeLabel");
+    QLabel* own =
+        label(view, QRectF(8, 48, W - 16, h1), text.own, courier(15), textColour(), "contentLabel");
+    own->setWordWrap(true);
+    double y = 48 + h1;
+    if (text.hasQuote) {
+        const double h2 = textHeight(text.quote, courier(14), W - 16, 1000);
+        auto* box = new QWidget(view);
+        box->setObjectName(QStringLiteral("quoteBox"));
+        box->setGeometry(QRectF(16, 56 + h1, W - 24, h2 + 28).toRect());
+        box->setAutoFillBackground(true);
+        QPalette p = box->palette();
+        p.setColor(QPalette::Window, QXBaseViewController::isNight()
+                                         ? QXBaseViewController::nightGrey().lighter(130)
+                                         : QColor(Qt::white));
+        box->setPalette(p);
+        QColor blue(Qt::blue);
+        blue.setAlphaF(0.5);
+        label(box, QRectF(8, 8, box->width(), 15), text.quoteHead, courier(14), blue,
+              "quoteHeadLabel");
+        QLabel* quote = label(box, QRectF(8, 27, box->width() - 16, h2), text.quote, courier(13),
+                              textColour(), "quoteLabel");
+        quote->setWordWrap(true);
+        box->show();
+        y = box->geometry().bottom() + 1;
+    }
+    auto* link = new Button(view);
+    link->setObjectName(QStringLiteral("newsLink"));
+    link->setGeometry(QRectF(4, y, W - 8, 30).toRect());
+    const QFont font = courier(15);
+    link->setFont(font);
+    QColor grey(Qt::darkGray);
+    grey.setAlphaF(0.5);
+    link->setTitleColor(QXBaseViewController::isNight() ? QColor(Qt::lightGray) : grey);
+    link->setTitleAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    const QString title =
+        QStringLiteral("新闻链接：%1").arg(Reply::text(data, QStringLiteral("newTitle")));
+    link->setText(QFontMetricsF(font).elidedText(title, Qt::ElideRight, W - 8));
+    link->setToolTip(title);
+    connect(link, &QAbstractButton::clicked, this, [this] { newsTitleBtnPressed(); });
+    link->show();
+}
+
+void MessageCell::buildRecord(const QVariantMap& data) {
+    const double W = Device::screenSize().width();
+    QWidget* view = contentView();
+    QString header = Reply::text(data, QStringLiteral("messageHeader"));
+    QString content = Reply::text(data, QStringLiteral("messageContent"));
+    const QString time = Reply::text(data, QStringLiteral("messagetime"));
+    const QString msg = Reply::text(data, QStringLiteral("msg"));
+    if (!msg.isNull() && header.isNull() && content.isNull()) {
+        // A stored push message holds only its text: one line in its 30-point row.
+        m_titleLabel = label(view, QRectF(8, 6, W - 16, 18), QString(), Fonts::boldSystem(14),
+                             textColour(), "titleLabel");
+        m_titleLabel->setText(QFontMetricsF(Fonts::boldSystem(14))
+                                  .elidedText(msg.simplified(), Qt::ElideRight, W - 16));
+        m_infoLabel =
+            label(view, QRectF(8, 24, W, 0), QString(), font(), textColour(), "infoLabel");
+        m_dateLabel = label(view, QRectF(0, 24, W - 8, 0), time, Fonts::system(12),
+                            QColor(Qt::gray), "dateLabel");
+        return;
+    }
+    const double hH = textHeight(header, Fonts::boldSystem(14), W - 16, 1000);
+    m_titleLabel = label(view, QRectF(8, 8, W - 16, hH), header, Fonts::boldSystem(14),
+                         textColour(), "titleLabel");
+    m_titleLabel->setWordWrap(true);
+    const double hC = textHeight(content, Fonts::system(20), W - 16, 1000);
+    m_infoLabel = label(view, QRectF(8, 8 + hH, W - 16, hC), content, Fonts::system(17),
+                        textColour(), "infoLabel");
+    m_infoLabel->setWordWrap(true);
+    m_dateLabel = label(view, QRectF(0, 8 + hH + hC, W - 8, 17), time, Fonts::system(12),
+                        QColor(Qt::gray), "dateLabel");
+    m_dateLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+}
+
+void MessageCell::newsTitleBtnPressed() {
+    if (m_newsTitleBlock)
+        m_newsTitleBlock();
+}

@@ -1,0 +1,126 @@
+#include "account/messages/MessageFeedbackCell.h"
+
+#include "core/net/Reply.h"
+#include "core/ui/QXBaseViewController.h"
+#include "core/ui/UIFactory.h"
+#include "platform/screens/Device.h"
+#include "platform/services/Bundle.h"
+#include "platform/views/Button.h"
+#include "platform/views/Fonts.h"
+
+#include <QFontMetricsF>
+#include <QLabel>
+#include <limits>
+
+namespace {
+QLabel* add(QWidget* parent, QLabel* label, const char* name) {
+    label->setObjectName(QLatin1String(name));
+    label->setParent(parent);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    label->show();
+    return label;
+}
+
+QColor ink(const QColor& day) {
+    return QXBaseViewController::isNight() ? QColor(Qt::lightGray) : day;
+}
+
+// The top of the answer box, below the ask time.
+double answerTop(const QVariantMap& data, double W) {
+    const double hT = MessageFeedbackCell::heightForString(Reply::text(data, "title"), 14, W - 50);
+    return 5 + hT + 5 + 20 + 25;
+}
+} // namespace
+
+MessageFeedbackCell::MessageFeedbackCell(const QString& reuseIdentifier, QWidget* parent)
+    : QXBaseTableViewCell(reuseIdentifier, parent) {}
+
+float MessageFeedbackCell::heightForString(const QString& text, float fontSize, float width) {
+    if (text.isEmpty() || width <= 0)
+        return 0;
+    const QFontMetricsF fm(Fonts::system(fontSize));
+    return float(fm.boundingRect(QRectF(0, 0, width, std::numeric_limits<int>::max() / 4),
+                                 Qt::TextWrapAnywhere, text)
+                     .height());
+}
+
+bool MessageFeedbackCell::isAnswered(const QVariantMap& data) {
+    return Reply::status(data, QStringLiteral("state")) == 0;
+}
+
+double MessageFeedbackCell::rowHeight(const QVariantMap& data, bool open, double W) {
+    const double closed = heightForString(Reply::text(data, "title"), 14, float(W - 16)) +
+                          heightForString(Reply::text(data, "content"), 20, float(W - 16)) + 30;
+    if (!open || !isAnswered(data))
+        return closed;
+    const double hA = heightForString(Reply::text(data, "reply"), 15, float(W - 20));
+    return std::max(closed, answerTop(data, W) + hA + 55 + 5);
+}
+
+void MessageFeedbackCell::initWithData(const QVariantMap& data, bool open) {
+    setData(data);
+    const double W = Device::screenSize().width();
+    const QString title = Reply::text(data, "title");
+    const QString content = Reply::text(data, "content");
+    const float hT = heightForString(title, 14, float(W - 50));
+    m_titleLabel = add(this,
+                       UIFactory::createLabelWithFrame(QRectF(10, 5, W - 50, hT), title,
+                                                       ink(Qt::black), Fonts::system(14), 0),
+                       "titleLabel");
+    const float hQ = heightForString(content, 14, float(W - 50));
+    m_questionLabel =
+        add(this,
+            UIFactory::createLabelWithFrame(QRectF(10, 5 + hT + 5, W - 50, hQ), content,
+                                            ink(Qt::darkGray), Fonts::system(14), 0),
+            "questionLabel");
+    m_questionLabel->setWordWrap(true);
+    m_askTimeLabel = add(this,
+                         UIFactory::createLabelWithFrame(QRectF(10, 5 + hT + 5 + 20, 200, 20),
+                                                         Reply::text(data, "createTime"),
+                                                         ink(Qt::darkGray), Fonts::system(12), 0),
+                         "askTimeLabel");
+
+    m_pullButton = new Button(this);
+    m_pullButton->setObjectName(QStringLiteral("pullButton"));
+    m_pullButton->setGeometry(QRectF(W - 40, 20, 30, 15).toRect());
+    m_pullButton->setBackgroundImage(
+        Bundle::image(QStringLiteral("Rounded-Rectangle-2-copy-53-副本-3-拷贝-10")));
+    m_pullButton->setSelectedBackgroundImage(
+        Bundle::image(QStringLiteral("Rounded-Rectangle-2-copy-53-副本-3-拷贝-11")));
+    connect(m_pullButton, &QAbstractButton::clicked, this, [this] { pullButtonClick(); });
+    m_pullButton->show();
+
+    if (!open || !isAnswered(data))
+        return;
+    const QString reply = Reply::text(data, "reply");
+    const float hA = heightForString(reply, 15, float(W - 20));
+    auto* box = new QWidget(this);
+    box->setObjectName(QStringLiteral("answerBox"));
+    box->setGeometry(QRectF(10, answerTop(data, W), W - 10, hA + 55).toRect());
+    box->setAutoFillBackground(true);
+    QPalette p = box->palette();
+    p.setColor(QPalette::Window, QXBaseViewController::isNight()
+                                     ? QXBaseViewController::nightGrey().lighter(130)
+                                     : QColor(Qt::white));
+    box->setPalette(p);
+    m_answerLabel = add(box,
+                        UIFactory::createLabelWithFrame(QRectF(10, 10, W - 20, hA), reply,
+                                                        ink(Qt::darkGray), Fonts::system(15), 0),
+                        "answerLabel");
+    m_answerLabel->setWordWrap(true);
+    add(box,
+        UIFactory::createLabelWithFrame(QRectF(W - 160, hA + 15, 150, 15), QStringLiteral("管理员"),
+                                        ink(Qt::black), Fonts::system(14), 1),
+        "adminLabel");
+    m_answerTimeLabel = add(box,
+                            UIFactory::createLabelWithFrame(QRectF(W - 160, hA + 30, 150, 15),
+                                                            Reply::text(data, "updateTime"),
+                                                            ink(Qt::black), Fonts::system(12), 1),
+                            "answerTimeLabel");
+    box->show();
+}
+
+void MessageFeedbackCell::pullButtonClick() {
+    if (m_delegate)
+        m_delegate->touchBtnClickWithCell(this);
+}

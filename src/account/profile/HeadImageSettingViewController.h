@@ -1,0 +1,63 @@
+#pragma once
+
+#include "account/profile/HeadImageDelegate.h"
+#include "core/ui/QXBaseViewController.h"
+#include "platform/services/FormDataRequest.h"
+
+#include <QImage>
+#include <QPointer>
+
+class QAbstractButton;
+
+// Replaces the member's avatar: a picture from the album (or the camera, where there is one)
+// is previewed in a circle and uploaded; on success a copy goes to the documents folder's
+// "badge" folder, the delegate hears of it and the screen closes.
+class HeadImageSettingViewController : public QXBaseViewController {
+    Q_OBJECT
+public:
+    static constexpr int kAlbumTag = 100;
+    static constexpr int kCameraTag = 101;
+    static constexpr int kCancelTag = 200;
+    static constexpr int kFinishTag = 201;
+
+    explicit HeadImageSettingViewController(QWidget* parent = nullptr);
+
+    QImage headImage() const { return m_headImage; }
+    void setHeadImage(const QImage& image) { m_headImage = image; }
+    // Not owned; a delegate that is also a QObject is forgotten once destroyed.
+    void setDelegate(HeadImageDelegate* delegate);
+    HeadImageDelegate* delegate() const;
+
+    ImageView* bgIv() const { return m_bgIv; }
+    ImageView* headImageView() const { return m_headImageView; }
+    // The picture the preview shows (the one "完成" uploads).
+    QImage previewImage() const { return m_preview; }
+
+    void initView();
+    void takePhotoBtnClick(QAbstractButton* sender);
+    void cancelOrFinish(QAbstractButton* sender);
+    void imagePickerDidFinishPicking(const QImage& originalImage);
+    void headPortraitSuccess(const QByteArray& body);
+    void headPortraitFail(const QString& error);
+
+    // The upload's bytes: PNG, or JPEG at quality 0.5 when PNG gives nothing.
+    static QByteArray uploadBytes(const QImage& image);
+    // The avatar copy's file name for a reply's path: the text after its last "-", when it is
+    // safe to write; null otherwise.
+    static QString copyFileName(const QString& path);
+
+protected:
+    void viewDidLoad() override;
+
+private:
+    void showPreview(const QImage& image);
+    bool writeCopy(const QString& fileName);
+
+    QImage m_headImage;
+    QImage m_preview;
+    HeadImageDelegate* m_delegate = nullptr;
+    QPointer<QObject> m_delegateObject;
+    bool m_delegateIsObject = false;
+    QPointer<ImageView> m_bgIv;
+    QPointer<ImageView> m_headImageView;
+};

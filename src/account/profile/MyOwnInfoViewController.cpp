@@ -1,0 +1,198 @@
+#include "account/profile/MyOwnInfoViewController.h"
+
+#include "core/net/Reply.h"
+#include "core/net/ServerAddress.h"
+#include "core/net/StringCommon.h"
+#include "core/store/SettingsKeys.h"
+#include "core/ui/UIFactory.h"
+#include "core/ui/WaitVC.h"
+#include "platform/screens/Device.h"
+#include "platform/services/Log.h"
+#include "platform/services/UserDefaults.h"
+#include "platform/views/Button.h"
+#include "platform/views/Fonts.h"
+#include "platform/views/Tags.h"
+
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QSaveFile>
+
+namespace {
+const QString kProfileAction = QStringLiteral("mem/getMember_app.do");
+const QString kChangeAction = QStringLiteral("mem/editMember_app.do");
+// A reply that cannot be read has no message of its own.
+const QString kUnreadable = QStringLiteral("请求失败!");
+
+struct Row {
+    const char* label;
+    const char* key;
+};
+const Row kRows[] = {{"真实姓名：", "name"}, {"工号：", "jobNumber"}, {"昵称：", "nickname"}};
+
+void showTransportError(const QXNetworkError& error) {
+    WaitVC::showWaitViewWithMessage(error.localizedDescription);
+}
+} // namespace
+
+MyOwnInfoViewController::MyOwnInfoViewController(QWidget* parent) : QXBaseViewController(parent) {}
+
+void MyOwnInfoViewController::viewDidLoad() {
+    QXBaseViewController::viewDidLoad();
+    createTitle(QStringLiteral("编辑个人信息"));
+    createLeftButtonWithImage(QStringLiteral("P3-1-1答题成功-2_03"),
+                              [this] { leftNavItemClick(); });
+    initView();
+}
+
+QVariantMap MyOwnInfoViewController::memberFields() const {
+    // The field list ends at the first absent value.
+    QVariantMap fields;
+    const QString id = UserDefaults::standard().string(Keys::Id);
+    if (!id.isNull())
+        fields.insert(QStringLiteral("id"), id);
+    return fields;
+}
+
+void MyOwnInfoViewController::initView() {
+    changeBgImageColor();
+    const QString url = ServerAddress::actionUrl(kProfileAction);
+    const QVariantMap fields = memberFields();
+    const QString cachePath = StringCommon::pathWithfileName(QXNetworkItem::cacheKey(url, fields));
+    QPointer<MyOwnInfoViewController> self(this);
+    // The cache is written here, for a successful reply only.
+    auto item = std::make_shared<QXNetworkItem>(
+        url, fields,
+        QXNetworkItem::Options{.delegate = this,
+                               .hashValue = 1,
+                               .showHUD = true,
+                               .writeCache = false,
+                               .readCache = !m_isPersonalInfoUpdated},
+        [self, cachePath](const QVariant& reply) {
+            if (self)
+                self->profileReplied(reply, cachePath);
+        },
+        showTransportError);
+    QXNetworkItem::setLastRequest(item);
+    item->start();
+}
+
+void MyOwnInfoViewController::profileReplied(const QVariant& reply, const QString& cachePath) {
+    qCDebug(lcDiag) << "personal info returnData :" << reply;
+    const std::optional<int> status = Reply::status(reply);
+    if (!status) {
+        WaitVC::showWaitViewWithMessage(kUnreadable);
+        return;
+    }
+    if (*status != 0) {
+        WaitVC::showWaitViewWithMessage(Reply::message(reply));
+        return;
+    }
+    QSaveFile cache(cachePath);
+    const QByteArray json = QJsonDocument::fromVariant(reply).toJson(QJsonDocument::Compact);
+    if (cache.open(QIODevice::WriteOnly) && cache.write(json) == json.size())
+        cache.commit();
+    buildRows(Reply::object(reply, QStringLiteral("data")));
+}
+
+void MyOwnInfoViewController::buildRows(const QVariantMap& data) {
+    if (m_rowsBuilt)
+        return;
+    m_rowsBuilt = true;
+    const QSizeF screen = Device::screenSize();
+    const bool ios7 = isIOS7OrLater();
+    const double y0 = ios7 ? 79 : 59;
+    for (int i = 0; i < 3; ++i) {
+        const double y = y0 + 50 * i;
+        QLabel* label = UIFactory::createLabelWithFrame(
+            QRectF(20, y, 140, 20), QString::fromUtf8(kRows[i].label),
+            isNight() ? Qt::white : Qt::black, Fonts::system(18), 0);
+        label->setParent(bgImage());
+        label->show();
+
+        auto* line = new QWidget(bgImage());
+        line->setGeometry(QRectF(0, y + 34, screen.width() - 5, 1).toRect());
+        setBackground(line, QColor(Qt::lightGray));
+        line->show();
+
+        QLineEdit* text = UIFactory::createTextFieldWithFrame(
+            QRectF(160, y, 140, 20), UIFactory::BorderStyle::None, QString(), false);
+        text->setParent(bgImage());
+        text->setObjectName(QStringLiteral("profileField%1").arg(i));
+        Tags::setTag(text, kNameTag + i);
+        text->setFont(Fonts::system(18));
+        text->setText(Reply::text(data, QString::fromUtf8(kRows[i].key)));
+        text->setCursorPosition(0);
+        const bool editable = i == 2;
+        text->setReadOnly(!editable);
+        text->setFocusPolicy(editable ? Qt::StrongFocus : Qt::NoFocus);
+        QPalette p = text->palette();
+        p.setColor(QPalette::Text, editable ? QColor(Qt::black) : QColor(Qt::darkGray));
+        p.setColor(QPalette::Base, Qt::transparent);
+        text->setPalette(p);
+        if (editable)
+            connect(text, &QLineEdit::returnPressed, text, [text] { text->clearFocus(); });
+        text->show();
+    }
+    const double bottom = ios7 ? screen.height() : screen.height() - 20;
+    Button* update = UIFactory::createButtonWithFrame(
+        QRectF(20, bottom - 100, screen.width() - 40, 40), QStringLiteral("更新"),
+        QStringLiteral("圆角矩形-1"), this, [this] { updateBtnClick(); });
+    update->setObjectName(QStringLiteral("updateButton"));
+    update->setTitleColor(Qt::white);
+    update->setParent(bgImage());
+    update->show();
+}
+
+QLineEdit* MyOwnInfoViewController::field(int tag) const {
+    return qobject_cast<QLineEdit*>(Tags::viewWithTag(bgImage(), tag));
+}
+
+void MyOwnInfoViewController::updateBtnClick() {
+    QLineEdit* nicknameField = field(kNicknameTag);
+    if (!nicknameField)
+        return;
+    const QString nickname = nicknameField->text();
+    QVariantMap fields = memberFields();
+    if (fields.contains(QStringLiteral("id")))
+        fields.insert(QStringLiteral("nickname"), nickname);
+    qCDebug(lcDiag) << "param :$" << fields;
+    QPointer<MyOwnInfoViewController> self(this);
+    auto item = std::make_shared<QXNetworkItem>(
+        ServerAddress::actionUrl(kChangeAction), fields,
+        QXNetworkItem::Options{.delegate = this, .hashValue = 1, .showHUD = true},
+        [self, nickname](const QVariant& reply) {
+            if (self)
+                self->changeReplied(nickname, reply);
+        },
+        showTransportError);
+    QXNetworkItem::setLastRequest(item);
+    item->start();
+}
+
+void MyOwnInfoViewController::changeReplied(const QString& nickname, const QVariant& reply) {
+    const std::optional<int> status = Reply::status(reply);
+    if (!status) {
+        WaitVC::showWaitViewWithMessage(kUnreadable);
+        return;
+    }
+    const QString msg = Reply::message(reply);
+    if (!msg.isEmpty())
+        WaitVC::showWaitViewWithMessage(msg);
+    if (*status != 0)
+        return;
+    if (const InfoUpdated block = m_infoUpdated)
+        block(nickname);
+    UserDefaults::standard().set(Keys::Nickname, nickname);
+    UserDefaults::standard().synchronize();
+}
+
+void MyOwnInfoViewController::tfDown() {
+    if (QLineEdit* f = field(kNicknameTag))
+        f->clearFocus();
+}
+
+void MyOwnInfoViewController::touchesBegan(QPoint) {
+    tfDown();
+}

@@ -1,0 +1,151 @@
+#include "news/cells/MsgTableViewCell.h"
+
+#include "core/net/ServerAddress.h"
+#include "core/store/CommentContent.h"
+#include "core/ui/AttributedLabel.h"
+#include "news/comments/CommentRecord.h"
+#include "platform/screens/Device.h"
+#include "platform/services/Bundle.h"
+#include "platform/services/WebImageLoader.h"
+#include "platform/views/Button.h"
+#include "platform/views/Fonts.h"
+#include "platform/views/ImageView.h"
+#include "platform/views/Tags.h"
+
+#include <QFontMetricsF>
+#include <QLabel>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr double kMaxContentHeight = 2000;
+constexpr double kOneLineHeight = 20;
+
+// Server text is shown as it stands, never read as markup.
+QLabel* plainLabel(QWidget* parent, const QRect& frame, double fontSize) {
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setGeometry(frame);
+    label->setFont(Fonts::system(fontSize));
+    return label;
+}
+} // namespace
+
+MsgTableViewCell::MsgTableViewCell(const QString& reuseIdentifier, QWidget* parent)
+    : TableViewCell(reuseIdentifier, parent) {
+    // A new cell is as wide as the screen until its table lays it out.
+    resize(int(Device::screenSize().width()), 44);
+    const int w = width();
+    QWidget* content = contentView();
+
+    m_icon = new ImageView(content);
+    m_icon->setObjectName("icon");
+    m_icon->setGeometry(10, 10, 40, 40);
+    m_icon->setAutoFillBackground(true);
+    QPalette grey = m_icon->palette();
+    grey.setColor(QPalette::Window, QColor::fromRgbF(0.5f, 0.5f, 0.5f));
+    m_icon->setPalette(grey);
+
+    m_titleLabel = plainLabel(content, QRect(50, 10, 200, 20), 14);
+    m_titleLabel->setObjectName("titleLabel");
+
+    m_messageTime = plainLabel(content, QRect(50, 0, 150, 20), 12);
+    m_messageTime->setObjectName("messageTime");
+
+    m_btnDing = new Button(content);
+    m_btnDing->setObjectName("btnDing");
+    m_btnDing->setGeometry(w - 108, 0, 25, 20);
+    m_btnDing->setImage(Bundle::image("点赞b"));
+    connect(m_btnDing, &QAbstractButton::pressed, this,
+            [this] { m_btnDing->setImage(Bundle::image("点赞c")); });
+    connect(m_btnDing, &QAbstractButton::released, this,
+            [this] { m_btnDing->setImage(Bundle::image("点赞b")); });
+
+    m_btnDingLabel = plainLabel(content, QRect(m_btnDing->geometry().right() + 1, 0, 40, 20), 10);
+    m_btnDingLabel->setObjectName("btnDingLabel");
+
+    m_back = new Button(content);
+    m_back->setObjectName("back");
+    m_back->setGeometry(w - 58, 0, 40, 20);
+    m_back->setText(QStringLiteral("回复"));
+    m_back->setTitleColor(Qt::red);
+    m_back->setFont(Fonts::system(12));
+    connect(m_back, &QAbstractButton::clicked, this, [this] { backBtnClick(); });
+}
+
+void MsgTableViewCell::setMessageContent(AttributedLabel* label) {
+    const auto labels = contentView()->findChildren<AttributedLabel*>(Qt::FindDirectChildrenOnly);
+    for (AttributedLabel* old : labels) {
+        if (old != label)
+            delete old;
+    }
+    m_messageContent = label;
+    if (label) {
+        label->setParent(contentView());
+        label->show();
+    }
+}
+
+void MsgTableViewCell::setContent(const CommentRecord& record) {
+    WebImageLoader::sharedInstance().setImage(m_icon, record.avatarUrl(ServerAddress::serverBase()),
+                                              Bundle::image("defaultHeadPic"));
+    m_titleLabel->setText(record.nickname);
+    if (m_messageContent) {
+        const CommentContent::CellText cell = CommentContent::cellText(record.content);
+        m_messageContent->setText(cell.text);
+        m_messageContent->setFont(Fonts::boldSystem(14), 0, int(cell.text.size()));
+        for (const CommentContent::ColourRange& range : cell.colours)
+            m_messageContent->setColor(range.colour, range.location, range.length);
+    }
+    m_messageTime->setText(record.time);
+    m_btnDingLabel->setText(record.dingCount);
+}
+
+void MsgTableViewCell::theBackBlock(BackBlock block) {
+    m_backBlock = std::move(block);
+}
+
+void MsgTableViewCell::backBtnClick() {
+    if (m_backBlock)
+        m_backBlock(-1, Tags::tag(m_back));
+}
+
+void MsgTableViewCell::dingBtnClick() {}
+
+void MsgTableViewCell::layoutBelowContent() {
+    const int bottom = m_messageContent ? m_messageContent->geometry().bottom() + 1 : 0;
+    const int w = width();
+    m_btnDing->setGeometry(w - 108, bottom, 25, 20);
+    m_btnDingLabel->setGeometry(m_btnDing->geometry().right() + 1, bottom, 40, 20);
+    m_back->setGeometry(w - 58, bottom, 40, 20);
+    m_messageTime->setGeometry(50, bottom, 150, 20);
+}
+
+double MsgTableViewCell::contentHeight(const QString& content, const QFont& font, double width) {
+    // Measured as the content label lays it out, so that the row fits what the label draws.
+    AttributedLabel measure;
+    measure.setFont(font);
+    measure.setText(CommentContent::cellText(content).text);
+    return std::min<double>(measure.heightForWidth(int(width)), kMaxContentHeight);
+}
+
+bool MsgTableViewCell::isOneLine(double height, const QFont& font) {
+    // One line of the phone's system font was at most 20 points; fonts here may set lines wider.
+    return height <= std::max(kOneLineHeight, std::ceil(QFontMetricsF(font).lineSpacing()));
+}
+
+double MsgTableViewCell::contentLabelHeight(const QString& content, const QFont& font,
+                                            double width) {
+    const double h = contentHeight(content, font, width);
+    return isOneLine(h, font) ? kOneLineHeight : h + h / 14 * 6;
+}
+
+double MsgTableViewCell::heightWithContent(const QString& content, double width, double fontSize) {
+    return heightWithContent(content, width, Fonts::boldSystem(fontSize));
+}
+
+double MsgTableViewCell::heightWithContent(const QString& content, double width,
+                                           const QFont& font) {
+    const double h = contentHeight(content, font, width);
+    return isOneLine(h, font) ? 76 : h + 56 + h / 14 * 6;
+}

@@ -1,0 +1,353 @@
+#include "news/comments/CommentViewController.h"
+
+#include "core/net/Reply.h"
+#include "core/net/RequestInfoFromUrl.h"
+#include "core/store/CommentContent.h"
+#include "core/store/SettingsKeys.h"
+#include "core/store/UserInfoManager.h"
+#include "core/ui/AttributedLabel.h"
+#include "core/ui/Screens.h"
+#include "core/ui/ViewCommon.h"
+#include "core/ui/WaitVC.h"
+#include "news/cells/MsgTableViewCell.h"
+#include "news/comments/CommentRecord.h"
+#include "platform/screens/AppEvents.h"
+#include "platform/screens/Device.h"
+#include "platform/services/Analytics.h"
+#include "platform/services/Bundle.h"
+#include "platform/services/NotificationCenter.h"
+#include "platform/services/UserDefaults.h"
+#include "platform/views/Button.h"
+#include "platform/views/Fonts.h"
+#include "platform/views/ImageView.h"
+#include "platform/views/Keyboard.h"
+#include "platform/views/RefreshHeader.h"
+#include "platform/views/Tags.h"
+
+#include <QPlainTextEdit>
+#include <QPropertyAnimation>
+#include <QTextCursor>
+
+namespace {
+constexpr int kBarHeight = 40;
+
+double screenW() {
+    return Device::screenSize().width();
+}
+double screenH() {
+    return Device::screenSize().height();
+}
+
+QRect frame(double x, double y, double w, double h) {
+    return QRectF(x, y, w, h).toRect();
+}
+
+void toast(const QString& message) {
+    if (!message.isEmpty())
+        WaitVC::showWaitViewWithMessage(message);
+}
+
+// Request fields in their order, ending at the first absent value.
+QVariantMap fieldsUntilAbsent(std::initializer_list<std::pair<const char*, QString>> fields) {
+    QVariantMap map;
+    for (const auto& [key, value] : fields) {
+        if (value.isNull())
+            break;
+        map.insert(QLatin1String(key), value);
+    }
+    return map;
+}
+
+double contentWidth() {
+    return screenW() - 60;
+}
+} // namespace
+
+CommentViewController::CommentViewController(QWidget* parent) : QXBaseViewController(parent) {}
+
+CommentViewController::~CommentViewController() {
+    NotificationCenter::defaultCenter().removeObserver(this);
+    if (m_tableView) {
+        m_tableView->setDataSource(nullptr);
+        m_tableView->setDelegate(nullptr);
+    }
+}
+
+QString CommentViewController::placeholder() {
+    return QStringLiteral("说点什么......");
+}
+
+void CommentViewController::viewDidLoad() {
+    QXBaseViewController::viewDidLoad();
+    createLeftButtonWithImage(QStringLiteral("P3-1-1答题成功-2_03"),
+                              [this] { leftNavItemClick(); });
+    createTitle(QStringLiteral("新闻评论"));
+    requestUrl();
+    initUI();
+}
+
+void CommentViewController::initUI() {
+    const double W = screenW();
+    const double H = screenH();
+    const bool night = isNight();
+    auto* table = new TableView(this);
+    table->setObjectName(QStringLiteral("tableView"));
+    table->setGeometry(frame(0, 64, W, H - 104));
+    table->setSeparatorStyle(TableView::SeparatorStyle::SingleLine);
+    table->setTableFooterView(new QWidget);
+    table->setBackground(night ? nightGrey() : QColor(Qt::white));
+    table->setDataSource(this);
+    table->setDelegate(this);
+    table->show();
+    m_tableView = table;
+    setupRefresh();
+
+    auto& center = NotificationCenter::defaultCenter();
+    center.addObserver(this, Keyboard::WillShowNotification,
+                       [this](const QVariantMap& info) { keyboardWillShow(info); });
+    center.addObserver(this, Keyboard::WillHideNotification,
+                       [this](const QVariantMap& info) { keyboardWillHide(info); });
+
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("bgView"));
+    bar->setGeometry(frame(0, H - kBarHeight, W, kBarHeight));
+    setBackground(bar, Qt::white);
+    auto* box = new ImageView(bar);
+    box->setGeometry(frame(5, 5, W - 50, 30));
+    box->setPixmap(Bundle::image(QStringLiteral("圆角矩形-3")));
+    auto* text = new QPlainTextEdit(bar);
+    text->setObjectName(QStringLiteral("textView"));
+    text->setGeometry(frame(10, 10, W - 60, 20));
+    text->setPlainText(placeholder());
+    text->setFont(Fonts::system(15));
+    text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    text->document()->setDocumentMargin(0);
+    text->setStyleSheet(
+        QStringLiteral("QPlainTextEdit { background: transparent; color: black; border: none; }"));
+    m_textView = text;
+    auto* submit = new Button(bar);
+    submit->setObjectName(QStringLiteral("submitBtn"));
+    submit->setGeometry(frame(W - 45, 10, 40, 20));
+    submit->setText(QStringLiteral("回复"));
+    submit->setTitleColor(Qt::red);
+    submit->setFont(Fonts::system(16));
+    Tags::setTag(submit, -2);
+    submit->setFocusPolicy(Qt::NoFocus);
+    connect(submit, &QAbstractButton::clicked, this, [this] { submitBtnClick(); });
+    m_bgView = bar;
+    bar->show();
+    bar->raise();
+}
+
+void CommentViewController::setupRefresh() {
+    auto* header = new RefreshHeader(m_tableView, [this] { headerRereshing(); });
+    header->setObjectName(QStringLiteral("refreshHeader"));
+    header->setTitle(QStringLiteral("下拉可以刷新了"), RefreshControl::State::Idle);
+    header->setTitle(QStringLiteral("松开马上刷新了"), RefreshControl::State::Pulling);
+    header->setTitle(QStringLiteral("正在加载中"), RefreshControl::State::Refreshing);
+    m_header = header;
+}
+
+void CommentViewController::headerRereshing() {
+    requestUrl();
+}
+
+void CommentViewController::endRefreshing() {
+    if (m_header && m_header->isRefreshing())
+        m_header->endRefreshing();
+}
+
+void CommentViewController::requestUrl() {
+    RequestInfoFromUrl::sharedInstance().requestInfoOfDictionary(
+        fieldsUntilAbsent({{"newsId", m_model.newsid()}}),
+        QStringLiteral("newsfeedback/feedback_applist.do"),
+        [this](const QVariant& reply) {
+            // The indicator ends whatever came back; only a good list replaces the rows.
+            const QVariant data = reply.toMap().value(QStringLiteral("data"));
+            if (Reply::isSuccess(reply) && data.typeId() == QMetaType::QVariantList) {
+                m_array = data.toList();
+                if (m_tableView)
+                    m_tableView->reloadData();
+            }
+            endRefreshing();
+        },
+        [this](const QXNetworkError&) { endRefreshing(); }, this);
+}
+
+int CommentViewController::numberOfRowsInSection(TableView*, int) {
+    return int(m_array.size());
+}
+
+qreal CommentViewController::heightForRowAtIndexPath(TableView*, const IndexPath& indexPath) {
+    return MsgTableViewCell::heightWithContent(CommentRecord(m_array.value(indexPath.row)).content,
+                                               contentWidth(), 14);
+}
+
+TableViewCell* CommentViewController::cellForRowAtIndexPath(TableView* tableView,
+                                                            const IndexPath& indexPath) {
+    const int row = indexPath.row;
+    auto* cell = new MsgTableViewCell(QStringLiteral("commentCellID"));
+    cell->setBackgroundColor(isNight() ? nightGrey() : QColor(Qt::white));
+    Button* ding = cell->btnDing();
+    connect(ding, &QAbstractButton::clicked, this, [this, ding] { btnDingClick(Tags::tag(ding)); });
+    const QVariantMap record = m_array.value(row).toMap();
+    const CommentRecord comment(record);
+    const int titleBottom = int(ViewCommon::bottom(cell->titleLabel()));
+    const double width = tableView->width() - 60;
+    auto* content = new AttributedLabel;
+    content->setGeometry(frame(50, titleBottom, width, 20));
+    content->setFont(Fonts::system(14));
+    cell->setMessageContent(content);
+    Tags::setTag(ding, row);
+    cell->setContent(comment);
+    cell->setSelectionStyle(TableViewCell::SelectionStyle::None);
+    const double h = MsgTableViewCell::contentHeight(comment.content, Fonts::boldSystem(14), width);
+    if (h > 20)
+        content->setGeometry(frame(50, titleBottom, width, h + h / 14 * 6));
+    cell->layoutBelowContent();
+    Tags::setTag(cell->back(), row + 100);
+    cell->theBackBlock([this, record](int, int) { replyTo(record); });
+    return cell;
+}
+
+bool CommentViewController::signedIn() {
+    if (isSignedIn())
+        return true;
+    Screens::push(this, Screens::SignIn);
+    return false;
+}
+
+void CommentViewController::btnDingClick(int row) {
+    if (!signedIn() || row < 0 || row >= m_array.size())
+        return;
+    const CommentRecord comment(m_array.at(row));
+    const QPointer<TableView> table = m_tableView;
+    RequestInfoFromUrl::sharedInstance().requestInfoOfDictionary(
+        fieldsUntilAbsent(
+            {{"id", comment.id}, {"jobNumber", UserDefaults::standard().string(Keys::JobNumber)}}),
+        QStringLiteral("newsfeedback/getDing_app.do"),
+        [table, row, comment](const QVariant& reply) {
+            if (reply.typeId() != QMetaType::QVariantMap)
+                return;
+            toast(Reply::message(reply));
+            if (Reply::text(reply, QStringLiteral("status")) != QStringLiteral("0") || !table)
+                return;
+            if (auto* cell =
+                    qobject_cast<MsgTableViewCell*>(table->cellForRowAtIndexPath({0, row})))
+                cell->btnDingLabel()->setText(QString::number(comment.dingCount.toInt() + 1));
+        },
+        {}, this);
+}
+
+void CommentViewController::replyTo(const QVariantMap& record) {
+    const CommentRecord comment(record);
+    m_typeComment = -1;
+    m_backName = comment.nickname;
+    m_bhfJobNumber = comment.jobNumber;
+    m_backContent = comment.content;
+    if (!m_textView)
+        return;
+    m_textView->setPlainText(CommentContent::replyPrefix(m_backName));
+    m_textView->moveCursor(QTextCursor::End);
+    m_textView->setFocus();
+}
+
+bool CommentViewController::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_textView.data()) {
+        if (event->type() == QEvent::FocusIn)
+            textViewDidBeginEditing();
+        else if (event->type() == QEvent::FocusOut)
+            textViewDidEndEditing();
+    }
+    return QXBaseViewController::eventFilter(watched, event);
+}
+
+void CommentViewController::textViewDidBeginEditing() {
+    if (m_textView && m_textView->toPlainText() == placeholder())
+        m_textView->setPlainText(QString());
+}
+
+void CommentViewController::textViewDidEndEditing() {
+    if (m_textView && m_textView->toPlainText().isEmpty())
+        m_textView->setPlainText(placeholder());
+    moveBar(screenH() - kBarHeight, 300);
+}
+
+void CommentViewController::touchesBegan(QPoint pos) {
+    // A touch in the bar itself keeps the keyboard (the text view and the submit button).
+    if (m_bgView && m_bgView->rect().contains(m_bgView->mapFrom(this, pos)))
+        return;
+    if (m_textView)
+        m_textView->clearFocus();
+}
+
+void CommentViewController::moveBar(double y, int ms) {
+    if (!m_bgView)
+        return;
+    auto* anim = new QPropertyAnimation(m_bgView, "geometry", m_bgView);
+    anim->setDuration(ms);
+    anim->setEndValue(frame(0, y, screenW(), kBarHeight));
+    ActivityMonitor::track(anim);
+    anim->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void CommentViewController::keyboardWillShow(const QVariantMap& userInfo) {
+    const int K = int(userInfo.value(Keyboard::FrameEndKey).toRectF().height());
+    moveBar(screenH() - K - kBarHeight, 250);
+}
+
+void CommentViewController::keyboardWillHide(const QVariantMap&) {
+    moveBar(screenH() - kBarHeight, 150);
+}
+
+void CommentViewController::submitBtnClick() {
+    if (!signedIn() || !m_textView)
+        return;
+    const QString typed = m_textView->toPlainText();
+    if (typed.isEmpty() || typed == placeholder()) {
+        WaitVC::showWaitViewWithMessage(QStringLiteral("请先输入评论！"));
+        m_textView->setPlainText(QString());
+        return;
+    }
+    moveBar(screenH() - kBarHeight, 300);
+    QString content = typed;
+    if (m_typeComment == -1) {
+        content = CommentContent::listReply(typed, m_backName, m_backContent);
+        m_typeComment = 0;
+    } else {
+        m_bhfJobNumber = QStringLiteral("");
+    }
+    RequestInfoFromUrl::sharedInstance().requestInfoOfDictionary(
+        fieldsUntilAbsent({{"jobNumber", UserInfoManager::sharedInstance().getUserJobNumber()},
+                           {"userName", UserDefaults::standard().string(Keys::Nickname)},
+                           {"content", content},
+                           {"newsId", m_model.newsid()},
+                           {"bhfJobNumber", m_bhfJobNumber},
+                           {"args5", QStringLiteral("2")}}),
+        QStringLiteral("newsfeedback/getNewsMessageSave_app.do"),
+        [this](const QVariant& reply) {
+            if (Reply::isSuccess(reply)) {
+                WaitVC::showWaitViewWithMessage(QStringLiteral("评论成功"));
+                Analytics::event(QStringLiteral("Discuss_Action"),
+                                 {{QStringLiteral("新闻ID"), m_model.newsid()},
+                                  {QStringLiteral("标题"), m_model.title()}});
+                requestUrl();
+                RequestInfoFromUrl::sharedInstance().onMessageHeader(m_model.title(),
+                                                                     QStringLiteral("3"));
+                if (m_changeblock)
+                    m_changeblock();
+                emit commentSaved();
+            } else if (Reply::status(reply)) {
+                WaitVC::showWaitViewWithMessage(QStringLiteral("评论失败请稍后再试"));
+            } else {
+                WaitVC::showWaitViewWithMessage(QStringLiteral("网络不好,评论失败"));
+            }
+        },
+        [](const QXNetworkError&) {
+            WaitVC::showWaitViewWithMessage(QStringLiteral("网络不好,评论失败"));
+        },
+        this);
+    m_textView->clearFocus();
+    m_textView->setPlainText(QString());
+}

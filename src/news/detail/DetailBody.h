@@ -1,0 +1,17 @@
+#pragma once
+
+#include "core/store/NewsModel.h"
+
+#include <QString>
+#include <QStringList>
+
+// The detail page's body: the HTML it shows and the scripts that style it.
+namespace DetailBody {
+
+// The item's HTML; offline, with the addresses of its stored pictures turned into their files.
+QString html(const NewsModel& model, bool online);
+// Run once the body has loaded, in order: the text size for the font setting ("小", "中",
+// "大"; none for another), the viewport, then the day or night colours.
+QStringList styleScripts(const QString& font, bool night);
+
+} // namespace DetailBody

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "core/store/NewsModel.h"
+#include "core/ui/QXBaseViewController.h"
+#include "news/detail/CommentComposer.h"
+#include "platform/WebView.h"
+#include "platform/views/TableView.h"
+
+#include <QPointer>
+#include <QVariantList>
+#include <functional>
+
+class Button;
+class DetailComments;
+class FormClient;
+class QLabel;
+class QPlainTextEdit;
+class ScrollView;
+
+// The news detail screen. Openers set the model (and isFromCyc from the carousel) before the
+// push, then the two count blocks.
+class WebLoadViewController : public QXBaseViewController, public WebView::Delegate {
+    Q_OBJECT
+public:
+    explicit WebLoadViewController(QWidget* parent = nullptr);
+    ~WebLoadViewController() override;
+
+    const NewsModel& model() const { return m_model; }
+    void setModel(const NewsModel& model) { m_model = model; }
+    bool isFromCyc() const { return m_isFromCyc; }
+    void setIsFromCyc(bool fromCyc) { m_isFromCyc = fromCyc; }
+    // Receives the new comment count after each saved comment.
+    void setDiscussBlock(std::function<void(int)> block) { m_discussBlock = std::move(block); }
+    // Rewrites the counts label with a new click count; the opener calls it from its own reply.
+    void setNumberPlusBlock(std::function<void(const QString&)> block) {
+        m_numberPlusBlock = std::move(block);
+    }
+    const std::function<void(const QString&)>& numberPlusBlock() const { return m_numberPlusBlock; }
+    QLabel* theNewsInfo() const { return m_theNewsInfo; }
+
+    // The comment box's placeholder text.
+    static QString placeholder();
+
+    void touchesEnded(QPoint pos) override;
+
+    // The footer's handlers.
+    void clickZan();
+    void collectionRequest();
+    void myShare();
+    void btnDingClick(int row);
+    void NavRightBtnclick();
+    void submitBtnClick();
+    // Raises the comment count after a saved comment (also called by the comment list).
+    void chengeNub();
+
+protected:
+    void viewDidLoad() override;
+
+    // WebView::Delegate
+    bool shouldStartLoad(const QUrl& url, WebView::NavigationType type) override;
+    void didFinishLoad(bool ok) override;
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    NewsModel m_model;
+    bool m_isFromCyc = false;
+    std::function<void(int)> m_discussBlock;
+    std::function<void(const QString&)> m_numberPlusBlock;
+    QPointer<QLabel> m_theNewsInfo;
+
+private:
+    void loadWebView();
+    void requestUrl();
+    void runPageScripts();
+    void sizeWebView();
+    // Puts the footer right below the body and fits the scroll content to both.
+    void placeFooter();
+    void isSaveNow();
+    void loadFootViewInScroll();
+    // The first comments of the item, for the footer's table.
+    void requestComments();
+    void showComments(const QVariantList& records);
+    // Signed in, or the sign-in screen is pushed.
+    bool signedIn();
+    void textViewDidBeginEditing();
+    // The reply block of a comment row: the box starts a reply to record.
+    void replyTo(const QVariantMap& record);
+    void keyboardWillShow(const QVariantMap& userInfo);
+    void keyboardWillHide(const QVariantMap& userInfo);
+    double webViewBottom() const;
+
+    // Full-screen video: kept for a video in the body, subscribed by nothing, so the window
+    // stays in portrait.
+    void addNotification();
+    void beginFullScreen();
+    void endFullScreen();
+
+    int m_discussNum = 0;
+    QString m_goodNum;
+    bool m_isSave = false;
+    QString m_stringinfo;
+
+    CommentComposer m_composer;
+
+    FormClient* m_formClient = nullptr;
+    DetailComments* m_comments = nullptr;
+
+    QPointer<ScrollView> m_scroll;
+    QPointer<WebView> m_webview;
+    QPointer<QWidget> m_footView;
+    QPointer<QWidget> m_headview;
+    QPointer<QLabel> m_labelzan;
+    QPointer<Button> m_saveBtn;
+    QPointer<Button> m_shareBtn;
+    QPointer<TableView> m_PLTableView;
+    QPointer<QWidget> m_bgView;
+};

@@ -1,0 +1,122 @@
+#include "news/favorites/FavoriteDetailViewController.h"
+
+#include "core/net/QXNetworkItem.h"
+#include "core/net/Reply.h"
+#include "core/net/ServerAddress.h"
+#include "core/store/SettingsKeys.h"
+#include "core/ui/WaitVC.h"
+#include "platform/screens/Device.h"
+#include "platform/services/Log.h"
+#include "platform/services/SystemBrowser.h"
+#include "platform/services/UserDefaults.h"
+
+namespace {
+QRect frame(double x, double y, double w, double h) {
+    return QRectF(x, y, w, h).toRect();
+}
+
+QString bodyStyle(const QString& property, const QString& value) {
+    return QStringLiteral("document.getElementsByTagName('body')[0].style.%1= '%2'")
+        .arg(property, value);
+}
+} // namespace
+
+FavoriteDetailViewController::FavoriteDetailViewController(QWidget* parent)
+    : QXBaseViewController(parent) {}
+
+FavoriteDetailViewController::~FavoriteDetailViewController() {
+    if (m_webView)
+        m_webView->setDelegate(nullptr);
+}
+
+void FavoriteDetailViewController::viewDidLoad() {
+    QXBaseViewController::viewDidLoad();
+    initView();
+    requestPage();
+}
+
+void FavoriteDetailViewController::initView() {
+    createTitle(QStringLiteral("收藏详情"));
+    createLeftButtonWithImage(QStringLiteral("P3-1-1答题成功-2_03"),
+                              [this] { leftNavItemClick(); });
+    const QSizeF screen = Device::screenSize();
+    const double h = isIOS7OrLater() ? screen.height() - 44 : screen.height() - 20 - 44;
+    // Server HTML: its own scripts stay off.
+    m_webView = new WebView(bgImage());
+    m_webView->setObjectName(QStringLiteral("webView"));
+    m_webView->setGeometry(frame(0, 44, screen.width(), h));
+    m_webView->setDelegate(this);
+    m_webView->show();
+}
+
+void FavoriteDetailViewController::requestPage() {
+    const QVariantMap params{{QStringLiteral("id"), m_newsId}};
+    qCDebug(lcDiag).noquote() << QStringLiteral("param :") << params;
+    QPointer<FavoriteDetailViewController> self(this);
+    auto item = std::make_shared<QXNetworkItem>(
+        ServerAddress::actionUrl(QStringLiteral("favore/getFavoreMessage_app.do")), params,
+        QXNetworkItem::Options{.hashValue = 1, .writeCache = true},
+        [self](const QVariant& reply) {
+            if (self)
+                self->pageReply(reply);
+        },
+        [self](const QXNetworkError&) {
+            if (self)
+                WaitVC::showWaitViewWithMessage(QStringLiteral("获取详情失败!"));
+        });
+    item->start();
+}
+
+void FavoriteDetailViewController::pageReply(const QVariant& reply) {
+    qCDebug(lcDiag).noquote() << QStringLiteral("FAVORITEDETAIL returnData:") << reply;
+    if (!Reply::status(reply)) {
+        WaitVC::showWaitViewWithMessage(QStringLiteral("获取详情失败!"));
+        return;
+    }
+    if (!Reply::isSuccess(reply)) {
+        const QString msg = Reply::message(reply);
+        if (!msg.isEmpty())
+            WaitVC::showWaitViewWithMessage(msg);
+        return;
+    }
+    const QVariantMap data = Reply::object(reply, QStringLiteral("data"));
+    const QString html = Reply::text(data, QStringLiteral("theNewsContent"));
+    const QUrl base(ServerAddress::serverBase() + Reply::text(data, QStringLiteral("url")));
+    if (m_webView)
+        m_webView->loadHTMLString(html, base);
+}
+
+bool FavoriteDetailViewController::shouldStartLoad(const QUrl& url, WebView::NavigationType type) {
+    if (type != WebView::NavigationType::LinkClicked)
+        return true;
+    // Only web addresses reach the browser; the page stays either way.
+    SystemBrowser::open(url);
+    return false;
+}
+
+void FavoriteDetailViewController::didFinishLoad(bool ok) {
+    if (!ok || !m_webView)
+        return;
+    const QString font = UserDefaults::standard().string(Keys::Font);
+    QString size;
+    if (font.isEmpty() || font == QStringLiteral("小"))
+        size = QStringLiteral("80%");
+    else if (font == QStringLiteral("中"))
+        size = QStringLiteral("100%");
+    else if (font == QStringLiteral("大"))
+        size = QStringLiteral("150%");
+    if (!size.isEmpty()) {
+        m_webView->stringByEvaluatingJavaScript(
+            bodyStyle(QStringLiteral("webkitTextSizeAdjust"), size));
+        // The desktop engine ignores the phone's size rule; the font size does the same job.
+        m_webView->stringByEvaluatingJavaScript(bodyStyle(QStringLiteral("fontSize"), size));
+    }
+
+    const bool night = isNight();
+    m_webView->stringByEvaluatingJavaScript(
+        bodyStyle(QStringLiteral("webkitTextFillColor"),
+                  night ? QStringLiteral("white") : QStringLiteral("black")));
+    m_webView->stringByEvaluatingJavaScript(
+        QStringLiteral("document.getElementsByTagName('body')[0].style.background='%1'")
+            .arg(night ? QStringLiteral("black") : QStringLiteral("white")));
+}

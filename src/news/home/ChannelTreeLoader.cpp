@@ -1,0 +1,123 @@
+#include "news/home/ChannelTreeLoader.h"
+
+#include "core/net/Reply.h"
+#include "core/store/SettingsKeys.h"
+#include "core/ui/QXBaseViewController.h"
+#include "core/ui/WaitVC.h"
+#include "platform/services/Log.h"
+#include "platform/services/UserDefaults.h"
+
+namespace {
+// A dictionary of a reply's "data" list; anything else is not one.
+bool isDictionary(const QVariant& v) {
+    return v.typeId() == QMetaType::QVariantMap;
+}
+
+void showReplyMessage(const QVariant& reply) {
+    const QString msg = Reply::message(reply);
+    if (!msg.isEmpty())
+        WaitVC::showWaitViewWithMessage(msg);
+}
+} // namespace
+
+ChannelTreeLoader::ChannelTreeLoader(int maxChannels, Post post, Ready ready)
+    : m_maxChannels(maxChannels), m_post(std::move(post)), m_ready(std::move(ready)) {}
+
+void ChannelTreeLoader::reset(const SecondIndexItem& recommended) {
+    m_totalArray.clear();
+    m_firstAndSecondArray.clear();
+    m_firstIndexArray.clear();
+    m_myUserArray.clear();
+    m_runLoop = 0;
+    m_secondeIndexArray = {recommended};
+}
+
+void ChannelTreeLoader::getFirstIndexData() {
+    m_post(QStringLiteral("newsClassification/newsOne_app.do"), {}, 1, true,
+           [this](const QVariant& reply) { firstIndexReply(reply); }, {});
+}
+
+void ChannelTreeLoader::firstIndexReply(const QVariant& reply) {
+    if (!Reply::isSuccess(reply)) {
+        showReplyMessage(reply);
+        return;
+    }
+    for (const QVariant& entry : Reply::array(reply, QStringLiteral("data"))) {
+        // The drawer's four fixed sections follow the first-level ones in its fixed tables.
+        if (m_firstIndexArray.size() >= m_maxChannels - 4)
+            break;
+        if (isDictionary(entry))
+            m_firstIndexArray.append(entry);
+    }
+    if (m_firstIndexArray.isEmpty()) {
+        // No first-level channel: there is no chain to run; show the recommended channel.
+        if (QXBaseViewController::getNetStatus())
+            m_ready(m_secondeIndexArray);
+        return;
+    }
+    getSecondIndexDataWithArr(m_firstIndexArray);
+}
+
+void ChannelTreeLoader::getSecondIndexDataWithArr(const QVariantList& firstIndex) {
+    if (!QXBaseViewController::getNetStatus()) {
+        qCDebug(lcDiag).noquote() << QStringLiteral("没有网络");
+        return;
+    }
+    if (m_runLoop < 0 || m_runLoop >= firstIndex.size())
+        return;
+    const QVariant entry = firstIndex.at(m_runLoop);
+    const QVariantMap params{
+        {QStringLiteral("aid"), Reply::text(entry, QStringLiteral("aid"))},
+        {QStringLiteral("aName"), Reply::text(entry, QStringLiteral("aName"))}};
+    m_post(QStringLiteral("newsClassification/newsTwo_app.do"), params, 2, true,
+           [this, firstIndex](const QVariant& reply) { secondIndexReply(reply, firstIndex); }, {});
+}
+
+void ChannelTreeLoader::secondIndexReply(const QVariant& reply, const QVariantList& firstIndex) {
+    if (!Reply::isSuccess(reply)) {
+        showReplyMessage(reply);
+        return;
+    }
+    for (const QVariant& entry : Reply::array(reply, QStringLiteral("data"))) {
+        if (!isDictionary(entry) || m_secondeIndexArray.size() >= m_maxChannels)
+            continue;
+        SecondIndexItem item;
+        item.setValuesForKeysWithDictionary(entry.toMap());
+        m_myUserArray.append(entry);
+        m_titilArray.append(item.bName);
+        m_secondeIndexArray.append(item);
+        m_firstAndSecondArray.append(item);
+    }
+    qCDebug(lcDiag) << m_titilArray;
+    m_totalArray.append(m_firstAndSecondArray);
+    m_firstAndSecondArray.clear();
+    ++m_runLoop;
+    if (m_runLoop >= firstIndex.size()) {
+        UserDefaults& defaults = UserDefaults::standard();
+        defaults.set(Keys::AllSecond, m_titilArray);
+        defaults.synchronize();
+        defaults.set(Keys::MyUser, m_myUserArray);
+        defaults.synchronize();
+        m_ready(m_secondeIndexArray);
+    } else {
+        getSecondIndexDataWithArr(firstIndex);
+    }
+}
+
+void ChannelTreeLoader::restoreStored(const QString& recommendedName) {
+    m_secondeIndexArray.clear();
+    SecondIndexItem offline;
+    offline.aid = offline.aName = offline.bid = QStringLiteral("");
+    offline.bName = recommendedName;
+    m_secondeIndexArray.append(offline);
+    for (const QVariant& entry : UserDefaults::standard().list(Keys::MyUser)) {
+        if (m_secondeIndexArray.size() >= m_maxChannels)
+            break;
+        SecondIndexItem item;
+        item.bid = Reply::text(entry, QStringLiteral("bid"));
+        item.bName = Reply::text(entry, QStringLiteral("bName"));
+        item.aid = Reply::text(entry, QStringLiteral("aid"));
+        item.aName = Reply::text(entry, QStringLiteral("aName"));
+        m_secondeIndexArray.append(item);
+    }
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "news/home/SecondIndexItem.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+
+// The home screen's channel tree: the first-level channels, then the second-level ones of each,
+// asked one first-level channel after the other; offline, the channels stored last time.
+class ChannelTreeLoader {
+public:
+    // Sends one action for the screen: (action, fields, hash, showHUD, success, failure).
+    using Post = std::function<void(const QString&, const QVariantMap&, quint64, bool,
+                                    std::function<void(const QVariant&)>, std::function<void()>)>;
+    // Told the channels once the tree is complete (or there is only the recommended one).
+    using Ready = std::function<void(const QList<SecondIndexItem>&)>;
+
+    ChannelTreeLoader(int maxChannels, Post post, Ready ready);
+
+    // Forgets the tree; the bar holds the recommended channel alone.
+    void reset(const SecondIndexItem& recommended);
+    void getFirstIndexData();
+    void getSecondIndexDataWithArr(const QVariantList& firstIndex);
+    // The recommended channel and the channels stored by the last complete tree.
+    void restoreStored(const QString& recommendedName);
+
+    // The bar's channels, in order.
+    QList<SecondIndexItem>& channels() { return m_secondeIndexArray; }
+    const QList<SecondIndexItem>& channels() const { return m_secondeIndexArray; }
+    QStringList& titles() { return m_titilArray; }
+    const QStringList& titles() const { return m_titilArray; }
+    const QVariantList& firstIndex() const { return m_firstIndexArray; }
+    // The second-level channels of each first-level one.
+    const QList<QList<SecondIndexItem>>& groups() const { return m_totalArray; }
+
+private:
+    void firstIndexReply(const QVariant& reply);
+    void secondIndexReply(const QVariant& reply, const QVariantList& firstIndex);
+
+    int m_maxChannels;
+    Post m_post;
+    Ready m_ready;
+
+    QVariantList m_firstIndexArray;
+    QList<SecondIndexItem> m_secondeIndexArray;
+    QList<QList<SecondIndexItem>> m_totalArray;
+    QList<SecondIndexItem> m_firstAndSecondArray;
+    QStringList m_titilArray;
+    QVariantList m_myUserArray;
+    int m_runLoop = 0;
+};

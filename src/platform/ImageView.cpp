@@ -1,5 +1,0 @@
-#include "platform/ImageView.h"
-
-ImageView::ImageView(QWidget* parent) : QLabel(parent) {
-    setScaledContents(true);
-}

@@ -1,0 +1,5 @@
+#include "platform/views/ImageView.h"
+
+ImageView::ImageView(QWidget* parent) : QLabel(parent) {
+    setScaledContents(true);
+}

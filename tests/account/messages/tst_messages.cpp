@@ -1,0 +1,520 @@
+#include "account/messages/FeedbackViewController.h"
+#include "account/messages/MessageCell.h"
+#include "account/messages/MessageCenterViewController.h"
+#include "account/messages/MessageFeedbackCell.h"
+#include "account/messages/SystemMessageViewController.h"
+#include "app/AppScreens.h"
+#include "core/store/DataMessageManager.h"
+#include "core/store/SettingsKeys.h"
+#include "core/ui/Screens.h"
+#include "platform/screens/NavigationController.h"
+#include "platform/screens/Window.h"
+#include "platform/services/UserDefaults.h"
+#include "platform/views/AlertView.h"
+#include "platform/views/Button.h"
+#include "platform/views/HudView.h"
+#include "platform/views/Keyboard.h"
+#include "platform/views/TableView.h"
+#include "platform/views/Tags.h"
+#include "support/Tap.h"
+#include "support/TestEnv.h"
+#include "support/TestServer.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QtTest>
+#include <memory>
+
+namespace {
+constexpr int kWait = 30000;
+const char* const kList = "messagecenter/messagecenterList_app.do";
+const char* const kFavore = "favore/getFavoreMessage_app.do";
+const char* const kModify = "newsfeedback/modify.do.do";
+
+QJsonObject lastFields(const QJsonArray& requests) {
+    return requests.isEmpty() ? QJsonObject() : requests.last()["fields"].toObject();
+}
+} // namespace
+
+class TestMessages : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<TestServer> server;
+    std::unique_ptr<Window> window;
+    NavigationController* nav = nullptr;
+
+    bool idle() const {
+        for (HudView* hud : window->findChildren<HudView*>())
+            if (hud->isVisible() && hud->detailsLabelText() == "加载中..")
+                return false;
+        return true;
+    }
+    QStringList toasts() const {
+        QStringList texts;
+        for (HudView* hud : window->findChildren<HudView*>())
+            texts << hud->detailsLabelText();
+        return texts;
+    }
+    void signIn(bool withName = true) {
+        auto& d = UserDefaults::standard();
+        d.set(Keys::JobNumber, "jz1001");
+        d.set(Keys::MemberLevel, "2");
+        d.set(Keys::Nickname, "立明");
+        if (withName)
+            d.set(Keys::Name, "陈立明");
+    }
+    template <typename T> T* push(T* screen) {
+        nav->pushViewController(screen, false);
+        return screen;
+    }
+    static TableView* table(QWidget* screen, int tab) {
+        return screen->findChild<TableView*>(QStringLiteral("table%1").arg(tab));
+    }
+    // Opens the message centre and waits for its comments table.
+    MessageCenterViewController* openCentre() {
+        auto* centre = push(new MessageCenterViewController);
+        if (!QTest::qWaitFor([&] { return table(centre, 1) && idle(); }, kWait))
+            return nullptr;
+        return centre;
+    }
+    void tapTab(MessageCenterViewController* centre, int tab) {
+        tapOn(centre->findChild<Button*>(QStringLiteral("tab%1").arg(tab)));
+    }
+
+private slots:
+    void initTestCase() {
+        AppScreens::defineAll();
+        Keyboard::install();
+    }
+    void init() {
+        env = std::make_unique<TestEnv>();
+        server = std::make_unique<TestServer>();
+        window = std::make_unique<Window>();
+        nav = new NavigationController(new ViewController);
+        window->setRootViewController(nav);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void cleanup() {
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        server.reset();
+        env.reset();
+    }
+
+    void feedbackTitleClearsOnlyItsStartingText() {
+        signIn();
+        auto* form = push(new FeedbackViewController);
+        auto* title = form->findChild<QPlainTextEdit*>("problemTV");
+        QTRY_VERIFY(title && title->isVisible());
+        QCOMPARE(title->toPlainText(), "问题：");
+        tapOn(title);
+        QTRY_COMPARE(title->toPlainText(), QString());
+        title->insertPlainText("夜间模式");
+        tapOn(form->findChild<QPlainTextEdit*>("infoTV"));
+        tapOn(title);
+        QCOMPARE(title->toPlainText(), "夜间模式");
+    }
+
+    void feedbackSending_data() {
+        QTest::addColumn<bool>("withName");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QJsonObject>("script");
+        QTest::addColumn<QStringList>("fields");
+        QTest::addColumn<QString>("toast");
+        QTest::addColumn<bool>("pops");
+        QTest::newRow("empty text")
+            << true << "" << QJsonObject() << QStringList() << "请输入内容!" << false;
+        QTest::newRow("member") << true << "正文" << QJsonObject()
+                                << QStringList{"content", "jobNumber", "title", "userName"}
+                                << "反馈成功" << true;
+        QTest::newRow("no stored name") << false << "正文" << QJsonObject()
+                                        << QStringList{"content", "title"} << "反馈成功" << true;
+        QTest::newRow("refused") << true << "正文"
+                                 << QJsonObject{{"body", R"({"status":"1","msg":"系统维护中"})"}}
+                                 << QStringList{"content", "jobNumber", "title", "userName"}
+                                 << "系统维护中" << false;
+        QTest::newRow("not json") << true << "正文"
+                                  << QJsonObject{{"http_status", 500},
+                                                 {"body", "<html>错误</html>"}}
+                                  << QStringList{"content", "jobNumber", "title", "userName"}
+                                  << "反馈信息提交失败!" << false;
+        QTest::newRow("connection closed")
+            << true << "正文" << QJsonObject{{"close", true}, {"times", 2}}
+            << QStringList{"content", "jobNumber", "title", "userName"} << "反馈信息提交失败!"
+            << false;
+    }
+    void feedbackSending() {
+        QFETCH(bool, withName);
+        QFETCH(QString, text);
+        QFETCH(QJsonObject, script);
+        QFETCH(QStringList, fields);
+        QFETCH(QString, toast);
+        QFETCH(bool, pops);
+        signIn(withName);
+        if (!script.isEmpty()) {
+            script.insert("path", "feedback/save_app.do");
+            server->script(script);
+        }
+        auto* form = push(new FeedbackViewController);
+        auto* info = form->findChild<QPlainTextEdit*>("infoTV");
+        QTRY_VERIFY(info && info->isVisible());
+        info->setPlainText(text);
+        tapOn(form->findChild<QWidget*>("submitBtn"));
+        QTRY_VERIFY_WITH_TIMEOUT(toasts().contains(toast), kWait);
+        const QJsonArray sent = server->requests("feedback/save_app.do");
+        QCOMPARE(sent.isEmpty(), fields.isEmpty());
+        if (!fields.isEmpty()) {
+            QCOMPARE(lastFields(sent).keys(), fields);
+            QCOMPARE(lastFields(sent)["title"].toString(), "问题：");
+        }
+        QTRY_COMPARE(nav->topViewController() != form, pops);
+        if (!pops)
+            QCOMPARE(info->toPlainText(), text);
+    }
+
+    void systemMessageSplit_data() {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("info");
+        QTest::newRow("one colon") << "维护通知:今晚停机"
+                                   << "维护通知"
+                                   << "今晚停机";
+        QTest::newRow("two colons") << "通知:中间:最后"
+                                    << "通知"
+                                    << "最后";
+        QTest::newRow("no colon") << "全部文字"
+                                  << "全部文字"
+                                  << "全部文字";
+        QTest::newRow("empty") << ""
+                               << ""
+                               << "";
+    }
+    void systemMessageSplit() {
+        QFETCH(QString, message);
+        QFETCH(QString, title);
+        QFETCH(QString, info);
+        const auto parts = SystemMessageViewController::split(message);
+        QCOMPARE(parts.title, title);
+        QCOMPARE(parts.info, info);
+    }
+
+    // The body wraps over as many lines as it needs.
+    void systemMessagePageWrapsItsBody() {
+        const QString body = QString("今晚二十二点起系统升级维护，").repeated(8);
+        auto* page = qobject_cast<SystemMessageViewController*>(Screens::make(
+            Screens::SystemMessage, {{"title", "维护通知"}, {"info", body}, {"time", "03-02"}}));
+        QVERIFY(page);
+        push(page);
+        auto* info = page->findChild<QLabel*>("infoLabel");
+        QTRY_VERIFY(info && info->isVisible());
+        QCOMPARE(page->findChild<QLabel*>("titleLabel")->text(), "维护通知");
+        QVERIFY(info->height() > 3 * info->fontMetrics().height());
+        QVERIFY(info->heightForWidth(info->width()) <= info->height() + 2);
+    }
+
+    // The status request goes first; the comments list follows with the member's fields, and its
+    // rows have the comment rule's heights.
+    void openingLoadsComments() {
+        signIn();
+        UserDefaults::standard().set(Keys::HaveNewMessage, "1");
+        MessageCenterViewController* centre = openCentre();
+        QVERIFY(centre);
+        QVERIFY(!UserDefaults::standard().contains(Keys::HaveNewMessage));
+        const QJsonArray all = server->requests();
+        QStringList paths;
+        for (const auto& r : all)
+            paths << r.toObject()["path"].toString().section('/', -2);
+        // Both go out at once on their own connections, so the server may log either first.
+        paths = paths.mid(0, 2);
+        paths.sort();
+        QCOMPARE(paths, (QStringList{"messagecenter/messagecenterList_app.do",
+                                     "newsfeedback/modifyMsgStatusByJobNumber.do"}));
+        QCOMPARE(lastFields(server->requests("newsfeedback/modifyMsgStatusByJobNumber.do")),
+                 (QJsonObject{{"jobNumber", "jz1001"}}));
+        QCOMPARE(lastFields(server->requests(kList)),
+                 (QJsonObject{{"jurisdiction", "2"}, {"messageType", "3"}, {"args1", "jz1001"}}));
+        const QVariantList comments = centre->list(1);
+        QVERIFY(comments.size() >= 2);
+        TableView* t = table(centre, 1);
+        QCOMPARE(t->numberOfRowsInSection(0), int(comments.size()));
+        for (int row = 0; row < 2; ++row) {
+            const QRect rect = t->rectForRowAtIndexPath({0, row});
+            QVERIFY(qAbs(rect.height() -
+                         MessageCell::commentHeight(comments.at(row).toMap(), 320, 568)) <= 1);
+        }
+    }
+
+    void commentRowHeights_data() {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<bool>("quote");
+        QTest::newRow("plain") << "好文章" << false;
+        QTest::newRow("reply") << "同意ξξξ||海燕:ξξξ原文" << true;
+        QTest::newRow("one separator typed") << "aξξξb" << false;
+    }
+    void commentRowHeights() {
+        QFETCH(QString, content);
+        QFETCH(bool, quote);
+        const QVariantMap record{{"content", content}, {"userName", "海燕"}, {"newTitle", "标题"}};
+        MessageCell cell;
+        cell.resize(320, 200);
+        cell.initWithData(record, true, 1);
+        auto* text = cell.findChild<QLabel*>("contentLabel");
+        const double h1 = text->height();
+        QCOMPARE(bool(cell.findChild<QWidget*>("quoteBox")), quote);
+        auto* link = cell.findChild<Button*>("newsLink");
+        if (quote) {
+            auto* box = cell.findChild<QWidget*>("quoteBox");
+            QCOMPARE(cell.findChild<QLabel*>("quoteHeadLabel")->text(), "@海燕:");
+            QCOMPARE(cell.findChild<QLabel*>("quoteLabel")->text(), "原文");
+            QCOMPARE(link->y(), box->geometry().bottom() + 1);
+            QVERIFY(MessageCell::commentHeight(record, 320, 568) >= h1 + 112);
+        } else {
+            QCOMPARE(link->y(), text->geometry().bottom() + 1);
+            QCOMPARE(qRound(MessageCell::commentHeight(record, 320, 568)), qRound(h1 + 78));
+        }
+        QVERIFY(link->text().startsWith("新闻链接：标题"));
+    }
+
+    // An empty list is zero rows; a first record without a job number empties the table and
+    // says so.
+    void emptyCommentLists_data() {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<bool>("toast");
+        QTest::newRow("no records") << R"({"status":"0","msg":"","data":[]})" << false;
+        QTest::newRow("placeholder record")
+            << R"({"status":"0","msg":"","data":[{"jobNumber":"","content":"x"}]})" << true;
+    }
+    void emptyCommentLists() {
+        QFETCH(QString, body);
+        QFETCH(bool, toast);
+        signIn();
+        server->script({{"path", kList}, {"body", body}});
+        MessageCenterViewController* centre = openCentre();
+        QVERIFY(centre);
+        QCOMPARE(table(centre, 1)->numberOfRowsInSection(0), 0);
+        // Each count of the rows says it again.
+        table(centre, 1)->reloadData();
+        QCOMPARE(toasts().contains("暂无评论消息"), toast);
+    }
+
+    // A refused, broken or failed list builds no table; the next tap on the tab tries again.
+    void tabsLoadOnceAndRetryAfterFailure_data() {
+        QTest::addColumn<QJsonObject>("fault");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("refused") << QJsonObject{{"body", R"({"status":"1","msg":"忙"})"}} << "";
+        QTest::newRow("not json") << QJsonObject{{"body", "<html>500</html>"}} << "加载失败";
+        QTest::newRow("wrong types")
+            << QJsonObject{{"body", R"({"status":[0],"data":"x"})"}} << "加载失败";
+    }
+    void tabsLoadOnceAndRetryAfterFailure() {
+        QFETCH(QJsonObject, fault);
+        QFETCH(QString, toast);
+        signIn();
+        MessageCenterViewController* centre = openCentre();
+        QVERIFY(centre);
+        fault.insert("path", kList);
+        fault.insert("times", 1);
+        server->script(fault);
+        const int before = server->requests(kList).size();
+        tapTab(centre, 3);
+        if (!toast.isEmpty())
+            QTRY_VERIFY_WITH_TIMEOUT(toasts().contains(toast), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(server->requests(kList).size() == before + 1 && idle(), kWait);
+        QVERIFY(!table(centre, 3));
+        QVERIFY(table(centre, 1)); // what was shown stays
+        tapTab(centre, 1);
+        tapTab(centre, 3);
+        QTRY_VERIFY_WITH_TIMEOUT(table(centre, 3), kWait);
+        QCOMPARE(lastFields(server->requests(kList))["messageType"].toString(), "2");
+        QCOMPARE(table(centre, 3)->numberOfRowsInSection(0), 2);
+        tapTab(centre, 1);
+        tapTab(centre, 3);
+        QTRY_VERIFY(idle());
+        QCOMPARE(server->requests(kList).size(), before + 2);
+    }
+
+    // System messages come from the push store: none gives the toast and no table; a stored
+    // message opens its page with the title before the first ":" and the text after the last.
+    void systemTab() {
+        signIn();
+        MessageCenterViewController* centre = openCentre();
+        QVERIFY(centre);
+        tapTab(centre, 2);
+        QTRY_VERIFY(toasts().contains("没有最新消息!"));
+        QVERIFY(!table(centre, 2));
+        DataMessageManager::sharedInstance().initDataThePlist(QString("维护通知:今晚停机"));
+        tapTab(centre, 1);
+        tapTab(centre, 2);
+        QTRY_VERIFY(table(centre, 2));
+        TableView* t = table(centre, 2);
+        QCOMPARE(t->rectForRowAtIndexPath({0, 0}).height(), 30);
+        QTRY_VERIFY(t->cellForRowAtIndexPath({0, 0}));
+        tapOn(t->cellForRowAtIndexPath({0, 0}));
+        auto* page = qobject_cast<SystemMessageViewController*>(nav->topViewController());
+        QTRY_VERIFY(page = qobject_cast<SystemMessageViewController*>(nav->topViewController()));
+        QCOMPARE(page->title(), "维护通知");
+        QCOMPARE(page->info(), "今晚停机");
+    }
+
+    // Answered feedback opens and closes; an unanswered one gives the alert and stays closed.
+    void feedbackTab() {
+        signIn();
+        MessageCenterViewController* centre = openCentre();
+        QVERIFY(centre);
+        tapTab(centre, 4);
+        QTRY_VERIFY_WITH_TIMEOUT(table(centre, 4), kWait);
+        TableView* t = table(centre, 4);
+        const QVariantList records = centre->list(4);
+        QCOMPARE(records.size(), 3);
+        int answered = -1, open = -1;
+        for (int row = 0; row < records.size(); ++row)
+            (MessageFeedbackCell::isAnswered(records.at(row).toMap()) ? answered : open) = row;
+        QVERIFY(answered >= 0 && open >= 0);
+        auto arrow = [&](int row) {
+            auto* cell = qobject_cast<MessageFeedbackCell*>(t->cellForRowAtIndexPath({0, row}));
+            return cell ? cell->pullButton() : nullptr;
+        };
+        QTRY_VERIFY(arrow(answered));
+        const int closedHeight = t->rectForRowAtIndexPath({0, answered}).height();
+        tapOn(arrow(answered));
+        QTRY_VERIFY(centre->isOpen(answered));
+        auto* cell = qobject_cast<MessageFeedbackCell*>(t->cellForRowAtIndexPath({0, answered}));
+        QVERIFY(cell->findChild<QWidget*>("answerBox"));
+        QVERIFY(cell->pullButton()->isSelected());
+        QVERIFY(t->rectForRowAtIndexPath({0, answered}).height() > closedHeight);
+        tapOn(arrow(answered));
+        QTRY_VERIFY(!centre->isOpen(answered));
+        tapOn(arrow(open));
+        AlertView* alert = nullptr;
+        QTRY_VERIFY(alert = window->findChild<AlertView*>());
+        QCOMPARE(alert->title(), "提示");
+        QCOMPARE(alert->message(), "暂无反馈内容!");
+        QVERIFY(!centre->isOpen(open));
+        QVERIFY(!centre->isOpen(MessageCenterViewController::kOpenFlags));
+        QVERIFY(!centre->isOpen(-1));
+    }
+
+    // A comment-row tap opens the reply field with "@" + author; the reply quotes only the
+    // answered record's own text and goes to its author.
+    void replyFromAMessage() {
+        signIn();
+        const QString record =
+            R"({"id":"5","newsId":"12","jobNumber":"jz1002","userName":"海燕",)"
+            R"("content":"我同意ξξξ||立明:ξξξ原来的话","args1":"2026-03-01","newTitle":"新闻",)"
+            R"("bhfJobNumber":"jz1001","args5":"2"})";
+        server->script(
+            {{"path", kList}, {"body", QString(R"({"status":"0","data":[%1]})").arg(record)}});
+        MessageCenterViewController* centre = openCentre();
+        QVERIFY(centre);
+        TableView* t = table(centre, 1);
+        QTRY_VERIFY(t->cellForRowAtIndexPath({0, 0}));
+        tapOn(t->cellForRowAtIndexPath({0, 0})->findChild<QLabel*>("nameLabel"));
+        auto* field = centre->findChild<QLineEdit*>("hfTextField");
+        QTRY_VERIFY(field->hasFocus());
+        QCOMPARE(field->placeholderText(), "@海燕:");
+        QTRY_VERIFY(centre->findChild<QWidget*>("hfViewBG")->geometry().bottom() < 568);
+        tapOn(centre->findChild<QWidget*>("hfButton"));
+        QTRY_VERIFY(toasts().contains("评论不能为空，请您输入内容"));
+        QVERIFY(server->requests("newsfeedback/getNewsMessageSave_app.do").isEmpty());
+        field->setText("谢谢");
+        QMetaObject::invokeMethod(centre, [centre] { centre->hfBtnPressed(); });
+        QTRY_VERIFY_WITH_TIMEOUT(
+            server->requests("newsfeedback/getNewsMessageSave_app.do").size() == 1, kWait);
+        const QJsonObject sent =
+            lastFields(server->requests("newsfeedback/getNewsMessageSave_app.do"));
+        QCOMPARE(sent, (QJsonObject{{"jobNumber", "jz1001"},
+                                    {"userName", "立明"},
+                                    {"content", "谢谢ξξξ||海燕:ξξξ我同意"},
+                                    {"newsId", "12"},
+                                    {"bhfJobNumber", "jz1002"},
+                                    {"args5", "2"}}));
+        QTRY_VERIFY_WITH_TIMEOUT(toasts().contains("评论成功"), kWait);
+        QCOMPARE(field->text(), "谢谢");
+    }
+
+    // The news link marks the message read, fetches the item and opens its detail; a refused
+    // mark or a refused item opens nothing and a refused mark leaves the message unread.
+    void newsLink_data() {
+        QTest::addColumn<QJsonObject>("modify");
+        QTest::addColumn<QJsonObject>("favore");
+        QTest::addColumn<bool>("read");
+        QTest::addColumn<bool>("opens");
+        QTest::addColumn<QString>("toast");
+        const QJsonObject item{
+            {"body", R"({"status":"0","data":{"id":"12","title":"岚峰新车","bName":"集团要闻",)"
+                     R"("theNewsContent":"<p>正文</p>","comment":"3","clickOnThe":"9"}})"}};
+        QTest::newRow("opens") << QJsonObject() << item << true << true << "";
+        QTest::newRow("mark refused") << QJsonObject{{"body", R"({"status":"1","msg":"失败"})"}}
+                                      << item << false << false << "状态置位失败";
+        QTest::newRow("mark broken")
+            << QJsonObject{{"body", "<html>"}} << item << false << false << "状态置位失败";
+        QTest::newRow("mark failed") << QJsonObject{{"close", true}, {"times", 2}} << item << false
+                                     << false << "状态置位失败";
+        QTest::newRow("item refused")
+            << QJsonObject() << QJsonObject{{"body", R"({"status":"1","msg":"无"})"}} << true
+            << false << "";
+        QTest::newRow("item without data")
+            << QJsonObject() << QJsonObject{{"body", R"({"status":"0","data":[]})"}} << true
+            << false << "";
+    }
+    void newsLink() {
+        QFETCH(QJsonObject, modify);
+        QFETCH(QJsonObject, favore);
+        QFETCH(bool, read);
+        QFETCH(bool, opens);
+        QFETCH(QString, toast);
+        signIn();
+        if (!modify.isEmpty()) {
+            modify.insert("path", kModify);
+            server->script(modify);
+        }
+        favore.insert("path", kFavore);
+        server->script(favore);
+        MessageCenterViewController* centre = openCentre();
+        QVERIFY(centre);
+        int row = -1;
+        for (int r = 0; r < centre->list(1).size() && row < 0; ++r)
+            if (centre->list(1).at(r).toMap().value("args5") == "2")
+                row = r;
+        QVERIFY(row >= 0);
+        const QString id = centre->list(1).at(row).toMap().value("id").toString();
+        centre->openNews(row);
+        QTRY_VERIFY_WITH_TIMEOUT(server->requests(kModify).size() >= 1, kWait);
+        QCOMPARE(lastFields(server->requests(kModify)), (QJsonObject{{"id", id}, {"args5", "1"}}));
+        if (!toast.isEmpty())
+            QTRY_VERIFY_WITH_TIMEOUT(toasts().contains(toast), kWait);
+        else
+            QTRY_VERIFY_WITH_TIMEOUT(server->requests(kFavore).size() == 1, kWait);
+        if (opens)
+            QTRY_VERIFY_WITH_TIMEOUT(nav->topViewController()->metaObject()->className() ==
+                                         QByteArray("WebLoadViewController"),
+                                     kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            idle() && server->requests(kFavore).size() == (toast.isEmpty() ? 1 : 0), kWait);
+        QTest::qWait(50);
+        QCOMPARE(nav->topViewController() != centre, opens);
+        QCOMPARE(centre->list(1).at(row).toMap().value("args5").toString(), read ? "1" : "2");
+        if (opens)
+            QTRY_VERIFY_WITH_TIMEOUT(
+                server->requests("newsClassification/newClickNum_app.do").size() == 1, kWait);
+    }
+
+    // Replies that arrive after the screen is gone do nothing.
+    void lateRepliesAfterLeaving() {
+        signIn();
+        server->script({{"path", kList}, {"delay_ms", 400}});
+        server->script({{"path", "newsfeedback/modifyMsgStatusByJobNumber.do"}, {"delay_ms", 400}});
+        QPointer<MessageCenterViewController> centre = push(new MessageCenterViewController);
+        QTRY_VERIFY(centre->isVisible());
+        nav->popViewController(false);
+        QTRY_VERIFY(!centre);
+        QTRY_VERIFY_WITH_TIMEOUT(server->requests(kList).size() == 1, kWait);
+        QTest::qWait(600);
+        QVERIFY(!toasts().contains("网络错误！"));
+    }
+};
+
+QTEST_MAIN(TestMessages)
+#include "tst_messages.moc"

@@ -1,0 +1,179 @@
+#include "account/settings/SettingViewController.h"
+#include "app/AppScreens.h"
+#include "app/GuideView.h"
+#include "core/ui/Screens.h"
+#include "news/home/QXBaseSortViewController.h"
+#include "platform/screens/NavigationController.h"
+#include "platform/screens/Window.h"
+#include "platform/services/Paths.h"
+#include "platform/services/SecureStore.h"
+#include "platform/services/SocialClient.h"
+#include "platform/services/UserDefaults.h"
+#include "platform/views/Button.h"
+#include "platform/views/Tags.h"
+#include "support/ScriptedSocialProvider.h"
+#include "support/Tap.h"
+#include "support/TestEnv.h"
+#include "support/TestServer.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QLabel>
+#include <QtTest>
+
+namespace {
+class Opener : public QXBaseViewController {};
+class Pushed : public QXBaseViewController {};
+
+void touch(const QString& path) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("x");
+}
+} // namespace
+
+class TestSettings : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<TestServer> server;
+    std::unique_ptr<Window> window;
+    QPointer<NavigationController> nav;
+    QPointer<SettingViewController> settings;
+
+    QWidget* row(int i) { return Tags::viewWithTag(settings, SettingViewController::kRowTag + i); }
+    void open() {
+        nav = new NavigationController(new Opener);
+        window->setRootViewController(nav);
+        settings = new SettingViewController;
+        nav->pushViewController(settings, false);
+        QTRY_VERIFY(settings->appearance() == ViewController::Appearance::Appeared);
+    }
+
+private slots:
+    void initTestCase() {
+        AppScreens::defineAll();
+        Screens::define("feedback", [](const QVariantMap&) { return new Pushed; });
+    }
+    void init() {
+        env = std::make_unique<TestEnv>();
+        server = std::make_unique<TestServer>();
+        window = std::make_unique<Window>();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void cleanup() {
+        window.reset();
+        server.reset();
+        env.reset();
+    }
+
+    // Row 1000 shows the stored size; the overlay marks its choice ("小" for anything else).
+    void fontChoice_data() {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("marked");
+        QTest::newRow("absent") << QVariant() << "小" << 2;
+        QTest::newRow("大") << QVariant("大") << "大" << 0;
+        QTest::newRow("中") << QVariant("中") << "中" << 1;
+        QTest::newRow("other") << QVariant("特大") << "特大" << 2;
+    }
+    void fontChoice() {
+        QFETCH(QVariant, stored);
+        QFETCH(QString, shown);
+        QFETCH(int, marked);
+        if (stored.isValid())
+            UserDefaults::standard().set("font", stored);
+        open();
+        QCOMPARE(settings->fontLb()->text(), shown);
+        QCOMPARE(UserDefaults::standard().string("font"), shown);
+        tapOn(row(0));
+        QTRY_VERIFY(settings->fontTable() && settings->fontTable()->isVisible());
+        for (int k = 0; k < 3; ++k) {
+            auto* radio = qobject_cast<Button*>(Tags::viewWithTag(settings->fontTable(), 100 + k));
+            QVERIFY(radio);
+            QCOMPARE(radio->isSelected(), k == marked);
+        }
+        // Choosing "大" writes it and closes the overlay.
+        tapOn(settings->fontTable()->cellForRowAtIndexPath({0, 0}));
+        QTRY_VERIFY(!settings->fontTable());
+        QCOMPARE(UserDefaults::standard().string("font"), QString("大"));
+        QCOMPARE(settings->fontLb()->text(), QString("大"));
+        // A tap on the dimmed background closes without a change.
+        tapOn(row(0));
+        QTRY_VERIFY(settings->bgView());
+        tapAt(window.get(), QPoint(10, 540));
+        QTRY_VERIFY(!settings->bgView());
+        QCOMPARE(UserDefaults::standard().string("font"), QString("大"));
+    }
+
+    // Only "news.db" of the documents folder stays; a news.db in a sub-folder goes with it.
+    void clearingKeepsOnlyTheReadStateDatabase() {
+        const QString docs = Paths::documentsPath();
+        for (const char* name : {"news.db", "Themessage.plist", "offlinepath", "badge/p.jpg",
+                                 "sub/news.db", "sub/deep/x.png", ".hidden"})
+            touch(docs + "/" + name);
+        open();
+        tapOn(row(1));
+        QStringList left;
+        QDirIterator it(docs, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            left << QDir(docs).relativeFilePath(it.next());
+        QCOMPARE(left, QStringList{"news.db"});
+        QVERIFY(UserDefaults::standard().contains("font")); // the settings store is elsewhere
+    }
+
+    // Sign-out forgets the member (secrets included) and shows a guest's home screen.
+    void signOut() {
+        auto provider = std::make_unique<ScriptedSocialProvider>();
+        ScriptedSocialProvider* social = provider.get();
+        SocialClient::sharedInstance().setProvider(std::move(provider));
+        UserDefaults& d = UserDefaults::standard();
+        for (const char* key : {"nickname", "id", "jobNumber", "phone", "gender", "figureURL",
+                                "name", "TPuserID", "dayOrNight"})
+            d.set(key, "v");
+        d.set("memberLevel", "2");
+        QVERIFY(SecureStore().set("password", "123X"));
+        QVERIFY(SecureStore().set("TPaccessToken", "token"));
+        QVERIFY(SecureStore().set("handPwd", "0,1,2"));
+        open();
+        tapOn(settings->findChild<QWidget*>("logoutButton"));
+        QTRY_VERIFY(qobject_cast<QXBaseSortViewController*>(window->visibleViewController()));
+        QCOMPARE(d.string("memberLevel"), QString("0"));
+        for (const char* key :
+             {"nickname", "id", "jobNumber", "phone", "gender", "figureURL", "name"})
+            QVERIFY2(!d.contains(key), key);
+        QCOMPARE(d.string("TPuserID"), QString("v"));
+        QVERIFY(SecureStore().get("password").isNull());
+        QVERIFY(SecureStore().get("TPaccessToken").isNull());
+        QCOMPARE(SecureStore().get("handPwd"), QString("0,1,2"));
+        QCOMPARE(social->cancelled.size(), 3);
+        SocialClient::sharedInstance().setProvider(nullptr);
+    }
+
+    // Feedback opens by name; the version row does nothing; help's begin button returns.
+    void rowsLead() {
+        open();
+        tapOn(row(3));
+        QCOMPARE(nav->viewControllers().size(), 2);
+        tapOn(settings->findChild<QWidget*>("versionLabel"));
+        QCOMPARE(nav->viewControllers().size(), 2);
+        tapOn(row(2));
+        QTRY_COMPARE(nav->viewControllers().size(), 3);
+        QVERIFY(dynamic_cast<Pushed*>(nav->topViewController()));
+        nav->popViewController(false);
+        tapOn(row(5)); // no screen of that name in this test: nothing happens
+        QCOMPARE(nav->viewControllers().size(), 2);
+        tapOn(row(4));
+        QTRY_COMPARE(nav->viewControllers().size(), 3);
+        QWidget* help = nav->topViewController();
+        GuideView* guide = nullptr;
+        QTRY_VERIFY((guide = help->findChild<GuideView*>("guideView")));
+        guide->button()->click();
+        QTRY_COMPARE(nav->viewControllers().size(), 2);
+    }
+};
+
+QTEST_MAIN(TestSettings)
+#include "tst_settings.moc"

@@ -1,0 +1,291 @@
+#include "core/store/NewsModel.h"
+#include "core/ui/QXBaseViewController.h"
+#include "core/ui/UIFactory.h"
+#include "core/ui/ViewCommon.h"
+#include "platform/screens/NavigationController.h"
+#include "platform/screens/StatusBar.h"
+#include "platform/screens/Window.h"
+#include "platform/services/Config.h"
+#include "platform/services/NetworkStatus.h"
+#include "platform/services/UserDefaults.h"
+#include "platform/views/TableView.h"
+#include "platform/views/TableViewCell.h"
+#include "support/TestEnv.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QtTest>
+#include <memory>
+
+namespace {
+NewsModel row(const QString& title, const QString& args2, const QString& args3) {
+    NewsModel m;
+    m.setTitle(title);
+    m.setArgs2(args2);
+    m.setArgs3(args3);
+    return m;
+}
+
+// A screen that ends editing on every touch, with a field and a table in it.
+class EditingScreen : public QXBaseViewController, TableViewDataSource, TableViewDelegate {
+public:
+    QLineEdit* field = nullptr;
+    TableView* table = nullptr;
+    int began = 0;
+    int selected = -1;
+
+    void touchesBegan(QPoint) override {
+        ++began;
+        if (field)
+            field->clearFocus();
+    }
+
+protected:
+    void viewDidLoad() override {
+        QXBaseViewController::viewDidLoad();
+        createTitle("title");
+        field = UIFactory::createTextFieldWithFrame(QRectF(10, 70, 200, 30),
+                                                    UIFactory::BorderStyle::RoundedRect, "", false);
+        field->setParent(bgImage());
+        field->show();
+        table = new TableView(bgImage());
+        table->setGeometry(0, 120, 320, 300);
+        table->setDataSource(this);
+        table->setDelegate(this);
+        table->show();
+        table->reloadData();
+    }
+
+    int numberOfRowsInSection(TableView*, int) override { return 5; }
+    TableViewCell* cellForRowAtIndexPath(TableView* tv, const IndexPath&) override {
+        TableViewCell* cell = tv->dequeueReusableCellWithIdentifier("c");
+        return cell ? cell : new TableViewCell("c");
+    }
+    qreal heightForRowAtIndexPath(TableView*, const IndexPath&) override { return 44; }
+    void didSelectRowAtIndexPath(TableView*, const IndexPath& ip) override { selected = ip.row; }
+};
+
+class TitledScreen : public QXBaseViewController {
+protected:
+    void viewDidLoad() override {
+        QXBaseViewController::viewDidLoad();
+        createNaVBar();
+        createTitle("first");
+        createTitle("second");
+        createLeftButtonWithImage("P3-1-1答题成功-2_03", [this] { leftNavItemClick(); });
+        createRightButtonWithImage("矩形-1", {});
+    }
+};
+} // namespace
+
+class TestBaseScreen : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestEnv> env;
+
+private slots:
+    void init() { env = std::make_unique<TestEnv>(); }
+    void cleanup() {
+        NetworkStatus::instance().setOverride(std::nullopt);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        env.reset();
+    }
+
+    void rowHeights_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("args2");
+        QTest::addColumn<QString>("args3");
+        QTest::addColumn<int>("kind"); // 0 thumbnail, 1 text, 2 wide picture
+        const QString one = "一行标题";
+        const QString two = QString("很长的标题").repeated(8);
+        QTest::newRow("thumbnail one line") << one << "/p.png"
+                                            << "" << 0;
+        QTest::newRow("thumbnail two lines") << two << "/p.png"
+                                             << "" << 0;
+        QTest::newRow("text only") << two << ""
+                                   << "" << 1;
+        QTest::newRow("wide picture") << two << "/p.png"
+                                      << "1" << 2;
+        QTest::newRow("flag without picture is text") << two << ""
+                                                      << "1" << 1;
+    }
+
+    void rowHeights() {
+        QFETCH(QString, title);
+        QFETCH(QString, args2);
+        QFETCH(QString, args3);
+        QFETCH(int, kind);
+        const double w = 320;
+        const double got = QXBaseViewController::rowHeightWithModel(row(title, args2, args3));
+        if (kind == 0) {
+            const float h = QXBaseViewController::heightForString(title, 17, float(w - 85));
+            QCOMPARE(got, h <= 35 ? 60.0 : double(h) + 30);
+        } else {
+            const float h = QXBaseViewController::heightForString(title, 17, float(w - 20));
+            QVERIFY(h > 20);
+            QCOMPARE(got, double(h) + 35 + (kind == 2 ? 60 : 0));
+        }
+    }
+
+    void oneLineThumbnailIsSixtyAndTwoLinesGrow() {
+        QCOMPARE(QXBaseViewController::rowHeightWithModel(row("短", "/p", "")), 60.0);
+        const QString two = QString("很长的标题").repeated(8);
+        const float h = QXBaseViewController::heightForString(two, 17, 235);
+        QVERIFY(h > 35);
+        QCOMPARE(QXBaseViewController::rowHeightWithModel(row(two, "/p", "")), double(h) + 30);
+    }
+
+    void textMeasuring() {
+        QCOMPARE(QXBaseViewController::heightForString(QString(), 17, 300), 0.0f);
+        const float one = QXBaseViewController::heightForString("中", 17, 300);
+        // Wrapping at any character: a long word breaks inside itself.
+        const float many = QXBaseViewController::heightForString(QString(60, 'x'), 17, 100);
+        QVERIFY(one > 0);
+        QVERIFY(many > 3 * one);
+        QVERIFY(QXBaseViewController::widthForString("abc", 17, 20) > 0);
+    }
+
+    void tableHeightIsCapped() {
+        QList<NewsModel> rows;
+        for (int i = 0; i < 5; ++i)
+            rows << row("短", "/p", ""); // 60 each
+        QCOMPARE(QXBaseViewController::tableHeightWithModelArray(rows, 200), 200.0);
+        QCOMPARE(QXBaseViewController::tableHeightWithModelArray(rows, 600), 300.0);
+        QCOMPARE(QXBaseViewController::tableHeightWithModelArray({}, 100), 0.0);
+        QCOMPARE(QXBaseViewController::tableHeightWithModelArray({}, -5), -5.0);
+    }
+
+    void dayAndNightColours_data() {
+        QTest::addColumn<QVariant>("setting");
+        QTest::addColumn<bool>("night");
+        QTest::newRow("missing") << QVariant() << false;
+        QTest::newRow("day") << QVariant(false) << false;
+        QTest::newRow("night") << QVariant(true) << true;
+    }
+
+    void dayAndNightColours() {
+        QFETCH(QVariant, setting);
+        QFETCH(bool, night);
+        UserDefaults::standard().set("dayOrNight", setting);
+        Window window;
+        auto* screen = new TitledScreen;
+        window.setRootViewController(screen);
+        window.show();
+        const QColor bg = screen->bgImage()->palette().color(QPalette::Window);
+        QCOMPARE(bg,
+                 night ? QXBaseViewController::nightGrey() : QXBaseViewController::contentGrey());
+        QWidget probe;
+        screen->changeBgColorWithView(&probe);
+        QCOMPARE(probe.palette().color(QPalette::Window),
+                 night ? QXBaseViewController::nightGrey() : QColor(Qt::transparent));
+    }
+
+    void barFramesStayFixedOnWiderScreens_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("320") << 320;
+        QTest::newRow("375") << 375;
+    }
+
+    void barFramesStayFixedOnWiderScreens() {
+        QFETCH(int, width);
+        Config::instance().set("device/screenWidth", width);
+        Config::instance().set("device/screenHeight", width == 320 ? 568 : 667);
+        Window window;
+        auto* screen = new TitledScreen;
+        window.setRootViewController(screen);
+        window.show();
+        QCOMPARE(screen->bgImage()->geometry(), QRect(0, 20, width, width == 320 ? 568 : 667));
+        const QList<QLabel*> titles = screen->bgImage()->findChildren<QLabel*>("titleLB");
+        QCOMPARE(titles.size(), 1);
+        QCOMPARE(titles.first()->text(), QString("second"));
+        QCOMPARE(ViewCommon::left(titles.first()), 10.0);
+        QCOMPARE(ViewCommon::right(titles.first()), 310.0);
+        QCOMPARE(ViewCommon::left(screen->rightBtn()), 262.0);
+        QCOMPARE(screen->leftBtn()->geometry(), QRect(10, 0, 48, 44));
+        QVERIFY(screen->imageViewRight());
+    }
+
+    // A screen shows the status bar with dark content when it loads, whatever the screen before
+    // it left there.
+    void loadingShowsTheDarkStatusBar() {
+        StatusBar& bar = StatusBar::shared();
+        bar.setStyle(StatusBar::Style::LightContent, false);
+        bar.setHidden(true, StatusBar::Animation::None);
+        Window window;
+        auto* nav = new NavigationController(new TitledScreen);
+        window.setRootViewController(nav);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(bar.style(), StatusBar::Style::Default);
+        QVERIFY(!bar.isHidden());
+        QCOMPARE(bar.lastAnimation(), StatusBar::Animation::Fade);
+        QVERIFY(nav->isNavigationBarHidden());
+    }
+
+    void backButtonPops() {
+        Window window;
+        auto* nav = new NavigationController(new QXBaseViewController);
+        window.setRootViewController(nav);
+        window.show();
+        auto* top = new TitledScreen;
+        nav->pushViewController(top, false);
+        QCOMPARE(nav->viewControllers().size(), 2);
+        QTest::mouseClick(top->leftBtn(), Qt::LeftButton);
+        QTRY_COMPARE(nav->viewControllers().size(), 1);
+    }
+
+    void tapInTableEndsEditingAndStillSelects() {
+        Window window;
+        auto* screen = new EditingScreen;
+        window.setRootViewController(screen);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        screen->field->setFocus();
+        QVERIFY(screen->field->hasFocus());
+        const int began = screen->began;
+        const QPoint inRow(100, 44 + 22);
+        QTest::mouseClick(screen->table, Qt::LeftButton, {}, inRow);
+        QCOMPARE(screen->began, began + 1);
+        QVERIFY(!screen->field->hasFocus());
+        QTRY_COMPARE(screen->selected, 1);
+    }
+
+    void networkCheckFollowsOverride() {
+        NetworkStatus::instance().setOverride(false);
+        QVERIFY(!QXBaseViewController::getNetStatus());
+        NetworkStatus::instance().setOverride(true);
+        QVERIFY(QXBaseViewController::getNetStatus());
+    }
+
+    void factory() {
+        std::unique_ptr<QLabel> label(
+            UIFactory::createLabelWithFrame(QRectF(10, 0, 300, 20), "x", Qt::red, QFont(), 5));
+        QVERIFY(label->alignment() & Qt::AlignRight);
+        QCOMPARE(ViewCommon::right(label.get()), 310.0);
+        std::unique_ptr<QLabel> centred(
+            UIFactory::createLabelWithFrame(QRectF(), "x", Qt::red, QFont(), 1));
+        QVERIFY(centred->alignment() & Qt::AlignHCenter);
+        for (const QString& name : {QString(), QString("")}) {
+            std::unique_ptr<Button> b(
+                UIFactory::createButtonWithFrame(QRectF(0, 0, 10, 10), "t", name, nullptr, {}));
+            QVERIFY(b->backgroundImage().isNull());
+        }
+        int taps = 0;
+        std::unique_ptr<Button> b(UIFactory::createButtonWithFrame(
+            QRectF(0, 0, 40, 40), QString(), "矩形-1", nullptr, [&] { ++taps; }));
+        QVERIFY(!b->backgroundImage().isNull());
+        QTest::mouseClick(b.get(), Qt::LeftButton);
+        QCOMPARE(taps, 1);
+        std::unique_ptr<QLineEdit> secret(UIFactory::createTextFieldWithFrame(
+            QRectF(0, 0, 10, 10), UIFactory::BorderStyle::None, "p", true));
+        QCOMPARE(secret->echoMode(), QLineEdit::Password);
+        std::unique_ptr<ActivityIndicatorView> spinner(
+            UIFactory::createActivityIndicatorViewWithCenter(QPointF(50, 50),
+                                                             ActivityIndicatorView::Style::Gray));
+        QCOMPARE(spinner->geometry().center(), QPoint(50, 50) - QPoint(1, 1));
+        QVERIFY(!spinner->isAnimating());
+    }
+};
+
+QTEST_MAIN(TestBaseScreen)
+#include "tst_base_screen.moc"

@@ -1,0 +1,305 @@
+#include "core/store/CommentContent.h"
+#include "core/ui/AttributedLabel.h"
+#include "news/cells/CommentCell.h"
+#include "news/cells/MessageTableViewCell.h"
+#include "news/cells/MsgTableViewCell.h"
+#include "news/comments/CommentRecord.h"
+#include "platform/screens/AppEvents.h"
+#include "platform/services/Bundle.h"
+#include "platform/services/WebImageLoader.h"
+#include "platform/views/Button.h"
+#include "platform/views/Fonts.h"
+#include "platform/views/ImageView.h"
+#include "platform/views/Tags.h"
+#include "support/TestEnv.h"
+#include "support/TestServer.h"
+
+#include <QDir>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QtTest>
+#include <memory>
+
+namespace {
+constexpr double kWidth = 320 - 60;
+
+CommentRecord record(const QString& content, const QString& jobNumber = "dealer01",
+                     const QString& photo = QString()) {
+    return CommentRecord(QVariantMap{{"id", "9"},
+                                     {"jobNumber", jobNumber},
+                                     {"nickname", "王五"},
+                                     {"photo", photo},
+                                     {"content", content},
+                                     {"time", "2015-03-02 10:20"},
+                                     {"dingCount", "12"}});
+}
+
+// A cell as the owners use it: a new content label, filled, controls below the content.
+std::unique_ptr<MsgTableViewCell> filledCell(const CommentRecord& r) {
+    auto cell = std::make_unique<MsgTableViewCell>("cellName");
+    auto* label = new AttributedLabel;
+    label->setGeometry(50, 30, int(kWidth), 20);
+    label->setFont(Fonts::system(14));
+    cell->setMessageContent(label);
+    cell->setContent(r);
+    const double h = MsgTableViewCell::contentLabelHeight(r.content, Fonts::boldSystem(14), kWidth);
+    label->setGeometry(50, 30, int(kWidth), int(h));
+    cell->layoutBelowContent();
+    return cell;
+}
+
+// The colour a character is drawn in: the last colour range over it, or none (the label's own).
+QColor colourAt(const AttributedLabel* label, int index) {
+    QColor colour;
+    for (const QTextLayout::FormatRange& f : label->attString()->formats) {
+        if (index >= f.start && index < f.start + f.length &&
+            f.format.hasProperty(QTextFormat::ForegroundBrush))
+            colour = f.format.foreground().color();
+    }
+    return colour;
+}
+
+QColor centreOf(const QLabel* view) {
+    const QImage image = view->pixmap().toImage();
+    return image.isNull() ? QColor() : image.pixelColor(image.width() / 2, image.height() / 2);
+}
+} // namespace
+
+class TestCommentCells : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestEnv> env;
+
+private slots:
+    void initTestCase() { QApplication::setFont(QFont("Noto Sans CJK SC")); }
+    void init() {
+        env = std::make_unique<TestEnv>();
+        WebImageLoader::sharedInstance().clearMemory();
+    }
+    void cleanup() {
+        QTRY_COMPARE(ActivityMonitor::requests(), 0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        env.reset();
+    }
+
+    void filledFromARecord_data() {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("nameFrom"); // -1: no coloured name
+        QTest::addColumn<int>("quoteFrom");
+        QTest::newRow("plain") << "写得好"
+                               << "写得好" << -1 << -1;
+        QTest::newRow("reply") << "同意ξξξ||张三:ξξξ写得好"
+                               << "同意||张三:写得好" << 2 << 7;
+        QTest::newRow("typed separator twice") << "aξξξbξξξc"
+                                               << "abc" << 1 << 2;
+        QTest::newRow("typed separator three times") << "aξξξbξξξcξξξd"
+                                                     << "aξξξbξξξcξξξd" << -1 << -1;
+    }
+    void filledFromARecord() {
+        QFETCH(QString, content);
+        QFETCH(QString, shown);
+        QFETCH(int, nameFrom);
+        QFETCH(int, quoteFrom);
+        const auto cell = filledCell(record(content));
+        QCOMPARE(cell->titleLabel()->text(), QString("王五"));
+        QCOMPARE(cell->messageTime()->text(), QString("2015-03-02 10:20"));
+        QCOMPARE(cell->btnDingLabel()->text(), QString("12"));
+        const AttributedLabel* label = cell->messageContent();
+        QCOMPARE(label->text(), shown);
+        QVERIFY(!colourAt(label, 0).isValid()); // the reply text in the label's own colour
+        for (int i = 0; i < shown.size(); ++i) {
+            QColor expected;
+            if (quoteFrom >= 0 && i >= quoteFrom)
+                expected = CommentContent::quoteColour();
+            else if (nameFrom >= 0 && i >= nameFrom)
+                expected = QColor(53, 145, 250);
+            QCOMPARE(colourAt(label, i), expected);
+        }
+        // The whole text in the bold system font.
+        const auto& formats = label->attString()->formats;
+        QVERIFY(std::any_of(formats.begin(), formats.end(), [&](const auto& f) {
+            return f.start == 0 && f.length == shown.size() && f.format.font().bold();
+        }));
+    }
+
+    void controlsSitBelowTheContent() {
+        const auto cell = filledCell(record(QString("很长的评论内容").repeated(12)));
+        const int bottom = cell->messageContent()->geometry().bottom() + 1;
+        QVERIFY(bottom > 50);
+        QCOMPARE(cell->btnDing()->geometry(), QRect(cell->width() - 108, bottom, 25, 20));
+        QCOMPARE(cell->btnDingLabel()->geometry(), QRect(cell->width() - 83, bottom, 40, 20));
+        QCOMPARE(cell->back()->geometry(), QRect(cell->width() - 58, bottom, 40, 20));
+        QCOMPARE(cell->messageTime()->geometry(), QRect(50, bottom, 150, 20));
+        // The label is tall enough for what it draws, and the row for the label and controls.
+        const QString content = cell->messageContent()->text();
+        QVERIFY(cell->messageContent()->heightForWidth(int(kWidth)) <=
+                cell->messageContent()->height());
+        QVERIFY(MsgTableViewCell::heightWithContent(content, kWidth) >= bottom + 20);
+    }
+
+    void newContentLabelReplacesTheOld() {
+        MsgTableViewCell cell;
+        QCOMPARE(cell.messageContent(), nullptr);
+        cell.setContent(record("无标签")); // no content label yet: the rest still fills
+        QCOMPARE(cell.titleLabel()->text(), QString("王五"));
+        cell.layoutBelowContent();
+        QCOMPARE(cell.back()->y(), 0);
+        auto* first = new AttributedLabel;
+        cell.setMessageContent(first);
+        QPointer<AttributedLabel> gone = first;
+        auto* second = new AttributedLabel;
+        cell.setMessageContent(second);
+        QVERIFY(gone.isNull());
+        QCOMPARE(cell.contentView()->findChildren<AttributedLabel*>().size(), 1);
+        QCOMPARE(cell.messageContent(), second);
+    }
+
+    void replyButtonCallsTheBlockWithItsTag_data() {
+        QTest::addColumn<int>("tag");
+        QTest::newRow("first row") << 100;
+        QTest::newRow("sixth row") << 105;
+    }
+    void replyButtonCallsTheBlockWithItsTag() {
+        QFETCH(int, tag);
+        auto cell = filledCell(record("评论"));
+        cell->resize(320, 76);
+        cell->show();
+        Tags::setTag(cell->back(), tag);
+        QTest::mouseClick(cell->back(), Qt::LeftButton); // no block yet: nothing happens
+        QList<QPair<int, int>> calls;
+        cell->theBackBlock([&](int type, int index) { calls.append({type, index}); });
+        QTest::mouseClick(cell->back(), Qt::LeftButton);
+        QCOMPARE(calls, (QList<QPair<int, int>>{{-1, tag}}));
+        QTest::mouseClick(cell->btnDing(), Qt::LeftButton); // the owners wire the up-vote
+        QCOMPARE(calls.size(), 1);
+
+        MessageTableViewCell other;
+        auto* back = new Button(&other);
+        Tags::setTag(back, tag);
+        other.setBack(back);
+        other.theBackBlock([&](int type, int index) { calls.append({type, index}); });
+        QTest::mouseClick(back, Qt::LeftButton);
+        QCOMPARE(calls.last(), qMakePair(-1, tag));
+    }
+
+    void rowHeightByContent_data() {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("empty") << "" << 1;
+        QTest::newRow("one line") << "写得好" << 1;
+        QTest::newRow("one line reply") << "同意ξξξ||张三:ξξξ好" << 1;
+        QTest::newRow("wrapped") << QString("这是一条很长的评论").repeated(6) << 3;
+        QTest::newRow("wrapped latin") << QString("word ").repeated(60) << 3;
+    }
+    void rowHeightByContent() {
+        QFETCH(QString, content);
+        QFETCH(int, lines);
+        const double got = MsgTableViewCell::heightWithContent(content, kWidth);
+        const QFont bold = Fonts::boldSystem(14);
+        if (lines == 1) {
+            QCOMPARE(got, 76.0);
+            QCOMPARE(MsgTableViewCell::contentLabelHeight(content, bold, kWidth), 20.0);
+            return;
+        }
+        const double h = MsgTableViewCell::contentHeight(content, bold, kWidth);
+        QVERIFY(h >= lines * QFontMetricsF(bold).height());
+        QCOMPARE(got, h + 56 + h / 14 * 6);
+        // The detail measures its table with a larger font: taller, never shorter.
+        QVERIFY(MsgTableViewCell::heightWithContent(content, kWidth, 16) > got);
+    }
+
+    void badRecordsDoNotCrash_data() {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("ding");
+        QTest::newRow("empty object") << QByteArray("{}") << ""
+                                      << "";
+        QTest::newRow("wrong kinds") << QByteArray(R"({"nickname":{"a":1},"content":[1,2],
+            "time":null,"dingCount":[],"photo":7,"jobNumber":false})")
+                                     << ""
+                                     << "";
+        QTest::newRow("numbers") << QByteArray(R"({"nickname":5,"content":3,"dingCount":4})") << "5"
+                                 << "4";
+        QTest::newRow("markup stays text")
+            << QByteArray(R"({"nickname":"<b>x</b><img src='http://127.0.0.1:1/x'>"})")
+            << "<b>x</b><img src='http://127.0.0.1:1/x'>"
+            << "";
+        QTest::newRow("not an object") << QByteArray("[1,2,3]") << ""
+                                       << "";
+        QTest::newRow("not JSON") << QByteArray("<html>") << ""
+                                  << "";
+    }
+    void badRecordsDoNotCrash() {
+        QFETCH(QByteArray, json);
+        QFETCH(QString, name);
+        QFETCH(QString, ding);
+        const CommentRecord r(QJsonDocument::fromJson(json).toVariant());
+        const auto cell = filledCell(r);
+        QCOMPARE(cell->titleLabel()->text(), name);
+        QCOMPARE(cell->titleLabel()->textFormat(), Qt::PlainText);
+        QCOMPARE(cell->btnDingLabel()->text(), ding);
+        QCOMPARE(MsgTableViewCell::heightWithContent(r.content, kWidth), 76.0);
+        QCOMPARE(ActivityMonitor::requests(), 0);
+
+        MessageTableViewCell other;
+        other.setContent(r); // no views given: nothing to fill
+        other.setTitle(new QLabel(&other));
+        other.setMessageContent(new QLabel(&other));
+        other.setContent(r);
+        QCOMPARE(other.title()->text(), name);
+        CommentCell legacy;
+        QVERIFY(legacy.nameLabel() && legacy.commentLabel() && legacy.timeLabel());
+    }
+
+    void avatarOnlyFromWebAddresses_data() {
+        QTest::addColumn<QString>("jobNumber");
+        QTest::addColumn<QString>("photo"); // "{base}" and "{file}" are filled in
+        QTest::addColumn<bool>("fetched");
+        QTest::newRow("staff, upper case") << "JZ1001"
+                                           << "/avatar.png" << true;
+        QTest::newRow("staff, lower case") << "jz1001"
+                                           << "/avatar.png" << true;
+        QTest::newRow("dealer, full address") << "dealer01"
+                                              << "{base}/avatar.png" << true;
+        QTest::newRow("dealer, path only") << "dealer01"
+                                           << "/avatar.png" << false;
+        QTest::newRow("empty job number, path") << ""
+                                                << "/avatar.png" << false;
+        QTest::newRow("local file") << "dealer01"
+                                    << "{file}" << false;
+        QTest::newRow("ftp") << "dealer01"
+                             << "ftp://127.0.0.1/avatar.png" << false;
+        QTest::newRow("script") << "dealer01"
+                                << "javascript:alert(1)" << false;
+        QTest::newRow("staff, no photo") << "jz1001"
+                                         << "" << false;
+    }
+    void avatarOnlyFromWebAddresses() {
+        QFETCH(QString, jobNumber);
+        QFETCH(QString, photo);
+        QFETCH(bool, fetched);
+        TestServer server;
+        QImage red(8, 8, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QVERIFY(QDir().mkpath(server.dataDir() + "/files"));
+        QVERIFY(red.save(server.dataDir() + "/files/avatar.png"));
+        QVERIFY(red.save(env->dataDir() + "/local.png"));
+        photo.replace("{base}", server.base());
+        photo.replace("{file}", QUrl::fromLocalFile(env->dataDir() + "/local.png").toString());
+
+        const auto cell = filledCell(record("评论", jobNumber, photo));
+        const QColor placeholder = centreOf(cell->icon());
+        QCOMPARE(placeholder, Bundle::image("defaultHeadPic").toImage().pixelColor(40, 40));
+        if (fetched) {
+            QTRY_COMPARE(centreOf(cell->icon()), QColor(Qt::red));
+            QCOMPARE(server.requests("/dravenholt/avatar.png").size(), 1);
+        } else {
+            QCOMPARE(ActivityMonitor::requests(), 0);
+            QCOMPARE(centreOf(cell->icon()), placeholder);
+            QCOMPARE(server.requests().size(), 0);
+        }
+    }
+};
+
+QTEST_MAIN(TestCommentCells)
+#include "tst_comment_cells.moc"

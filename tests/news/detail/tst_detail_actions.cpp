@@ -1,0 +1,422 @@
+#include "account/LoginViewController.h"
+#include "app/AppScreens.h"
+#include "core/store/CommentContent.h"
+#include "news/cells/MsgTableViewCell.h"
+#include "news/detail/WebLoadViewController.h"
+#include "platform/WebView.h"
+#include "platform/screens/NavigationController.h"
+#include "platform/screens/Window.h"
+#include "platform/services/Analytics.h"
+#include "platform/services/SocialClient.h"
+#include "platform/services/UserDefaults.h"
+#include "platform/views/ActionSheet.h"
+#include "platform/views/AlertView.h"
+#include "platform/views/Button.h"
+#include "platform/views/HudView.h"
+#include "platform/views/ScrollView.h"
+#include "platform/views/TableView.h"
+#include "support/DetailPage.h"
+#include "support/RequestLog.h"
+#include "support/ScriptedSocialProvider.h"
+#include "support/Tap.h"
+#include "support/TestEnv.h"
+#include "support/TestServer.h"
+#include "support/Toasts.h"
+
+#include <QJsonDocument>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QtTest>
+#include <memory>
+
+namespace {
+constexpr int kWait = 30000;
+
+// News 13 of the sample data carries five comments, the second a reply.
+NewsModel newsWithComments() {
+    NewsModel model;
+    model.setNewsid("13");
+    model.setTitle("岚峰工厂开放日圆满结束");
+    model.setBName("集团要闻");
+    model.setComment("5");
+    model.setClickOnThe("321");
+    model.setToShare("1");
+    model.setUrl("/news/page.html?id=13");
+    model.setTheNewsContent("<body style='margin:0'><p>正文</p></body>");
+    return model;
+}
+
+} // namespace
+
+class TestDetailActions : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<TestServer> server;
+    std::unique_ptr<Window> window;
+    NavigationController* nav = nullptr;
+    ScriptedSocialProvider* scripted = nullptr;
+
+    // Pushes a detail screen and waits until its footer shows the comment list's reply.
+    WebLoadViewController* open(const NewsModel& model, bool fromCyc = false) {
+        return openDetail(
+            nav, model, fromCyc, false,
+            [&](WebLoadViewController* screen) {
+                auto* web = screen->findChild<WebView*>("webview");
+                auto* table = screen->findChild<TableView*>("PLTableView");
+                return web && web->height() > 1 && table && table->height() > 0 && idle();
+            },
+            kWait);
+    }
+
+    // No request's spinner covers the window.
+    bool idle() const {
+        for (HudView* hud : Toasts::all(window.get()))
+            if (hud->isVisible() && hud->detailsLabelText() == "加载中..")
+                return false;
+        return true;
+    }
+
+    QStringList events() const {
+        QStringList names;
+        for (const QVariantMap& e : Analytics::recordedEvents())
+            names << e.value("event").toString();
+        return names;
+    }
+
+    template <typename T> T* in(WebLoadViewController* screen, const char* name) {
+        return screen->findChild<T*>(name);
+    }
+
+    MsgTableViewCell* row(WebLoadViewController* screen, int r) {
+        auto* table = in<TableView>(screen, "PLTableView");
+        return table ? qobject_cast<MsgTableViewCell*>(table->cellForRowAtIndexPath({0, r}))
+                     : nullptr;
+    }
+
+private slots:
+    void initTestCase() {
+        AppScreens::defineAll();
+        QVERIFY2(WebView::engineAvailable(), "web engine module");
+    }
+
+    void init() {
+        env = std::make_unique<TestEnv>();
+        server = std::make_unique<TestServer>();
+        window = std::make_unique<Window>();
+        nav = new NavigationController(new ViewController);
+        window->setRootViewController(nav);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        SocialClient::sharedInstance().registerApp(
+            "0000000000000", {SocialPlatform::SinaWeibo, SocialPlatform::WeChat});
+        scripted = ScriptedSocialProvider::install();
+    }
+    void cleanup() {
+        SocialClient::sharedInstance().setProvider(nullptr);
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        server.reset();
+        env.reset();
+    }
+
+    // A guest gets the sign-in screen from every action that needs a user, and no request;
+    // starting a reply needs no user.
+    void guestIsSentToSignIn() {
+        WebLoadViewController* screen = open(newsWithComments());
+        QVERIFY(screen);
+        QCOMPARE(RequestLog::fields(server->requests("favore/getFavoreNews_app.do")),
+                 QJsonObject({{"newsid", "13"}}));
+        const int before = server->requests().size();
+
+        auto* text = in<QPlainTextEdit>(screen, "textView");
+        const QList<std::function<QWidget*()>> controls{
+            [&] { return in<QWidget>(screen, "zanBtn"); },
+            [&] { return in<QWidget>(screen, "saveBtn"); },
+            [&] { return in<QWidget>(screen, "shareBtn"); },
+            [&] { return static_cast<QWidget*>(row(screen, 0)->btnDing()); },
+            [&] {
+                text->setPlainText("写点什么");
+                return in<QWidget>(screen, "submitBtn");
+            },
+        };
+        for (const auto& control : controls) {
+            tapOn(control());
+            QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<LoginViewController*>(nav->topViewController()),
+                                     kWait);
+            nav->popViewController(false);
+            QTRY_COMPARE(nav->topViewController(), screen);
+        }
+        QCOMPARE(server->requests().size(), before);
+
+        tapOn(row(screen, 0)->back());
+        QTRY_VERIFY(text->hasFocus());
+        QVERIFY(text->toPlainText().startsWith("@"));
+        QCOMPARE(nav->topViewController(), screen);
+    }
+
+    void signedInUserActs() {
+        UserDefaults::standard().set("jobNumber", "jz1001");
+        UserDefaults::standard().set("id", "u1001");
+        UserDefaults::standard().set("nickname", "立明");
+        UserDefaults::standard().set("memberLevel", "2");
+        QList<int> counts;
+        WebLoadViewController* screen = open(newsWithComments());
+        QVERIFY(screen);
+        screen->setDiscussBlock([&](int n) { counts << n; });
+
+        // Not a favourite yet: the button shows so.
+        QCOMPARE(in<QWidget>(screen, "saveBtn")->property("imageName").toString(), "收藏a");
+
+        // The short list: two of the five comments, then "更多评论"; the table's height follows.
+        auto* table = in<TableView>(screen, "PLTableView");
+        QCOMPARE(table->numberOfRowsInSection(0), 3);
+        QVERIFY(row(screen, 0) && row(screen, 1));
+        QVERIFY(in<QLabel>(screen, "moreComments"));
+        QCOMPARE(in<QLabel>(screen, "moreComments")->text(), QString("更多评论"));
+        const auto list = server->requests("newsfeedback/feedback_applist.do");
+        QCOMPARE(RequestLog::fields(list), QJsonObject({{"newsId", "13"}}));
+        QVERIFY(table->height() >= 30 + 2 * 76);
+        QCOMPARE(in<QWidget>(screen, "bgView")->y(), table->geometry().bottom() + 1);
+        QCOMPARE(in<QWidget>(screen, "footView")->height(), 30 + 80 + table->height());
+
+        // Like.
+        tapOn(in<QWidget>(screen, "zanBtn"));
+        QTRY_VERIFY_WITH_TIMEOUT(in<QLabel>(screen, "labelzan")->text().startsWith("赞:"), kWait);
+        QCOMPARE(RequestLog::fields(server->requests("newsClassification/getNewZan_app.do")),
+                 QJsonObject({{"id", "13"}, {"userid", "u1001"}}));
+        const QString liked = in<QLabel>(screen, "labelzan")->text();
+        QVERIFY(liked.size() > 2);
+        QTRY_VERIFY(Toasts::texts(window.get()).contains("点赞成功"));
+        QVERIFY(events().contains("Zan_Action"));
+
+        // Favourite on, then off.
+        QTRY_VERIFY(idle());
+        tapOn(in<QWidget>(screen, "saveBtn"));
+        QTRY_COMPARE_WITH_TIMEOUT(in<QWidget>(screen, "saveBtn")->property("imageName").toString(),
+                                  QString("收藏a1"), kWait);
+        QTRY_VERIFY(Toasts::texts(window.get()).contains("收藏成功"));
+        QTRY_VERIFY(idle());
+        tapOn(in<QWidget>(screen, "saveBtn"));
+        QTRY_COMPARE_WITH_TIMEOUT(in<QWidget>(screen, "saveBtn")->property("imageName").toString(),
+                                  QString("收藏a"), kWait);
+        QTRY_VERIFY(Toasts::texts(window.get()).contains("取消收藏"));
+        QCOMPARE(events().count("Save_Action"), 1);
+        QTRY_VERIFY(idle());
+        tapOn(in<QWidget>(screen, "saveBtn"));
+        QTRY_COMPARE_WITH_TIMEOUT(in<QWidget>(screen, "saveBtn")->property("imageName").toString(),
+                                  QString("收藏a1"), kWait);
+        QTRY_VERIFY(idle());
+
+        // Share through the sheet.
+        tapOn(in<QWidget>(screen, "shareBtn"));
+        QTRY_VERIFY(window->findChild<ActionSheet*>());
+        QVERIFY(events().contains("News_Share"));
+        tapOn(buttonWithText(window.get(), "微信"));
+        QTRY_COMPARE(scripted->shares.size(), 1);
+        QCOMPARE(scripted->shares.first().content.title, QString("岚峰工厂开放日圆满结束"));
+        QTRY_VERIFY(window->findChild<AlertView*>());
+        tapOn(buttonWithText(window.get(), "确定"));
+        QTRY_VERIFY(!window->findChild<AlertView*>());
+        QTRY_VERIFY(idle());
+
+        // Up-vote: the count shows one more, also after a second up-vote.
+        MsgTableViewCell* first = row(screen, 0);
+        const int ding = first->btnDingLabel()->text().toInt();
+        for (int i = 0; i < 2; ++i) {
+            tapOn(first->btnDing());
+            QTRY_COMPARE_WITH_TIMEOUT(server->requests("newsfeedback/getDing_app.do").size(), i + 1,
+                                      kWait);
+            QTRY_VERIFY(idle());
+            QTRY_COMPARE(first->btnDingLabel()->text(), QString::number(ding + 1));
+        }
+        QCOMPARE(
+            RequestLog::fields(server->requests("newsfeedback/getDing_app.do")).value("jobNumber"),
+            QJsonValue("jz1001"));
+
+        // Nothing typed: no request.
+        auto* text = in<QPlainTextEdit>(screen, "textView");
+        QCOMPARE(text->toPlainText(), WebLoadViewController::placeholder());
+        tapOn(in<QWidget>(screen, "submitBtn"));
+        QTRY_VERIFY(Toasts::texts(window.get()).contains("请先输入评论！"));
+        QCOMPARE(text->toPlainText(), QString());
+        QVERIFY(server->requests("newsfeedback/getNewsMessageSave_app.do").isEmpty());
+
+        // A reply to the first comment.
+        const QString answeredName = first->titleLabel()->text();
+        tapOn(first->back());
+        QTRY_VERIFY(text->hasFocus());
+        QCOMPARE(text->toPlainText(), CommentContent::replyPrefix(answeredName));
+        text->insertPlainText("说得对");
+        tapOn(in<QWidget>(screen, "submitBtn"));
+        QTRY_COMPARE_WITH_TIMEOUT(server->requests("newsfeedback/getNewsMessageSave_app.do").size(),
+                                  1, kWait);
+        const QJsonObject reply =
+            RequestLog::fields(server->requests("newsfeedback/getNewsMessageSave_app.do"));
+        QCOMPARE(reply.value("jobNumber"), QJsonValue("jz1001"));
+        QCOMPARE(reply.value("userName"), QJsonValue("立明"));
+        QCOMPARE(reply.value("newsId"), QJsonValue("13"));
+        QCOMPARE(reply.value("args5"), QJsonValue("2"));
+        QVERIFY(!reply.value("bhfJobNumber").toString().isEmpty());
+        const QStringList parts = CommentContent::split(reply.value("content").toString());
+        QCOMPARE(parts.size(), 3);
+        QCOMPARE(parts.first(), QString("说得对"));
+        QCOMPARE(parts.at(1), "||" + answeredName + ":");
+
+        // Saved: the counts rise, the opener hears it, the footer is built again with the new
+        // comment first, and the message record is written.
+        QTRY_COMPARE_WITH_TIMEOUT(counts, QList<int>{6}, kWait);
+        QTRY_VERIFY(Toasts::texts(window.get()).contains("评论成功"));
+        QVERIFY(events().contains("Discuss_Action"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            screen->theNewsInfo() && screen->theNewsInfo()->text().startsWith("评论数:6"), kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(server->requests("messagecenter/getMessageSave_app.do").size(), 1,
+                                  kWait);
+        QCOMPARE(RequestLog::fields(server->requests("messagecenter/getMessageSave_app.do"))
+                     .value("messageType"),
+                 QJsonValue("3"));
+        QTRY_VERIFY_WITH_TIMEOUT(row(screen, 0) && row(screen, 0)->messageContent() &&
+                                     row(screen, 0)->messageContent()->text().startsWith("说得对"),
+                                 kWait);
+        // The rebuilt footer keeps the like and favourite state.
+        QCOMPARE(in<QLabel>(screen, "labelzan")->text(), liked);
+        QCOMPARE(in<QWidget>(screen, "saveBtn")->property("imageName").toString(), "收藏a1");
+
+        // A plain comment right after sends no addressee.
+        QTRY_VERIFY(idle());
+        text = in<QPlainTextEdit>(screen, "textView");
+        text->setFocus();
+        QTRY_COMPARE(text->toPlainText(), QString());
+        text->insertPlainText("好文章");
+        tapOn(in<QWidget>(screen, "submitBtn"));
+        QTRY_COMPARE_WITH_TIMEOUT(server->requests("newsfeedback/getNewsMessageSave_app.do").size(),
+                                  2, kWait);
+        QCOMPARE(RequestLog::fields(server->requests("newsfeedback/getNewsMessageSave_app.do")),
+                 QJsonObject({{"jobNumber", "jz1001"},
+                              {"userName", "立明"},
+                              {"content", "好文章"},
+                              {"newsId", "13"},
+                              {"bhfJobNumber", ""},
+                              {"args5", "2"}}));
+        QTRY_COMPARE_WITH_TIMEOUT(counts, (QList<int>{6, 7}), kWait);
+    }
+
+    // The favourite state failing still builds the footer, not a favourite; a comment list that
+    // is not JSON leaves the table empty and says so; an item without comments shows only the
+    // last row.
+    void failuresStillBuildTheFooter() {
+        server->script({{"path", "favore/getFavoreNews_app.do"}, {"close", true}, {"times", 2}});
+        server->script(
+            {{"path", "newsfeedback/feedback_applist.do"}, {"body", "<html>错误</html>"}});
+        auto* screen = new WebLoadViewController;
+        screen->setModel(newsWithComments());
+        nav->pushViewController(screen, false);
+        QTRY_VERIFY_WITH_TIMEOUT(Toasts::texts(window.get()).contains("加载失败"), kWait);
+        QCOMPARE(in<QWidget>(screen, "saveBtn")->property("imageName").toString(), "收藏a");
+        auto* table = in<TableView>(screen, "PLTableView");
+        QCOMPARE(table->height(), 0);
+        QCOMPARE(in<QWidget>(screen, "footView")->height(), 110);
+
+        // A footer built again (after a comment) asks again; this item has no comments now.
+        UserDefaults::standard().set("jobNumber", "jz1001");
+        UserDefaults::standard().set("nickname", "立明");
+        server->script({{"path", "newsfeedback/feedback_applist.do"},
+                        {"body", "{\"status\":\"0\",\"data\":[]}"}});
+        auto* text = in<QPlainTextEdit>(screen, "textView");
+        text->setFocus();
+        QTRY_COMPARE(text->toPlainText(), QString());
+        text->insertPlainText("第一条");
+        QTRY_VERIFY(idle());
+        tapOn(in<QWidget>(screen, "submitBtn"));
+        QTRY_VERIFY_WITH_TIMEOUT(in<TableView>(screen, "PLTableView") &&
+                                     in<TableView>(screen, "PLTableView")->height() == 30,
+                                 kWait);
+        table = in<TableView>(screen, "PLTableView");
+        QCOMPARE(table->numberOfRowsInSection(0), 1);
+        QCOMPARE(in<QWidget>(screen, "footView")->height(), 140);
+    }
+
+    // Every part of a comment row lies inside the row, and the content label is as tall as the
+    // text it draws, for one line and for many, in Latin and Chinese text.
+    void commentRowsHoldWhatTheyDraw_data() {
+        QTest::addColumn<QString>("content");
+        QTest::newRow("one Chinese line") << "很好";
+        QTest::newRow("one Latin line") << "good news";
+        QTest::newRow("one line wider than 100") << "岚峰工厂开放日圆满结束";
+        QTest::newRow("Latin lines") << QString("words that wrap ").repeated(12);
+        QTest::newRow("Chinese lines") << QString("工厂开放日圆满结束").repeated(8);
+        QTest::newRow("reply") << "回复内容||王五:被回复的评论内容很长很长很长很长很长很长";
+        QTest::newRow("empty") << "";
+    }
+    void commentRowsHoldWhatTheyDraw() {
+        QFETCH(QString, content);
+        const QJsonObject record{{"id", "1"},          {"nickname", "王五"},
+                                 {"content", content}, {"time", "2015-03-02 10:20"},
+                                 {"dingCount", "3"},   {"photo", ""}};
+        server->script(
+            {{"path", "newsfeedback/feedback_applist.do"},
+             {"body",
+              QString::fromUtf8(
+                  QJsonDocument(QJsonObject{{"status", "0"}, {"data", QJsonArray{record, record}}})
+                      .toJson(QJsonDocument::Compact))}});
+        WebLoadViewController* screen = open(newsWithComments());
+        QVERIFY(screen);
+        auto* table = in<TableView>(screen, "PLTableView");
+        QTRY_VERIFY(row(screen, 0) && row(screen, 0)->isVisible());
+        for (int r = 0; r < 2; ++r) {
+            MsgTableViewCell* cell = row(screen, r);
+            QVERIFY(cell);
+            const QRect rowRect(cell->mapTo(table, QPoint(0, 0)), cell->size());
+            const QList<QWidget*> parts{
+                cell->icon(),        cell->titleLabel(), cell->messageContent(),
+                cell->messageTime(), cell->btnDing(),    cell->btnDingLabel(),
+                cell->back()};
+            for (QWidget* part : parts) {
+                const QRect at(part->mapTo(table, QPoint(0, 0)), part->size());
+                QVERIFY2(rowRect.contains(at),
+                         qPrintable(QString("%1 at %2,%3 %4x%5 outside row %6..%7")
+                                        .arg(part->objectName())
+                                        .arg(at.x())
+                                        .arg(at.y())
+                                        .arg(at.width())
+                                        .arg(at.height())
+                                        .arg(rowRect.top())
+                                        .arg(rowRect.bottom())));
+            }
+            AttributedLabel* text = cell->messageContent();
+            QVERIFY(text->heightForWidth(text->width()) <= text->height() + 1);
+            // The controls sit below the text, not over it.
+            QVERIFY(cell->messageTime()->y() >= text->geometry().bottom());
+        }
+        // The table holds its rows.
+        QVERIFY(table->height() >= 30 + row(screen, 0)->height() + row(screen, 1)->height());
+    }
+
+    // From the carousel no opener hears the count; the submit's fields end at the first absent
+    // one.
+    void carouselAndAbsentFields() {
+        UserDefaults::standard().set("jobNumber", "dealer01");
+        NewsModel model = newsWithComments();
+        model.setComment("2");
+        QList<int> counts;
+        WebLoadViewController* screen = open(model, true);
+        QVERIFY(screen);
+        screen->setDiscussBlock([&](int n) { counts << n; });
+        screen->chengeNub();
+        QCOMPARE(screen->model().comment(), QString("3"));
+        QVERIFY(counts.isEmpty());
+
+        auto* text = in<QPlainTextEdit>(screen, "textView");
+        text->setFocus();
+        QTRY_COMPARE(text->toPlainText(), QString());
+        text->insertPlainText("没有昵称");
+        tapOn(in<QWidget>(screen, "submitBtn"));
+        QTRY_COMPARE_WITH_TIMEOUT(server->requests("newsfeedback/getNewsMessageSave_app.do").size(),
+                                  1, kWait);
+        QCOMPARE(RequestLog::fields(server->requests("newsfeedback/getNewsMessageSave_app.do")),
+                 QJsonObject({{"jobNumber", "dealer01"}}));
+        QTRY_VERIFY_WITH_TIMEOUT(Toasts::texts(window.get()).contains("评论失败请稍后再试"), kWait);
+    }
+};
+
+QTEST_MAIN(TestDetailActions)
+#include "tst_detail_actions.moc"

@@ -1,0 +1,327 @@
+#include "app/AppScreens.h"
+#include "core/net/QXNetworkItem.h"
+#include "core/net/Reply.h"
+#include "core/net/ServerAddress.h"
+#include "core/store/NewsModel.h"
+#include "core/store/OfflineImages.h"
+#include "news/detail/WebLoadViewController.h"
+#include "platform/WebView.h"
+#include "platform/screens/Device.h"
+#include "platform/screens/NavigationController.h"
+#include "platform/screens/Window.h"
+#include "platform/services/NetworkStatus.h"
+#include "platform/services/Paths.h"
+#include "platform/services/SystemBrowser.h"
+#include "platform/services/UserDefaults.h"
+#include "platform/views/Keyboard.h"
+#include "platform/views/ScrollView.h"
+#include "support/DetailPage.h"
+#include "support/TestEnv.h"
+#include "support/TestServer.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QtTest>
+#include <memory>
+#include <optional>
+
+namespace {
+constexpr int kWait = 30000; // a page loads in well under a second; sanitizers slow it down
+
+// The first news of a channel list, as the home list receives it.
+NewsModel firstListItem() {
+    NewsModel model;
+    bool done = false;
+    auto item = std::make_shared<QXNetworkItem>(
+        ServerAddress::actionUrl("newsClassification/newsList_app.do"),
+        QVariantMap{{"bid", "101"}, {"pageNum", "1"}}, QXNetworkItem::Options{},
+        [&](const QVariant& reply) {
+            const QVariantList data = Reply::array(reply, "data");
+            if (!data.isEmpty())
+                model.setValuesForKeysWithDictionary(data.first().toMap());
+            done = true;
+        },
+        [&](const QXNetworkError&) { done = true; });
+    item->start();
+    if (!QTest::qWaitFor([&] { return done; }, kWait))
+        return {};
+    return model;
+}
+
+NewsModel bodyOnly(const QString& html) {
+    NewsModel model;
+    model.setNewsid("2"); // a news item without comments
+    model.setBName("集团要闻");
+    model.setComment("3");
+    model.setClickOnThe("120");
+    model.setTheNewsContent(html);
+    return model;
+}
+
+void writePng(const QString& path, QSize size) {
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::blue);
+    QVERIFY(image.save(path, "PNG"));
+}
+} // namespace
+
+class TestDetailPage : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<TestServer> server;
+    std::unique_ptr<Window> window;
+    NavigationController* nav = nullptr;
+
+    // Pushes a detail screen for model and waits until its body is sized and its footer placed.
+    WebLoadViewController* open(const NewsModel& model, bool fromCyc = false) {
+        return openDetail(
+            nav, model, fromCyc, true,
+            [&](WebLoadViewController* screen) {
+                auto* web = screen->findChild<WebView*>("webview");
+                auto* foot = screen->findChild<QWidget*>("footView");
+                auto* scroll = screen->findChild<ScrollView*>("scroll");
+                return web && foot && scroll && web->height() > 1 &&
+                       foot->y() == web->geometry().bottom() + 1 &&
+                       scroll->contentSize().height() == web->height() + foot->height() &&
+                       nav->topViewController() == screen;
+            },
+            kWait);
+    }
+
+    static WebView* webOf(WebLoadViewController* screen) {
+        return screen->findChild<WebView*>("webview");
+    }
+    static QWidget* footOf(WebLoadViewController* screen) {
+        return screen->findChild<QWidget*>("footView");
+    }
+
+    QString eval(WebView* view, const QString& script) {
+        std::optional<QString> result;
+        view->stringByEvaluatingJavaScript(script, [&](const QString& r) { result = r; });
+        if (!QTest::qWaitFor([&] { return result.has_value(); }, kWait))
+            return QStringLiteral("<no result>");
+        return *result;
+    }
+
+private slots:
+    void initTestCase() {
+        AppScreens::defineAll();
+        QVERIFY2(WebView::engineAvailable(), "web engine module");
+        Keyboard::install();
+    }
+
+    void init() {
+        env = std::make_unique<TestEnv>();
+        server = std::make_unique<TestServer>();
+        window = std::make_unique<Window>();
+        nav = new NavigationController(new ViewController);
+        window->setRootViewController(nav);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void cleanup() {
+        SystemBrowser::setHandler({});
+        NetworkStatus::instance().setOverride(std::nullopt);
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        server.reset();
+        env.reset();
+    }
+
+    void showsListItemWithFooterAndGoesBack() {
+        UserDefaults::standard().set("id", "77");
+        const NewsModel model = firstListItem();
+        QVERIFY(!model.newsid().isEmpty());
+        QVERIFY(model.theNewsContent().contains(model.title().toHtmlEscaped()));
+        WebLoadViewController* screen = open(model);
+        QVERIFY(screen);
+
+        WebView* web = webOf(screen);
+        QTRY_VERIFY_WITH_TIMEOUT(web->visibleText().startsWith(model.title()), kWait);
+        QCOMPARE(screen->findChild<QLabel*>("titleLB")->text(), model.bName());
+        QCOMPARE(web->geometry(), QRect(0, 0, 320, web->height()));
+        QVERIFY(!web->scrollEnabled());
+        QVERIFY(!web->isOpaque());
+        QVERIFY(!web->javaScriptEnabled());
+        QCOMPARE(screen->findChild<ScrollView*>("scroll")->geometry(), QRect(0, 64, 320, 504));
+
+        // The footer: counts at the right edge, built by the favourite-state reply.
+        QLabel* info = screen->theNewsInfo();
+        QVERIFY(info);
+        QCOMPARE(info->text(),
+                 QString("评论数:%1  点击量:%2").arg(model.comment(), model.clickOnThe()));
+        QCOMPARE(info->geometry().right() + 1, 310);
+        QCOMPARE(footOf(screen)->width(), 320);
+        const QJsonArray sent = server->requests("favore/getFavoreNews_app.do");
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first()["fields"].toObject(),
+                 QJsonObject({{"newsid", model.newsid()}, {"userid", "77"}}));
+
+        // Back pops the screen.
+        QTest::mouseClick(screen->findChild<QWidget*>("leftBtn"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(nav->viewControllers().size(), 1, kWait);
+    }
+
+    void scriptsFollowSettings_data() {
+        QTest::addColumn<QVariant>("font");
+        QTest::addColumn<bool>("night");
+        QTest::addColumn<bool>("fromCyc");
+        QTest::addColumn<QString>("bName");
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("absent, day, carousel") << QVariant() << false << true << "集团要闻"
+                                               << "80%"
+                                               << "岚峰汽车报";
+        QTest::newRow("empty, night, empty channel") << QVariant("") << true << false << ""
+                                                     << "80%"
+                                                     << "";
+        QTest::newRow("中") << QVariant("中") << false << false << "集团要闻"
+                            << "100%"
+                            << "集团要闻";
+        QTest::newRow("大") << QVariant("大") << true << false << "集团要闻"
+                            << "150%"
+                            << "集团要闻";
+        QTest::newRow("other value") << QVariant("特大") << false << false << "集团要闻"
+                                     << ""
+                                     << "集团要闻";
+    }
+    void scriptsFollowSettings() {
+        QFETCH(QVariant, font);
+        QFETCH(bool, night);
+        QFETCH(bool, fromCyc);
+        QFETCH(QString, bName);
+        QFETCH(QString, size);
+        QFETCH(QString, title);
+        UserDefaults::standard().set("font", font);
+        UserDefaults::standard().set("dayOrNight", night);
+        NewsModel model = bodyOnly("<html><head><meta name='viewport' content='width=100'>"
+                                   "</head><body><p>正文</p></body></html>");
+        model.setBName(bName);
+        WebLoadViewController* screen = open(model, fromCyc);
+        QVERIFY(screen);
+        QCOMPARE(screen->findChild<QLabel*>("titleLB")->text(), title);
+
+        WebView* web = webOf(screen);
+        QCOMPARE(eval(web, "document.body.style.webkitTextSizeAdjust || ''"), size);
+        // The size the engine honours follows the same choice.
+        QCOMPARE(eval(web, "document.body.style.fontSize || ''"), size);
+        QCOMPARE(eval(web, "document.getElementsByName('viewport')[0].content"),
+                 QString("width=self.view.frame.size.width, initial-scale=1.0, "
+                         "minimum-scale=1.0, maximum-scale=1.0, user-scalable=no"));
+        QCOMPARE(eval(web, "getComputedStyle(document.body).webkitTextFillColor"),
+                 night ? QString("rgb(255, 255, 255)") : QString("rgb(0, 0, 0)"));
+        QCOMPARE(eval(web, "getComputedStyle(document.body).backgroundColor"),
+                 night ? QString("rgb(0, 0, 0)") : QString("rgb(255, 255, 255)"));
+    }
+
+    // Offline, the pictures that the offline download listed under the item show from the
+    // documents folder, at every place the body names them.
+    void offlinePicturesShowFromDocuments() {
+        NetworkStatus::instance().setOverride(false);
+        const QString remote = "http://127.0.0.1:9/upload/news/";
+        writePng(Paths::documentsFile("body1.png"), QSize(41, 23));
+        writePng(Paths::documentsFile("other.png"), QSize(41, 23));
+        NewsModel model = bodyOnly(QString("<p>离线</p><img id='a' src='%1body1.png'>"
+                                           "<p>中间</p><img id='b' src='%1body1.png'>"
+                                           "<img id='c' src='%1other.png'>")
+                                       .arg(remote));
+        // Addresses that name no safe file, or that the body lacks, change nothing.
+        UserDefaults::standard().set(OfflineImages::settingsKey(model.newsid()),
+                                     QVariantList{remote + "body1.png", remote + "absent.png",
+                                                  remote, "", 5, "http://127.0.0.1:9/news.db"});
+        // A list under the bare id is no offline list.
+        UserDefaults::standard().set(model.newsid(), QVariantList{remote + "other.png"});
+
+        WebLoadViewController* screen = open(model);
+        QVERIFY(screen);
+        WebView* web = webOf(screen);
+        const QString file = QUrl::fromLocalFile(Paths::documentsFile("body1.png")).toString();
+        for (const char* id : {"a", "b"}) {
+            QCOMPARE(eval(web, QString("document.getElementById('%1').src").arg(id)), file);
+            QCOMPARE(
+                eval(web, QString("String(document.getElementById('%1').naturalWidth)").arg(id)),
+                QString("41"));
+        }
+        QCOMPARE(eval(web, "document.getElementById('c').src"), remote + "other.png");
+        QCOMPARE(eval(web, "String(document.getElementById('c').naturalWidth)"), QString("0"));
+        QTRY_VERIFY_WITH_TIMEOUT(web->visibleText().contains("中间"), kWait);
+    }
+
+    void linkTapGoesToSystemBrowser() {
+        QList<QUrl> opened;
+        SystemBrowser::setHandler([&](const QUrl& url) { opened << url; });
+        const QUrl link("https://example.com/news/1.html");
+        WebLoadViewController* screen =
+            open(bodyOnly(QString("<body style='margin:0'><p>正文</p><a id='a' href='%1' "
+                                  "style='display:block;height:40px'>链接</a></body>")
+                              .arg(link.toString())));
+        QVERIFY(screen);
+        WebView* web = webOf(screen);
+        QTRY_COMPARE_WITH_TIMEOUT(web->visibleText(), QString("正文\n\n链接"), kWait);
+
+        const QStringList xy =
+            eval(web, "(function(){var r=document.getElementById('a').getBoundingClientRect();"
+                      "return (r.left+r.width/2)+','+(r.top+r.height/2);})()")
+                .split(',');
+        QCOMPARE(xy.size(), 2);
+        QWidget* render = nullptr;
+        for (QWidget* w : web->findChildren<QWidget*>())
+            if (w->inherits("QQuickWidget"))
+                render = w;
+        QVERIFY(render);
+        QTest::mouseClick(render, Qt::LeftButton, {},
+                          QPoint(int(xy[0].toDouble()), int(xy[1].toDouble())));
+        QTRY_COMPARE_WITH_TIMEOUT(opened, QList<QUrl>{link}, kWait);
+
+        // The tap was refused as it was asked: nothing navigated inside the page.
+        QCOMPARE(eval(web, "location.href").startsWith("file:"), true);
+        QCOMPARE(eval(web, "document.body.innerText"), QString("正文\n\n链接"));
+    }
+
+    // The footer and the keyboard: it stays when there is room, rests on the keyboard on a
+    // short page, and moves up by the keyboard's height on a long one; closing puts it back.
+    void footerFollowsKeyboard_data() {
+        QTest::addColumn<int>("bodyHeight");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("room to spare") << 40 << 0;
+        QTest::newRow("short page") << 250 << 1;
+        QTest::newRow("long page") << 1000 << 2;
+    }
+    void footerFollowsKeyboard() {
+        QFETCH(int, bodyHeight);
+        QFETCH(int, kind);
+        WebLoadViewController* screen =
+            open(bodyOnly(QString("<body style='margin:0'><div style='height:%1px'></div></body>")
+                              .arg(bodyHeight)));
+        QVERIFY(screen);
+        QWidget* foot = footOf(screen);
+        const int h = webOf(screen)->height();
+        QCOMPARE(h, bodyHeight);
+        const int F = foot->height();
+        const int S = 504;
+        const int K = int(Device::keyboardHeight());
+        const int expected[] = {h, S - K - F, h - K};
+        QCOMPARE(S - h - F - K > 0, kind == 0);
+        QCOMPARE(h + F <= 504, kind != 2);
+
+        auto* text = screen->findChild<QPlainTextEdit*>("textView");
+        QCOMPARE(text->toPlainText(), WebLoadViewController::placeholder());
+        text->setFocus();
+        QTRY_COMPARE_WITH_TIMEOUT(foot->y(), expected[kind], kWait);
+        if (kind != 0)
+            QVERIFY(expected[kind] != h);
+
+        // A touch elsewhere on the screen closes the keyboard; an empty box gets its
+        // placeholder back.
+        text->clear();
+        QTest::mouseClick(screen->findChild<QWidget*>("headview"), Qt::LeftButton, {},
+                          QPoint(2, 2));
+        QTRY_VERIFY_WITH_TIMEOUT(!text->hasFocus(), kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(foot->y(), h, kWait);
+        QCOMPARE(text->toPlainText(), WebLoadViewController::placeholder());
+    }
+};
+
+QTEST_MAIN(TestDetailPage)
+#include "tst_detail_page.moc"

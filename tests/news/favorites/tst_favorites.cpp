@@ -1,0 +1,421 @@
+#include "app/AppScreens.h"
+#include "core/store/SettingsKeys.h"
+#include "core/ui/Screens.h"
+#include "core/ui/WaitVC.h"
+#include "news/favorites/FavoriteCell.h"
+#include "news/favorites/FavoriteDetailViewController.h"
+#include "news/favorites/MyFavoriteViewController.h"
+#include "platform/WebView.h"
+#include "platform/screens/Device.h"
+#include "platform/screens/NavigationController.h"
+#include "platform/screens/Window.h"
+#include "platform/services/SystemBrowser.h"
+#include "platform/services/UserDefaults.h"
+#include "platform/views/Button.h"
+#include "platform/views/HudView.h"
+#include "platform/views/Tags.h"
+#include "support/Tap.h"
+#include "support/TestEnv.h"
+#include "support/TestServer.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QtTest>
+#include <cmath>
+#include <memory>
+#include <optional>
+
+namespace {
+constexpr int kWait = 30000;
+const QString kList = QStringLiteral("favore/getFavore_app.do");
+const QString kDelete = QStringLiteral("favore/deleteFavoreNews_app.do");
+const QString kPage = QStringLiteral("favore/getFavoreMessage_app.do");
+// The sample members' ids: jz1001 keeps twelve items, jz1002 three, dealer01 none.
+const QString kTwelve = QStringLiteral("1"), kNone = QStringLiteral("3");
+
+QStringList toastTexts(QWidget* window) {
+    QStringList out;
+    for (HudView* hud : window->findChildren<HudView*>(Qt::FindDirectChildrenOnly))
+        if (Tags::tag(hud) == WaitVC::kHudTag)
+            out << hud->detailsLabelText();
+    return out;
+}
+
+QString json(const QJsonObject& o) {
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+} // namespace
+
+class TestFavorites : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<TestServer> server;
+    std::unique_ptr<Window> window;
+    NavigationController* nav = nullptr;
+
+    void signIn(const QString& memberId) {
+        UserDefaults::standard().set(Keys::JobNumber, "jz" + memberId);
+        UserDefaults::standard().set(Keys::Id, memberId);
+    }
+    MyFavoriteViewController* open() {
+        if (!Screens::push(nav->topViewController(), Screens::Favorites))
+            return nullptr;
+        MyFavoriteViewController* screen = nullptr;
+        const bool shown = QTest::qWaitFor(
+            [&] {
+                screen = qobject_cast<MyFavoriteViewController*>(nav->topViewController());
+                return screen && screen->mapTo(window.get(), QPoint()) == QPoint(0, 0);
+            },
+            kWait);
+        return shown ? screen : nullptr;
+    }
+    // Opens the screen and waits for the list of a member with favourites.
+    MyFavoriteViewController* openList() {
+        MyFavoriteViewController* screen = open();
+        if (!screen || !QTest::qWaitFor([&] { return screen->listTable() != nullptr; }, kWait))
+            return nullptr;
+        return screen;
+    }
+    static QWidget* bar(MyFavoriteViewController* s) { return s->findChild<QWidget*>("filterBar"); }
+    static TableView* filterList(MyFavoriteViewController* s) {
+        return qobject_cast<TableView*>(
+            Tags::viewWithTag(s->bgImage(), MyFavoriteViewController::kFilterTag));
+    }
+    // Opens the filter and taps the entry with this text.
+    void choose(MyFavoriteViewController* s, const QString& entry) {
+        tapOn(bar(s));
+        QTRY_VERIFY(filterList(s) && filterList(s)->height() == 150);
+        const int row = int(s->sectionArray().indexOf(entry));
+        QVERIFY(row >= 0);
+        TableView* list = filterList(s);
+        list->scrollRectToVisible(list->rectForRowAtIndexPath({0, row}), false);
+        TableViewCell* cell = nullptr;
+        QTRY_VERIFY(cell = list->cellForRowAtIndexPath({0, row}));
+        tapOn(cell);
+        QTRY_VERIFY(!filterList(s));
+    }
+    static QStringList titles(MyFavoriteViewController* s) {
+        QStringList out;
+        for (const QVariant& r : s->selectedArray())
+            out << r.toMap().value("args1").toString();
+        return out;
+    }
+    static double usable() { return Device::screenSize().height() - 44 - 40; }
+
+private slots:
+    void initTestCase() {
+        AppScreens::defineAll();
+        QVERIFY(WebView::engineAvailable());
+    }
+    void init() {
+        env = std::make_unique<TestEnv>();
+        server = std::make_unique<TestServer>();
+        window = std::make_unique<Window>();
+        nav = new NavigationController(new ViewController);
+        window->setRootViewController(nav);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void cleanup() {
+        SystemBrowser::setHandler({});
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        server.reset();
+        env.reset();
+    }
+
+    void filterEntries_data() {
+        QTest::addColumn<QVariant>("allSecond");
+        QTest::addColumn<QStringList>("entries");
+        QTest::newRow("as the home screen stores them")
+            << QVariant(QStringList{"推荐", "集团要闻", "媒体聚焦"})
+            << QStringList{"--全部--", "集团要闻", "媒体聚焦"};
+        QTest::newRow("today's recommendation")
+            << QVariant(QStringList{"今日推荐", "集团要闻", "媒体聚焦"})
+            << QStringList{"--全部--", "集团要闻", "媒体聚焦"};
+        QTest::newRow("none saved") << QVariant() << QStringList{"--全部--"};
+        QTest::newRow("not a list") << QVariant(42) << QStringList{"--全部--"};
+    }
+    void filterEntries() {
+        QFETCH(QVariant, allSecond);
+        QFETCH(QStringList, entries);
+        UserDefaults::standard().set(Keys::AllSecond, allSecond);
+        signIn(kTwelve);
+        MyFavoriteViewController* s = open();
+        QVERIFY(s);
+        QCOMPARE(s->sectionArray(), entries);
+        QCOMPARE(s->selectedLb()->text(), QString("--全部--"));
+        QCOMPARE(bar(s)->geometry(),
+                 QRectF(10, 49, Device::screenSize().width() - 20, 40).toRect());
+    }
+
+    // Twelve favourites fill the usable height; the filter opens with the arrow turned, narrows
+    // the list to a channel and back, and an empty channel is a list of height 0.
+    void listAndFilter() {
+        UserDefaults::standard().set(Keys::AllSecond,
+                                     QStringList{"推荐", "集团要闻", "媒体聚焦", "员工风采"});
+        signIn(kTwelve);
+        MyFavoriteViewController* s = openList();
+        QVERIFY(s);
+        QCOMPARE(server->requests(kList)
+                     .first()
+                     .toObject()
+                     .value("fields")
+                     .toObject()
+                     .value("id")
+                     .toString(),
+                 kTwelve);
+        const double w = Device::screenSize().width();
+        QCOMPARE(s->dataArray().size(), 12);
+        QCOMPARE(s->listTable()->geometry(), QRectF(0, 84, w, usable()).toRect());
+
+        tapOn(bar(s));
+        QVERIFY(s->isPushed());
+        QVERIFY(filterList(s));
+        QCOMPARE(filterList(s)->geometry().topLeft(), QPoint(10, 84));
+        QTRY_COMPARE(filterList(s)->height(), 150);
+        QTRY_COMPARE(s->arrowAngle(), M_PI);
+        QCOMPARE(filterList(s)->numberOfRowsInSection(0), 4);
+        tapOn(bar(s)); // closes again; the list goes when shut
+        QTRY_VERIFY(!filterList(s));
+        QCOMPARE(s->arrowAngle(), 0.0);
+
+        const QList<std::pair<QString, int>> steps{
+            {"媒体聚焦", 2}, {"--全部--", 12}, {"集团要闻", 3}, {"员工风采", 0}, {"--全部--", 12}};
+        for (const auto& [entry, count] : steps) {
+            choose(s, entry);
+            QCOMPARE(s->selectedLb()->text(), entry);
+            QCOMPARE(s->selectedArray().size(), count);
+            QCOMPARE(s->listTable()->height(), int(std::min(65.0 * count, usable())));
+            if (entry != "--全部--")
+                for (const QVariant& r : s->selectedArray())
+                    QCOMPARE(r.toMap().value("bName").toString(), entry);
+        }
+    }
+
+    // A delete removes the record it was sent for, even when the filter changed before the
+    // reply; changing the filter afterwards does not bring it back.
+    void deleteNamesItsRecord() {
+        UserDefaults::standard().set(Keys::AllSecond, QStringList{"推荐", "媒体聚焦"});
+        signIn(kTwelve);
+        MyFavoriteViewController* s = openList();
+        QVERIFY(s);
+        const QVariantMap victim = s->selectedArray().at(0).toMap();
+        server->script({{"path", kDelete},
+                        {"delay_ms", 800},
+                        {"body", json({{"status", "0"}, {"msg", "删除成功"}})}});
+        auto* cell = qobject_cast<FavoriteCell*>(s->listTable()->cellForRowAtIndexPath({0, 0}));
+        QVERIFY(cell);
+        tapOn(cell->deleteBtn());
+        QTRY_COMPARE_WITH_TIMEOUT(server->requests(kDelete).size(), 1, kWait);
+        QCOMPARE(server->requests(kDelete)
+                     .first()
+                     .toObject()
+                     .value("fields")
+                     .toObject()
+                     .value("id")
+                     .toString(),
+                 victim.value("id").toString());
+        choose(s, "媒体聚焦");
+        const QStringList shownBefore = titles(s);
+        QTRY_VERIFY_WITH_TIMEOUT(toastTexts(window.get()).contains("删除成功"), kWait);
+        QTRY_COMPARE(s->dataArray().size(), 11);
+        QCOMPARE(titles(s), shownBefore); // the shown channel kept its own rows
+        for (const QVariant& r : s->dataArray())
+            QVERIFY(r.toMap().value("id") != victim.value("id"));
+        choose(s, "--全部--");
+        QCOMPARE(s->selectedArray().size(), 11);
+        for (const QVariant& r : s->selectedArray())
+            QVERIFY(r.toMap().value("id") != victim.value("id"));
+    }
+
+    void deleteFailures_data() {
+        QTest::addColumn<QJsonObject>("script");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("refused") << QJsonObject{{"body",
+                                                 json({{"status", "1"}, {"msg", "收藏不存在"}})}}
+                                 << "收藏不存在";
+        QTest::newRow("error page") << QJsonObject{{"http_status", 502},
+                                                   {"body", "<html>bad</html>"},
+                                                   {"content_type", "text/html"}}
+                                    << "删除失败";
+        QTest::newRow("closed") << QJsonObject{{"close", true}, {"times", 2}} << "删除失败";
+    }
+    // Only a success removes the row; the message tells why not.
+    void deleteFailures() {
+        QFETCH(QJsonObject, script);
+        QFETCH(QString, toast);
+        signIn(kTwelve);
+        MyFavoriteViewController* s = openList();
+        QVERIFY(s);
+        script.insert("path", kDelete);
+        server->script(script);
+        auto* cell = qobject_cast<FavoriteCell*>(s->listTable()->cellForRowAtIndexPath({0, 2}));
+        tapOn(cell->deleteBtn());
+        QTRY_VERIFY_WITH_TIMEOUT(toastTexts(window.get()).contains(toast), kWait);
+        QCOMPARE(s->dataArray().size(), 12);
+        QCOMPARE(s->listTable()->numberOfRowsInSection(0), 12);
+    }
+
+    void emptyOrFailedList_data() {
+        QTest::addColumn<QString>("member");
+        QTest::addColumn<QJsonObject>("script");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("no favourites") << kNone << QJsonObject() << "您还没有收藏新闻o!";
+        QTest::newRow("refused") << kTwelve
+                                 << QJsonObject{{"body", json({{"status", "1"}, {"msg", "x"}})}}
+                                 << QString();
+        QTest::newRow("not json") << kTwelve << QJsonObject{{"body", "<html>"}} << QString();
+        QTest::newRow("wrong types")
+            << kTwelve << QJsonObject{{"body", json({{"status", 0}, {"data", "none"}})}}
+            << "您还没有收藏新闻o!";
+        QTest::newRow("closed") << kTwelve << QJsonObject{{"close", true}, {"times", 2}}
+                                << QString();
+    }
+    // No list: the filter bar stays, and it still opens and closes.
+    void emptyOrFailedList() {
+        QFETCH(QString, member);
+        QFETCH(QJsonObject, script);
+        QFETCH(QString, toast);
+        if (!script.isEmpty()) {
+            script.insert("path", kList);
+            server->script(script);
+        }
+        signIn(member);
+        MyFavoriteViewController* s = open();
+        QVERIFY(s);
+        QTRY_COMPARE_WITH_TIMEOUT(server->requests(kList).size(), script.contains("close") ? 2 : 1,
+                                  kWait);
+        if (!toast.isEmpty())
+            QTRY_VERIFY_WITH_TIMEOUT(toastTexts(window.get()).contains(toast), kWait);
+        QTest::qWait(300);
+        QVERIFY(!s->listTable());
+        choose(s, "--全部--");
+        QVERIFY(!s->listTable());
+    }
+
+    void guestIsSentToSignIn() {
+        ViewController* s = nullptr;
+        QVERIFY(Screens::push(nav->topViewController(), Screens::Favorites));
+        QTRY_VERIFY(nav->topViewController()->inherits("LoginViewController"));
+        s = nav->viewControllers().at(1);
+        QVERIFY(qobject_cast<MyFavoriteViewController*>(s));
+        QVERIFY(server->requests(kList).isEmpty());
+    }
+
+    // A row opens the item's stored page with the chosen text size and colours; a tapped
+    // link goes to the system browser and the page stays.
+    void openPage() {
+        signIn(kTwelve);
+        UserDefaults::standard().set(Keys::Font, "大");
+        UserDefaults::standard().set(Keys::DayOrNight, true);
+        MyFavoriteViewController* s = openList();
+        QVERIFY(s);
+        const QVariantMap record = s->selectedArray().at(0).toMap();
+        const QUrl link("https://example.com/a.html");
+        server->script(
+            {{"path", kPage},
+             {"body",
+              json({{"status", "0"},
+                    {"data", QJsonObject{{"url", "/news/page.html?id=1"},
+                                         {"theNewsContent",
+                                          QString("<body style='margin:0'><p>正文</p>"
+                                                  "<a id='a' href='%1' style='display:"
+                                                  "block;height:40px'>链接</a><a id='f' "
+                                                  "href='file:///etc/passwd' style='display:"
+                                                  "block;height:40px'>本地</a></body>")
+                                              .arg(link.toString())}}}})}});
+        QList<QUrl> opened;
+        SystemBrowser::setHandler([&](const QUrl& url) { opened << url; });
+        tapOn(s->listTable()->cellForRowAtIndexPath({0, 0}));
+        FavoriteDetailViewController* page = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            page = qobject_cast<FavoriteDetailViewController*>(nav->topViewController()), kWait);
+        QCOMPARE(page->newsId(), record.value("newsid").toString());
+        QCOMPARE(page->newsTitle(), record.value("args1").toString());
+        QCOMPARE(page->titleLB()->text(), QString("收藏详情"));
+        QTRY_COMPARE_WITH_TIMEOUT(server->requests(kPage).size(), 1, kWait);
+        QCOMPARE(server->requests(kPage)
+                     .first()
+                     .toObject()
+                     .value("fields")
+                     .toObject()
+                     .value("id")
+                     .toString(),
+                 record.value("newsid").toString());
+        WebView* web = page->webView();
+        QCOMPARE(web->geometry(),
+                 QRectF(0, 44, Device::screenSize().width(), Device::screenSize().height() - 44)
+                     .toRect());
+        QVERIFY(!web->javaScriptEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(web->visibleText().contains("链接"), kWait);
+        const auto eval = [&](const QString& script) {
+            std::optional<QString> result;
+            web->stringByEvaluatingJavaScript(script, [&](const QString& r) { result = r; });
+            return QTest::qWaitFor([&] { return result.has_value(); }, kWait) ? *result : QString();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(eval("document.body.style.background"), QString("black"), kWait);
+        QCOMPARE(eval("document.body.style.fontSize"), QString("150%"));
+        QCOMPARE(eval("document.body.style.webkitTextFillColor"), QString("white"));
+
+        QWidget* render = nullptr;
+        for (QWidget* w : web->findChildren<QWidget*>())
+            if (w->inherits("QQuickWidget"))
+                render = w;
+        QVERIFY(render);
+        for (const char* id : {"f", "a"}) {
+            const QStringList xy =
+                eval(QString("(function(){var r=document.getElementById('%1')."
+                             "getBoundingClientRect();return (r.left+r.width/2)+','+(r.top+r."
+                             "height/2);})()")
+                         .arg(id))
+                    .split(',');
+            QCOMPARE(xy.size(), 2);
+            QTest::mouseClick(render, Qt::LeftButton, {},
+                              QPoint(int(xy[0].toDouble()), int(xy[1].toDouble())));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(opened, QList<QUrl>{link}, kWait);
+        QCOMPARE(eval("document.getElementById('a') ? 'stayed' : ''"), QString("stayed"));
+    }
+
+    void pageFailures_data() {
+        QTest::addColumn<QJsonObject>("script");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("refused") << QJsonObject{{"body",
+                                                 json({{"status", "1"}, {"msg", "新闻不存在"}})}}
+                                 << "新闻不存在";
+        QTest::newRow("not json") << QJsonObject{{"body", "nope"}} << "获取详情失败!";
+        QTest::newRow("closed") << QJsonObject{{"close", true}, {"times", 2}} << "获取详情失败!";
+    }
+    void pageFailures() {
+        QFETCH(QJsonObject, script);
+        QFETCH(QString, toast);
+        script.insert("path", kPage);
+        server->script(script);
+        auto* page = new FavoriteDetailViewController;
+        page->setNewsId("1");
+        nav->pushViewController(page, false);
+        QTRY_VERIFY_WITH_TIMEOUT(toastTexts(window.get()).contains(toast), kWait);
+        QVERIFY(page->webView()->visibleText().isEmpty());
+    }
+
+    // A page reply after the page was left does nothing.
+    void latePageReply() {
+        server->script({{"path", kPage},
+                        {"delay_ms", 500},
+                        {"body", json({{"status", "1"}, {"msg", "迟到"}})}});
+        auto* page = new FavoriteDetailViewController;
+        page->setNewsId("1");
+        nav->pushViewController(page, false);
+        QTRY_COMPARE_WITH_TIMEOUT(server->requests(kPage).size(), 1, kWait);
+        nav->popViewController(false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTest::qWait(900);
+        QVERIFY(!toastTexts(window.get()).contains("迟到"));
+    }
+};
+
+QTEST_MAIN(TestFavorites)
+#include "tst_favorites.moc"

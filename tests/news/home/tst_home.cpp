@@ -1,0 +1,673 @@
+#include "account/LoginViewController.h"
+#include "app/AppScreens.h"
+#include "core/net/QXNetworkItem.h"
+#include "core/store/DBManager.h"
+#include "core/store/NewsModel.h"
+#include "core/ui/WaitVC.h"
+#include "news/cells/MainCell.h"
+#include "news/detail/WebLoadViewController.h"
+#include "news/home/LeftCell.h"
+#include "news/home/QXBaseSortViewController.h"
+#include "news/home/QXSectionHeaderButton.h"
+#include "platform/screens/AppEvents.h"
+#include "platform/screens/NavigationController.h"
+#include "platform/screens/Window.h"
+#include "platform/services/Config.h"
+#include "platform/services/KeyedArchive.h"
+#include "platform/services/NetworkStatus.h"
+#include "platform/services/Paths.h"
+#include "platform/services/UserDefaults.h"
+#include "platform/views/Button.h"
+#include "platform/views/HudView.h"
+#include "platform/views/ImageView.h"
+#include "platform/views/PagingScrollView.h"
+#include "platform/views/RefreshFooter.h"
+#include "platform/views/RefreshHeader.h"
+#include "platform/views/Tags.h"
+#include "support/Gestures.h"
+#include "support/RequestLog.h"
+#include "support/TestEnv.h"
+#include "support/TestServer.h"
+#include "support/Toasts.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QtTest>
+#include <memory>
+
+namespace {
+const QStringList kChannels{"推荐",     "集团要闻", "媒体聚焦", "岚峰视点", "新车速递",
+                            "技术解析", "营销动态", "服务之星", "培训园地", "员工风采"};
+
+NewsModel record(const QString& id, const QString& title, const QString& args2 = {},
+                 const QString& args3 = {}) {
+    NewsModel m;
+    m.setNewsid(id);
+    m.setTitle(title);
+    m.setArgs2(args2);
+    m.setArgs3(args3);
+    m.setComment("0");
+    m.setClickOnThe("1");
+    return m;
+}
+
+QColor textColor(const QLabel* label) {
+    return label->palette().color(QPalette::WindowText);
+}
+} // namespace
+
+class TestHome : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<TestServer> server;
+    std::unique_ptr<Window> window;
+    QPointer<NavigationController> nav;
+    QPointer<QXBaseSortViewController> home;
+
+    void setScreen(int width) {
+        Config::instance().set("device/screenWidth", width);
+        Config::instance().set("device/screenHeight", width == 320 ? 568 : 667);
+    }
+
+    void start() {
+        window = std::make_unique<Window>();
+        home = new QXBaseSortViewController;
+        nav = new NavigationController(home);
+        window->setRootViewController(nav);
+        window->show();
+    }
+
+    // Online start: the bar and the recommended list's first page.
+    void startOnline() {
+        start();
+        QTRY_VERIFY(home->backScrollView());
+        QTRY_COMPARE(home->channelList(0).size(), 10);
+    }
+
+    TableView* table(int channel) { return home->tableForChannel(channel); }
+
+    void pullDown(int channel) {
+        TableView* t = table(channel);
+        QTRY_VERIFY(!t->isDecelerating());
+        t->setContentOffset(QPoint(0, 0));
+        slowDrag(t, QPoint(160, 40), QPoint(160, 340));
+    }
+
+    void loadMore(int channel) {
+        TableView* t = table(channel);
+        QTRY_VERIFY(!t->isDecelerating());
+        t->setContentOffset(t->maximumContentOffset());
+        slowDrag(t, QPoint(160, 400), QPoint(160, 100));
+    }
+
+    bool refreshing(int channel) {
+        return table(channel)->findChild<RefreshHeader*>()->isRefreshing() ||
+               table(channel)->findChild<RefreshFooter*>()->isRefreshing();
+    }
+
+    // Taps a channel's button and waits for its page to come to rest.
+    void tapChannel(int channel) {
+        QTest::mouseClick(home->channelButton(channel), Qt::LeftButton);
+        if (NetworkStatus::instance().isReachable())
+            QTRY_COMPARE(home->backScrollView()->contentOffset().x(), home->width() * channel);
+    }
+
+    QJsonArray listRequests() { return server->requests("newsClassification/newsList_app.do"); }
+    QJsonArray recommendRequests() {
+        return server->requests("newsClassification/newsRecommend_app.do");
+    }
+
+    QXSectionHeaderButton* menuHeader(int section) {
+        for (auto* h : home->leftTableView()->findChildren<QXSectionHeaderButton*>())
+            if (h->isVisible() && Tags::tag(h) == 100 + section)
+                return h;
+        return nullptr;
+    }
+
+    void clickMenuRow(int section, int row) {
+        TableView* menu = home->leftTableView();
+        const QRect r = menu->rectForRowAtIndexPath({section, row});
+        QTest::mouseClick(menu, Qt::LeftButton, {}, r.center() - menu->contentOffset());
+    }
+
+    void openDrawer() {
+        QTRY_COMPARE(home->leftViewPushedBG()->width(), 0);
+        QTest::mouseClick(home->leftBtn(), Qt::LeftButton);
+        QVERIFY(home->isLeftPushed());
+        QTRY_COMPARE(home->leftView()->geometry(), QRect(0, 0, 215, 568));
+    }
+
+private slots:
+    void initTestCase() { AppScreens::defineAll(); }
+
+    void init() {
+        env = std::make_unique<TestEnv>();
+        server = std::make_unique<TestServer>();
+        setScreen(320);
+    }
+
+    void cleanup() {
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        NetworkStatus::instance().setOverride(std::nullopt);
+        server.reset();
+        env.reset();
+    }
+
+    void channelBarAndPages_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("gap");
+        QTest::newRow("320") << 320 << 5;
+        QTest::newRow("375") << 375 << 18;
+    }
+
+    void channelBarAndPages() {
+        QFETCH(int, width);
+        QFETCH(int, gap);
+        setScreen(width);
+        const int height = width == 320 ? 568 : 667;
+        startOnline();
+
+        QCOMPARE(home->titilArray(), kChannels);
+        QCOMPARE(UserDefaults::standard().object("allSecond").toStringList(), kChannels);
+        const QVariantList myUser = UserDefaults::standard().list("myUser");
+        QCOMPARE(myUser.size(), 9);
+        QCOMPARE(myUser.first().toMap().value("bName").toString(), QString("集团要闻"));
+        QCOMPARE(myUser.first().toMap().value("aName").toString(), QString("岚峰新闻"));
+        QCOMPARE(UserDefaults::standard().string("memberLevel"), QString("0"));
+
+        QCOMPARE(home->btnScrollView()->geometry(), QRect(0, 64, width, 30));
+        QCOMPARE(home->btnScrollView()->contentSize(), QSize(gap + (gap + 100) * 10, 30));
+        for (int i = 0; i < kChannels.size(); ++i) {
+            Button* b = home->channelButton(i);
+            QVERIFY(b);
+            QCOMPARE(b->text(), kChannels.at(i));
+            QCOMPARE(b->geometry(), QRect(gap + (gap + 100) * i, 5, 100, 20));
+            QCOMPARE(b->isSelected(), i == 0);
+        }
+        QCOMPARE(home->backScrollView()->geometry(), QRect(0, 94, width, height - 85));
+        QCOMPARE(home->backScrollView()->contentSize(), QSize(width * 10, height - 85));
+        QCOMPARE(table(9)->geometry(), QRect(width * 9, 0, width, height - 90));
+
+        // The recommended list's first page, one row per item.
+        QCOMPARE(table(0)->numberOfRowsInSection(0), 10);
+        const QJsonObject sent = RequestLog::fields(recommendRequests(), 0);
+        QCOMPARE(sent.value("pageNum").toString(), QString("1"));
+        QCOMPARE(sent.value("memberLevel").toString(), QString("0"));
+        QCOMPARE(home->titleLB()->text(), QString("岚峰汽车报"));
+        // The second-level requests went one after another, in first-level order.
+        const QJsonArray two = server->requests("newsClassification/newsTwo_app.do");
+        QCOMPARE(two.size(), 4);
+        for (int k = 0; k < 4; ++k)
+            QCOMPARE(RequestLog::fields(two, k).value("aid").toString(), QString::number(k + 1));
+    }
+
+    void tapAndSwipeSwitchChannels() {
+        startOnline();
+        const int w = 320, gap = 5;
+
+        // Swiping to page 1 leaves the bar where it is.
+        slowDrag(table(0), QPoint(300, 200), QPoint(20, 200));
+        QTRY_COMPARE(home->currentChannel(), 1);
+        QTRY_COMPARE(home->channelList(1).size(), 10);
+        QVERIFY(home->channelButton(1)->isSelected());
+        QVERIFY(!home->channelButton(0)->isSelected());
+        QCOMPARE(home->btnScrollView()->contentOffset(), QPoint(0, 0));
+        QCOMPARE(RequestLog::fields(listRequests(), 0).value("bid").toString(), QString("101"));
+
+        // A tap selects the button, asks for page 1 and turns the pages.
+        tapChannel(3);
+        QVERIFY(home->channelButton(3)->isSelected());
+        QVERIFY(!home->channelButton(1)->isSelected());
+        QTRY_COMPARE(home->backScrollView()->contentOffset(), QPoint(3 * w, 0));
+        QTRY_COMPARE(listRequests().size(), 2);
+        QJsonObject sent = RequestLog::fields(listRequests(), 1);
+        QCOMPARE(sent.value("bid").toString(), QString("103"));
+        QCOMPARE(sent.value("bName").toString(), QString("岚峰视点"));
+        QCOMPARE(sent.value("aid").toString(), QString("1"));
+        QCOMPARE(sent.value("aName").toString(), QString("岚峰新闻"));
+        QCOMPARE(sent.value("memberLevel").toString(), QString("0"));
+        QCOMPARE(sent.value("pageNum").toString(), QString("1"));
+        QTRY_COMPARE(home->channelList(3).size(), 10);
+        QCOMPARE(home->titleLB()->text(), QString("岚峰新闻"));
+        QCOMPARE(home->btnScrollView()->contentOffset(), QPoint(0, 0));
+
+        // Tapping the selected button again starts over at page 1.
+        loadMore(3);
+        QTRY_COMPARE(home->channelList(3).size(), 20);
+        tapChannel(3);
+        QTRY_COMPARE(listRequests().size(), 4);
+        QCOMPARE(RequestLog::fields(listRequests(), 3).value("pageNum").toString(), QString("1"));
+        QTRY_COMPARE(home->channelList(3).size(), 10);
+
+        // Swiping on to page 4 moves the bar by two steps and loads the channel.
+        slowDrag(table(3), QPoint(300, 200), QPoint(20, 200));
+        QTRY_COMPARE(home->currentChannel(), 4);
+        QVERIFY(home->channelButton(4)->isSelected());
+        QVERIFY(!home->channelButton(3)->isSelected());
+        QTRY_COMPARE(home->btnScrollView()->contentOffset(), QPoint(2 * (gap + 100), 0));
+        QTRY_COMPARE(listRequests().size(), 5);
+        QCOMPARE(RequestLog::fields(listRequests(), 4).value("bid").toString(), QString("201"));
+        QCOMPARE(home->pageNum(3), 0);
+    }
+
+    void pullDownReplacesLoadMoreAppends() {
+        startOnline();
+        tapChannel(1);
+        QTRY_COMPARE(home->channelList(1).size(), 10);
+        QCOMPARE(home->totlaPage(1), 3);
+        const QString firstId = home->channelList(1).first().newsid();
+
+        loadMore(1);
+        QTRY_COMPARE(home->channelList(1).size(), 20);
+        QCOMPARE(RequestLog::fields(listRequests(), 1).value("pageNum").toString(), QString("2"));
+        QCOMPARE(home->channelList(1).first().newsid(), firstId);
+        QTRY_VERIFY(!refreshing(1));
+        loadMore(1);
+        QTRY_COMPARE(home->channelList(1).size(), 23);
+        QCOMPARE(RequestLog::fields(listRequests(), 2).value("pageNum").toString(), QString("3"));
+        QTRY_VERIFY(!refreshing(1));
+
+        // Past the last page: the toast, and nothing is sent, however often.
+        for (int k = 0; k < 2; ++k) {
+            QTRY_VERIFY(!Toasts::texts(window.get()).contains("已无更多数据"));
+            loadMore(1);
+            QTRY_VERIFY(Toasts::texts(window.get()).contains("已无更多数据"));
+            QTRY_VERIFY(!refreshing(1));
+        }
+        QCOMPARE(listRequests().size(), 3);
+
+        pullDown(1);
+        QTRY_COMPARE(listRequests().size(), 4);
+        QCOMPARE(RequestLog::fields(listRequests(), 3).value("pageNum").toString(), QString("1"));
+        QTRY_COMPARE(home->channelList(1).size(), 10);
+        QTRY_VERIFY(!refreshing(1));
+        QCOMPARE(home->channelList(1).first().newsid(), firstId);
+    }
+
+    void recommendedWithoutPageMapHasNoMorePages() {
+        server->script({{"path", "newsClassification/newsRecommend_app.do"},
+                        {"body", R"({"status":"0","data":[{"id":"5","title":"a"},)"
+                                 R"({"id":"","title":"empty id"},{"title":"no id"}]})"}});
+        start();
+        QTRY_COMPARE(home->channelList(0).size(), 2);
+        QCOMPARE(home->channelList(0).at(1).title(), QString("no id"));
+        QCOMPARE(home->totlaPage(0), 0);
+        loadMore(0);
+        QTRY_VERIFY(Toasts::texts(window.get()).contains("已无更多数据"));
+        QCOMPARE(recommendRequests().size(), 1);
+    }
+
+    void failuresKeepTheList_data() {
+        QTest::addColumn<int>("channel");
+        QTest::addColumn<QJsonObject>("script");
+        QTest::addColumn<QString>("message");
+        const QJsonObject status{{"body", R"({"status":"2","msg":"服务器忙"})"}};
+        const QJsonObject page{
+            {"http_status", 500}, {"body", "<html>error</html>"}, {"content_type", "text/html"}};
+        const QJsonObject dropped{{"close", true}, {"times", 2}};
+        QTest::newRow("recommended, status") << 0 << status << "服务器忙";
+        QTest::newRow("recommended, error page") << 0 << page << "暂无新闻";
+        QTest::newRow("recommended, dropped") << 0 << dropped << "暂无新闻";
+        QTest::newRow("channel, status") << 1 << status << "服务器忙";
+        QTest::newRow("channel, error page") << 1 << page << "加载失败";
+        QTest::newRow("channel, dropped") << 1 << dropped << "加载失败";
+    }
+
+    void failuresKeepTheList() {
+        QFETCH(int, channel);
+        QFETCH(QJsonObject, script);
+        QFETCH(QString, message);
+        startOnline();
+        if (channel != 0) {
+            tapChannel(channel);
+            QTRY_COMPARE(home->channelList(channel).size(), 10);
+        }
+        const QList<NewsModel> before = home->channelList(channel);
+        const QString action = channel == 0 ? "newsClassification/newsRecommend_app.do"
+                                            : "newsClassification/newsList_app.do";
+        const auto sentSoFar = server->requests(action).size();
+        script.insert("path", action);
+
+        // A pull-down that fails keeps the list.
+        server->script(script);
+        pullDown(channel);
+        QTRY_VERIFY(Toasts::texts(window.get()).contains(message));
+        QTRY_VERIFY(!refreshing(channel));
+        QCOMPARE(home->channelList(channel), before);
+
+        // So does a load-more, and the next one asks for the same page again.
+        server->script(script);
+        loadMore(channel);
+        QTRY_VERIFY(!refreshing(channel));
+        QTRY_COMPARE(home->pageNum(channel), 0);
+        QCOMPARE(home->channelList(channel), before);
+        QVERIFY(server->requests(action).size() > sentSoFar + 1);
+        server->reset(); // no script left over, whether or not the client sent twice
+        loadMore(channel);
+        QTRY_COMPARE(home->channelList(channel).size(), 20);
+        QCOMPARE(RequestLog::fields(server->requests(action), 0).value("pageNum").toString(),
+                 QString("2"));
+    }
+
+    void offlineStart_data() {
+        QTest::addColumn<int>("ageHours");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("23 hours") << 23 << 3;
+        QTest::newRow("25 hours") << 25 << 0;
+    }
+
+    void offlineStart() {
+        QFETCH(int, ageHours);
+        QFETCH(int, rows);
+        QVariantList myUser;
+        for (int k = 1; k <= 4; ++k)
+            myUser << QVariantMap{{"aid", "1"},
+                                  {"aName", "岚峰新闻"},
+                                  {"bid", QString::number(100 + k)},
+                                  {"bName", QString("栏目%1").arg(k)}};
+        UserDefaults::standard().set("myUser", myUser);
+        const QString path = Paths::documentsFile("offlinepath");
+        QVERIFY(KeyedArchive::archiveRootObject(
+            QList<NewsModel>{record("1", "一"), record("2", "二", "/t.png"), record("3", "三")},
+            path));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600 * ageHours),
+                                 QFileDevice::FileModificationTime));
+        file.close();
+        NetworkStatus::instance().setOverride(false);
+
+        start();
+        QTRY_VERIFY(home->backScrollView());
+        QCOMPARE(home->titilArray().size(), 1); // only the online chain fills it
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(home->channelButton(i)->text(),
+                     i == 0 ? QString("推荐") : QString("栏目%1").arg(i));
+        QVERIFY(!home->channelButton(5));
+        QCOMPARE(home->channelList(0).size(), rows);
+        QCOMPARE(table(0)->numberOfRowsInSection(0), rows);
+        if (rows)
+            QCOMPARE(home->channelList(0).at(1).title(), QString("二"));
+
+        // Another channel asks for nothing while offline.
+        tapChannel(2);
+        QVERIFY(home->channelButton(2)->isSelected());
+        const auto last = QXNetworkItem::lastRequest();
+        QVERIFY(!last || !last->url().endsWith("newsList_app.do"));
+        // The first-level request went out all the same; the chain stops after it.
+        QTRY_COMPARE(server->requests("newsClassification/newsOne_app.do").size(), 1);
+        QVERIFY(recommendRequests().isEmpty());
+    }
+
+    void rowLayout_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("args2");
+        QTest::addColumn<QString>("args3");
+        const QString shortTitle = "一行标题";
+        const QString longTitle = QString("很长的新闻标题").repeated(6);
+        for (int width : {320, 375}) {
+            const QByteArray w = QByteArray::number(width);
+            QTest::newRow(w + " thumbnail, one line") << width << shortTitle << "/t.png"
+                                                      << "";
+            QTest::newRow(w + " thumbnail, long") << width << longTitle << "/t.png"
+                                                  << "";
+            QTest::newRow(w + " text") << width << longTitle << ""
+                                       << "";
+            QTest::newRow(w + " wide picture") << width << longTitle << "/w.png"
+                                               << "1";
+            QTest::newRow(w + " flag, no picture") << width << shortTitle << ""
+                                                   << "1";
+        }
+    }
+
+    void rowLayout() {
+        QFETCH(int, width);
+        QFETCH(QString, title);
+        QFETCH(QString, args2);
+        QFETCH(QString, args3);
+        setScreen(width);
+        const NewsModel m = record("7", title, args2, args3);
+        const double rowHeight = QXBaseViewController::rowHeightWithModel(m);
+        MainCell cell("cellIndertifer");
+        cell.resize(width, int(rowHeight));
+        cell.initWithData(m, false, rowHeight);
+        QCOMPARE(cell.infoLabel()->text(), QString("评论数:0  点击量:1"));
+        const QRect info = cell.infoLabel()->geometry();
+        const QRect titleFrame = cell.titleLabel()->geometry();
+        QCOMPARE(titleFrame.topLeft(), QPoint(10, 5));
+        QCOMPARE(info.x(), 10);
+        QCOMPARE(info.size(), QSize(180, 20));
+        const bool thumbnail = !args2.isEmpty() && args3.isEmpty();
+        if (thumbnail) {
+            const float h = MainCell::heightForString(title, 17, float(width - 85));
+            QCOMPARE(titleFrame.width(), width - 100);
+            const QRect pic = cell.singleImageView()->geometry();
+            QVERIFY(cell.singleImageView()->isVisibleTo(&cell));
+            QCOMPARE(pic.x(), width - 85);
+            QCOMPARE(pic.size(), QSize(80, 50));
+            QVERIFY(qAbs(pic.center().y() + 0.5 - (h / 2.0 + 20)) <= 1);
+            if (h <= 35) {
+                QCOMPARE(info.y(), 35);
+                QCOMPARE(rowHeight, 60.0);
+                QCOMPARE(info.bottom() + 1, 55);
+            } else {
+                QVERIFY(qAbs(info.bottom() + 1 - rowHeight) <= 1); // flush with the bottom
+            }
+        } else {
+            QCOMPARE(titleFrame.width(), width - 20);
+            const bool wide = !args2.isEmpty();
+            QCOMPARE(cell.singleImageView()->isVisibleTo(&cell), wide);
+            if (wide) {
+                QCOMPARE(cell.singleImageView()->geometry().size(), QSize(width - 20, 60));
+                QVERIFY(qAbs(info.bottom() + 1 - rowHeight) <= 1);
+            } else {
+                QVERIFY(qAbs(info.bottom() + 1 + 5 - rowHeight) <= 1); // 5 below the info line
+            }
+        }
+    }
+
+    void rowColoursAndReuse() {
+        MainCell cell("cellIndertifer");
+        cell.initWithData(record("1", "标题", "/w.png", "1"), false, 0);
+        QCOMPARE(textColor(cell.titleLabel()), QColor(Qt::black));
+        const int wideInfoY = cell.infoLabel()->y();
+        cell.initWithData(record("2", "标题"), true, 0);
+        QCOMPARE(textColor(cell.titleLabel()), MainCell::lightGray());
+        QVERIFY(!cell.singleImageView()->isVisibleTo(&cell));
+        QCOMPARE(cell.infoLabel()->y(), wideInfoY - 65);
+        NewsReadModel read;
+        read.setNewsid("2");
+        read.setIsRead(true);
+        QVERIFY(DBManager::shareManager().insertDataWithModel(read));
+        for (bool night : {false, true}) {
+            cell.initWithData(record("2", "标题"), night, 0);
+            QCOMPARE(textColor(cell.titleLabel()), MainCell::darkGray());
+        }
+    }
+
+    void rowTapOpensDetailCountsAndGreys() {
+        startOnline();
+        const NewsModel first = home->channelList(0).first();
+        auto* cell = qobject_cast<MainCell*>(table(0)->cellForRowAtIndexPath({0, 0}));
+        QVERIFY(cell);
+        QCOMPARE(textColor(cell->titleLabel()), QColor(Qt::black));
+
+        QTest::mouseClick(table(0), Qt::LeftButton, {}, QPoint(100, 20));
+        QTRY_VERIFY(qobject_cast<WebLoadViewController*>(nav->topViewController()));
+        auto* detail = static_cast<WebLoadViewController*>(nav->topViewController());
+        QCOMPARE(detail->model(), first);
+        QTRY_COMPARE(server->requests("newsClassification/newClickNum_app.do").size(), 1);
+        QCOMPARE(RequestLog::fields(server->requests("newsClassification/newClickNum_app.do"), 0)
+                     .value("id")
+                     .toString(),
+                 first.newsid());
+        const QString clicks = QString::number(first.clickOnThe().toInt() + 1);
+        QTRY_COMPARE(home->channelList(0).first().clickOnThe(), clicks);
+        QVERIFY(DBManager::shareManager().fetchModelWithNewsid(first.newsid()));
+
+        // Back on the list: the row is greyed and carries the counts.
+        nav->popViewController(false);
+        QTRY_VERIFY(home->isOnScreen());
+        cell = qobject_cast<MainCell*>(table(0)->cellForRowAtIndexPath({0, 0}));
+        QCOMPARE(textColor(cell->titleLabel()), MainCell::darkGray());
+        QCOMPARE(cell->infoLabel()->text(),
+                 QString("评论数:%1  点击量:%2").arg(first.comment(), clicks));
+        auto* other = qobject_cast<MainCell*>(table(0)->cellForRowAtIndexPath({0, 1}));
+        QCOMPARE(textColor(other->titleLabel()), QColor(Qt::black));
+    }
+
+    void sectionHeaderParts() {
+        QXSectionHeaderButton h(QRectF(0, 9.5, 140, 30), "Volume", "Volume-sel", "");
+        QVERIFY(h.textLabel()->text().isEmpty());
+        QCOMPARE(h.signButton()->geometry().size(), QSize(25, 25));
+        QCOMPARE(h.topLineBtn()->geometry(), QRect(0, 0, 140, 2));
+        QCOMPARE(h.bottomLineBtn()->geometry(), QRect(0, 42, 140, 2));
+        QVERIFY(!h.topLineBtn()->backgroundImage().isNull());
+        const QImage normal = h.signButton()->grab().toImage();
+        h.signButton()->setSelected(true);
+        QVERIFY(h.signButton()->grab().toImage() != normal);
+    }
+
+    void drawerOpensAndClosesByButtonAndDrag() {
+        startOnline();
+        const QRect closed(-215, 0, 215, 568), open(0, 0, 215, 568);
+        QCOMPARE(home->leftView()->geometry(), closed);
+        QCOMPARE(home->leftViewPushedBG()->width(), 0);
+
+        openDrawer();
+        QCOMPARE(home->leftViewPushedBG()->geometry(), QRect(0, 0, 320, 568));
+        // A tap beside the panel closes it.
+        QTest::mouseClick(home->leftViewPushedBG(), Qt::LeftButton, {}, QPoint(280, 300));
+        QTRY_VERIFY(!home->isLeftPushed());
+        QTRY_COMPARE(home->leftView()->geometry(), closed);
+        QCOMPARE(home->leftViewPushedBG()->width(), 0);
+
+        // A short drag to the left springs back open; a long one closes.
+        openDrawer();
+        slowDrag(home->leftView(), QPoint(190, 500), QPoint(130, 500));
+        QTRY_COMPARE(home->leftView()->geometry(), open);
+        QVERIFY(home->isLeftPushed());
+        slowDrag(home->leftView(), QPoint(190, 500), QPoint(20, 500));
+        QTRY_VERIFY(!home->isLeftPushed());
+        QTRY_COMPARE(home->leftView()->geometry(), closed);
+        QCOMPARE(home->leftViewPushedBG()->width(), 0);
+
+        // While open, a tap on a channel only closes the drawer.
+        openDrawer();
+        const auto sent = listRequests().size();
+        QTest::mouseClick(home->channelButton(2), Qt::LeftButton);
+        QTRY_VERIFY(!home->isLeftPushed());
+        QVERIFY(home->channelButton(0)->isSelected());
+        QVERIFY(!home->channelButton(2)->isSelected());
+        QCOMPARE(listRequests().size(), sent);
+    }
+
+    // A script that waits for idle sees the drawer where it stops, never on its way.
+    void idleWaitsForTheDrawer() {
+        startOnline();
+        QTRY_VERIFY(ActivityMonitor::idle());
+        QTest::mouseClick(home->leftBtn(), Qt::LeftButton);
+        QVERIFY(!ActivityMonitor::idle());
+        QTRY_VERIFY(ActivityMonitor::idle());
+        QCOMPARE(home->leftView()->geometry(), QRect(0, 0, 215, 568));
+        QTest::mouseClick(home->leftViewPushedBG(), Qt::LeftButton, {}, QPoint(280, 300));
+        QVERIFY(!ActivityMonitor::idle());
+        QTRY_VERIFY(ActivityMonitor::idle());
+        QCOMPARE(home->leftView()->geometry(), QRect(-215, 0, 215, 568));
+    }
+
+    void drawerMenuChoosesChannel() {
+        startOnline();
+        openDrawer();
+        TableView* menu = home->leftTableView();
+        QCOMPARE(menu->numberOfSections(), 8);
+        const QStringList titles{"岚峰新闻", "产品资讯", "经销商之窗", "企业文化",
+                                 "搜索",     "活动中心", "限行信息",   "夜间模式"};
+        for (int s = 0; s < titles.size(); ++s) {
+            QXSectionHeaderButton* h = menuHeader(s);
+            QVERIFY(h);
+            QCOMPARE(h->textLabel()->text(), titles.at(s));
+            QCOMPARE(h->bottomLineBtn()->isVisibleTo(h), s == 7);
+            QCOMPARE(menu->numberOfRowsInSection(s), 0);
+        }
+
+        // The first three sections open one at a time; a second click closes.
+        QTest::mouseClick(menuHeader(0), Qt::LeftButton);
+        QTRY_COMPARE(menu->numberOfRowsInSection(0), 3);
+        QTRY_VERIFY(menuHeader(0));
+        QCOMPARE(textColor(menuHeader(0)->textLabel()), QColor(Qt::red));
+        QVERIFY(menuHeader(0)->signButton()->isSelected());
+        QTest::mouseClick(menuHeader(1), Qt::LeftButton);
+        QTRY_COMPARE(menu->numberOfRowsInSection(1), 2);
+        QCOMPARE(menu->numberOfRowsInSection(0), 0);
+        QTRY_VERIFY(menuHeader(0));
+        QCOMPARE(textColor(menuHeader(0)->textLabel()), QColor(Qt::black));
+        QTest::mouseClick(menuHeader(1), Qt::LeftButton);
+        QTRY_COMPARE(menu->numberOfRowsInSection(1), 0);
+        QTRY_VERIFY(menuHeader(1));
+        QVERIFY(!menuHeader(1)->signButton()->isSelected());
+        // The fourth first-level section is marked but shows no rows.
+        QTest::mouseClick(menuHeader(3), Qt::LeftButton);
+        QTRY_VERIFY(menuHeader(3));
+        QVERIFY(menuHeader(3)->signButton()->isSelected());
+        QCOMPARE(menu->numberOfRowsInSection(3), 0);
+
+        // A row chooses its channel and closes the drawer.
+        QTest::mouseClick(menuHeader(0), Qt::LeftButton);
+        QTRY_COMPARE(menu->numberOfRowsInSection(0), 3);
+        QTRY_VERIFY(menu->cellForRowAtIndexPath({0, 1}));
+        QCOMPARE(static_cast<LeftCell*>(menu->cellForRowAtIndexPath({0, 1}))->titleLabel()->text(),
+                 QString("媒体聚焦"));
+        clickMenuRow(0, 1);
+        QTRY_VERIFY(!home->isLeftPushed());
+        QTRY_COMPARE(home->currentChannel(), 2);
+        QVERIFY(home->channelButton(2)->isSelected());
+        QVERIFY(!home->channelButton(0)->isSelected());
+        QTRY_COMPARE(home->backScrollView()->contentOffset(), QPoint(640, 0));
+        QTRY_COMPARE(listRequests().size(), 1);
+        QCOMPARE(RequestLog::fields(listRequests(), 0).value("bid").toString(), QString("102"));
+        QTRY_COMPARE(home->channelList(2).size(), 10);
+
+        // Signed out, the activity centre asks for a sign-in.
+        openDrawer();
+        QTest::mouseClick(menuHeader(5), Qt::LeftButton);
+        QTRY_VERIFY(qobject_cast<LoginViewController*>(nav->topViewController()));
+    }
+
+    void nightSwitchRecolours() {
+        startOnline();
+        openDrawer();
+        QTest::mouseClick(menuHeader(7), Qt::LeftButton);
+        QVERIFY(UserDefaults::standard().boolean("dayOrNight"));
+        QVERIFY(!home->isLeftPushed());
+        QTRY_VERIFY(menuHeader(7));
+        QCOMPARE(menuHeader(7)->textLabel()->text(), QString("日间模式"));
+        for (int i : {0, 3})
+            QCOMPARE(table(i)->palette().brush(QPalette::Window).color(), QColor(Qt::black));
+        QCOMPARE(home->leftView()->palette().brush(QPalette::Window).color(),
+                 QXBaseViewController::nightGrey());
+        QCOMPARE(home->bgImage()->palette().brush(QPalette::Window).color(),
+                 QXBaseViewController::nightGrey());
+        auto* cell = qobject_cast<MainCell*>(table(0)->cellForRowAtIndexPath({0, 0}));
+        QCOMPARE(textColor(cell->titleLabel()), MainCell::lightGray());
+
+        // And back to day.
+        QTRY_COMPARE(home->leftView()->geometry().x(), -215);
+        openDrawer();
+        QTest::mouseClick(menuHeader(7), Qt::LeftButton);
+        QVERIFY(!UserDefaults::standard().boolean("dayOrNight"));
+        QTRY_VERIFY(menuHeader(7));
+        QCOMPARE(menuHeader(7)->textLabel()->text(), QString("夜间模式"));
+        QCOMPARE(table(0)->palette().brush(QPalette::Window).color(),
+                 QXBaseViewController::contentGrey());
+        cell = qobject_cast<MainCell*>(table(0)->cellForRowAtIndexPath({0, 0}));
+        QCOMPARE(textColor(cell->titleLabel()), QColor(Qt::black));
+    }
+};
+
+QTEST_MAIN(TestHome)
+#include "tst_home.moc"

@@ -1,0 +1,311 @@
+#include "app/AppScreens.h"
+#include "core/store/SettingsKeys.h"
+#include "core/ui/Screens.h"
+#include "core/ui/WaitVC.h"
+#include "news/cells/MainCell.h"
+#include "news/detail/WebLoadViewController.h"
+#include "news/search/SearchViewController.h"
+#include "platform/screens/Device.h"
+#include "platform/screens/NavigationController.h"
+#include "platform/screens/Window.h"
+#include "platform/services/UserDefaults.h"
+#include "platform/views/HudView.h"
+#include "platform/views/Tags.h"
+#include "support/Tap.h"
+#include "support/TestEnv.h"
+#include "support/TestServer.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QtTest>
+#include <memory>
+
+namespace {
+constexpr int kWait = 20000;
+const QString kSearch = QStringLiteral("newsClassification/newsTitleList_app.do");
+const QString kClick = QStringLiteral("newsClassification/newClickNum_app.do");
+
+QStringList toastTexts(QWidget* window) {
+    QStringList out;
+    for (HudView* hud : window->findChildren<HudView*>(Qt::FindDirectChildrenOnly))
+        if (Tags::tag(hud) == WaitVC::kHudTag)
+            out << hud->detailsLabelText();
+    return out;
+}
+
+QJsonObject fields(const QJsonArray& requests, qsizetype i) {
+    return requests.at(i).toObject().value("fields").toObject();
+}
+
+double usableHeight() {
+    return Device::screenSize().height() - 44 - 40;
+}
+} // namespace
+
+class TestSearch : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<TestServer> server;
+    std::unique_ptr<Window> window;
+    NavigationController* nav = nullptr;
+    SearchViewController* screen = nullptr;
+
+    void search(const QString& words) {
+        screen->searchTF()->setText(words);
+        tapOn(screen->findChild<QWidget*>("searchBtn"));
+    }
+    // Scrolls the list to just past its end, as a finger pulling up does.
+    void scrollPastEnd() {
+        TableView* table = screen->resultTable();
+        const int end = table->contentSize().height() - table->height();
+        table->setContentOffset(QPoint(0, end + 10));
+    }
+    int rows() const { return screen->resultTable()->numberOfRowsInSection(0); }
+
+private slots:
+    void initTestCase() { AppScreens::defineAll(); }
+
+    void init() {
+        env = std::make_unique<TestEnv>();
+        server = std::make_unique<TestServer>();
+        UserDefaults::standard().set(Keys::MemberLevel, "2");
+        window = std::make_unique<Window>();
+        nav = new NavigationController(new ViewController);
+        window->setRootViewController(nav);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(Screens::push(nav->topViewController(), Screens::Search));
+        QTRY_VERIFY(screen = qobject_cast<SearchViewController*>(nav->topViewController()));
+        QTRY_VERIFY(screen->searchTF() && screen->searchTF()->isVisible());
+        // The slide-in is over.
+        QTRY_COMPARE(screen->mapTo(window.get(), QPoint()), QPoint(0, 0));
+    }
+    void cleanup() {
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        server.reset();
+        env.reset();
+        screen = nullptr;
+    }
+
+    void layoutBeforeAnySearch() {
+        const double w = Device::screenSize().width();
+        QCOMPARE(screen->searchTF()->geometry(), QRectF(10, 49, w - 20, 30).toRect());
+        QCOMPARE(screen->searchTF()->placeholderText(), QString("请输入关键字..."));
+        QCOMPARE(screen->findChild<QWidget*>("searchBtn")->geometry(),
+                 QRectF(w - 40, 49, 30, 30).toRect());
+        QVERIFY(!screen->resultTable());
+        QVERIFY(server->requests(kSearch).isEmpty());
+    }
+
+    // The first page, then the next one past the end; the words of the search stay those it
+    // started with, however the field is edited meanwhile.
+    void pagesOnWithTheSameWords() {
+        search("集团要闻");
+        QTRY_VERIFY_WITH_TIMEOUT(screen->resultTable() && rows() == 10, kWait);
+        const QJsonArray first = server->requests(kSearch);
+        QCOMPARE(first.size(), 1);
+        QCOMPARE(fields(first, 0).value("title").toString(), QString("集团要闻"));
+        QCOMPARE(fields(first, 0).value("memberLevel").toString(), QString("2"));
+        QCOMPARE(fields(first, 0).value("pageNum").toString(), QString("1"));
+        QCOMPARE(screen->totalPage(), 3);
+        QCOMPARE(screen->resultTable()->geometry(),
+                 QRectF(0, 84, Device::screenSize().width(), usableHeight()).toRect());
+
+        screen->searchTF()->setText("媒体聚焦");
+        scrollPastEnd();
+        QVERIFY(Tags::viewWithTag(screen->resultTable(), SearchViewController::kFooterTag));
+        QCOMPARE(screen->resultTable()->contentInset().bottom(), 40);
+        // Scrolling on while the page loads adds no second footer and sends nothing more.
+        scrollPastEnd();
+        QCOMPARE(screen->resultTable()->findChildren<QWidget*>("loadMoreFooter").size(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(rows() == 20, kWait);
+        const QJsonArray all = server->requests(kSearch);
+        QCOMPARE(all.size(), 2);
+        QCOMPARE(fields(all, 1).value("title").toString(), QString("集团要闻"));
+        QCOMPARE(fields(all, 1).value("pageNum").toString(), QString("2"));
+        QVERIFY(!Tags::viewWithTag(screen->resultTable(), SearchViewController::kFooterTag));
+        QCOMPARE(screen->resultTable()->contentInset(), QMargins());
+        for (const NewsModel& m : screen->dataArray())
+            QVERIFY(m.title().contains("集团要闻"));
+
+        // A new search replaces the rows.
+        search("媒体聚焦");
+        QTRY_VERIFY_WITH_TIMEOUT(server->requests(kSearch).size() == 3 && rows() == 10 &&
+                                     screen->dataArray().first().title().contains("媒体聚焦"),
+                                 kWait);
+        QCOMPARE(fields(server->requests(kSearch), 2).value("pageNum").toString(), QString("1"));
+    }
+
+    // A load-more still on its way when a new search starts adds nothing to the new rows.
+    void earlierSearchReplyIsDropped() {
+        search("集团要闻");
+        QTRY_VERIFY_WITH_TIMEOUT(screen->resultTable() && rows() == 10, kWait);
+        // Page 2 of the first search, answered late.
+        QJsonArray late;
+        for (int i = 0; i < 10; ++i)
+            late.append(
+                QJsonObject{{"id", QString::number(900 + i)}, {"title", "集团要闻 第二页"}});
+        server->script(
+            {{"path", kSearch},
+             {"delay_ms", 1500},
+             {"body", QString::fromUtf8(
+                          QJsonDocument(QJsonObject{{"status", "0"},
+                                                    {"pageMap", QJsonObject{{"pageTotal", "3"}}},
+                                                    {"data", late}})
+                              .toJson())}});
+        scrollPastEnd();
+        QTRY_COMPARE_WITH_TIMEOUT(server->requests(kSearch).size(), 2, kWait);
+        search("员工风采");
+        QTest::qWait(2500);
+        QCOMPARE(rows(), 10);
+        for (const NewsModel& m : screen->dataArray())
+            QVERIFY(m.title().contains("员工风采"));
+    }
+
+    void fewOrNoMatches_data() {
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<int>("count");
+        QTest::newRow("nothing matches") << "没有这样的标题" << 0;
+        QTest::newRow("one page") << "一页" << 3;
+    }
+    // An empty result is a list of height 0; a single page never loads more.
+    void fewOrNoMatches() {
+        QFETCH(QString, words);
+        QFETCH(int, count);
+        if (count > 0) {
+            QJsonArray data;
+            for (int i = 0; i < count; ++i)
+                data.append(QJsonObject{{"id", QString::number(i + 1)},
+                                        {"title", "一页" + QString::number(i)}});
+            server->script(
+                {{"path", kSearch},
+                 {"body",
+                  QString::fromUtf8(
+                      QJsonDocument(QJsonObject{{"status", "0"},
+                                                {"pageMap", QJsonObject{{"pageTotal", "1"}}},
+                                                {"data", data}})
+                          .toJson())}});
+        }
+        search(words);
+        QTRY_VERIFY_WITH_TIMEOUT(screen->resultTable(), kWait);
+        if (count == 0) {
+            QCOMPARE(rows(), 0);
+            QCOMPARE(screen->resultTable()->height(), 0);
+        } else {
+            QCOMPARE(rows(), count);
+            QCOMPARE(screen->totalPage(), 1);
+        }
+        scrollPastEnd();
+        QTest::qWait(400);
+        QCOMPARE(server->requests(kSearch).size(), 1);
+        QVERIFY(!Tags::viewWithTag(screen->resultTable(), SearchViewController::kFooterTag));
+    }
+
+    void failuresKeepTheRows_data() {
+        QTest::addColumn<QJsonObject>("script");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("refused") << QJsonObject{{"body", R"({"status":"1","msg":"查询太频繁"})"}}
+                                 << "查询太频繁";
+        QTest::newRow("error page") << QJsonObject{{"http_status", 500},
+                                                   {"body", "<html>error</html>"},
+                                                   {"content_type", "text/html"}}
+                                    << "请求失败!";
+        QTest::newRow("not json") << QJsonObject{{"body", "not json"}} << "请求失败!";
+        QTest::newRow("wrong types")
+            << QJsonObject{{"body", R"({"status":0,"pageMap":[],"data":{"a":1}})"}} << QString();
+        QTest::newRow("closed") << QJsonObject{{"close", true}, {"times", 2}} << "请求失败!";
+    }
+    void failuresKeepTheRows() {
+        QFETCH(QJsonObject, script);
+        QFETCH(QString, toast);
+        search("集团要闻");
+        QTRY_VERIFY_WITH_TIMEOUT(screen->resultTable() && rows() == 10, kWait);
+        script.insert("path", kSearch);
+        server->script(script);
+        search("媒体聚焦");
+        if (toast.isEmpty()) {
+            // A success with nothing readable in it: an empty list, no crash.
+            QTRY_COMPARE_WITH_TIMEOUT(rows(), 0, kWait);
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(toastTexts(window.get()).contains(toast), kWait);
+        QCOMPARE(rows(), 10);
+        QVERIFY(screen->dataArray().first().title().contains("集团要闻"));
+    }
+
+    // A tap counts the opening, shows the new counts in the row and opens the detail with
+    // them; coming back shows the comment count the detail reported.
+    void openCountsAndComesBack() {
+        search("集团要闻");
+        QTRY_VERIFY_WITH_TIMEOUT(screen->resultTable() && rows() == 10, kWait);
+        const NewsModel before = screen->dataArray().at(1);
+        auto* cell = qobject_cast<MainCell*>(screen->resultTable()->cellForRowAtIndexPath({0, 1}));
+        QVERIFY(cell);
+        tapOn(cell);
+        WebLoadViewController* detail = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            detail = qobject_cast<WebLoadViewController*>(nav->topViewController()), kWait);
+        const QJsonArray clicks = server->requests(kClick);
+        QCOMPARE(clicks.size(), 1);
+        QCOMPARE(fields(clicks, 0).value("id").toString(), before.newsid());
+        const QString clicked = QString::number(before.clickOnThe().toInt() + 1);
+        QCOMPARE(detail->model().newsid(), before.newsid());
+        QCOMPARE(detail->model().clickOnThe(), clicked);
+        QCOMPARE(cell->infoLabel()->text(),
+                 QString("评论数:%1  点击量:%2").arg(before.comment(), clicked));
+
+        detail->chengeNub(); // as after a saved comment
+        nav->popViewController(false);
+        QTRY_COMPARE(nav->topViewController(), screen);
+        QCOMPARE(screen->dataArray().at(1).comment(),
+                 QString::number(before.comment().toInt() + 1));
+    }
+
+    void countReplyFailures_data() {
+        QTest::addColumn<QJsonObject>("script");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("refused") << QJsonObject{{"body", R"({"status":"1","msg":"x"})"}} << true;
+        QTest::newRow("not json") << QJsonObject{{"body", "oops"}} << true;
+        QTest::newRow("closed") << QJsonObject{{"close", true}, {"times", 2}} << false;
+    }
+    // A refused count still opens the item with its old counts; a lost one opens nothing.
+    void countReplyFailures() {
+        QFETCH(QJsonObject, script);
+        QFETCH(bool, opens);
+        search("集团要闻");
+        QTRY_VERIFY_WITH_TIMEOUT(screen->resultTable() && rows() == 10, kWait);
+        const NewsModel before = screen->dataArray().at(0);
+        script.insert("path", kClick);
+        server->script(script);
+        tapOn(screen->resultTable()->cellForRowAtIndexPath({0, 0}));
+        QTRY_COMPARE_WITH_TIMEOUT(server->requests(kClick).size(), opens ? 1 : 2, kWait);
+        if (opens) {
+            WebLoadViewController* detail = nullptr;
+            QTRY_VERIFY_WITH_TIMEOUT(
+                detail = qobject_cast<WebLoadViewController*>(nav->topViewController()), kWait);
+            QCOMPARE(detail->model().clickOnThe(), before.clickOnThe());
+        } else {
+            QTest::qWait(300);
+            QCOMPARE(nav->topViewController(), screen);
+            QVERIFY(toastTexts(window.get()).filter("失败").isEmpty());
+        }
+    }
+
+    // Replies that come after the screen has gone do nothing.
+    void lateRepliesAfterLeaving() {
+        server->script({{"path", kSearch}, {"delay_ms", 500}});
+        search("集团要闻");
+        nav->popViewController(false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTRY_COMPARE_WITH_TIMEOUT(server->requests(kSearch).size(), 1, kWait);
+        QTest::qWait(800);
+        QCOMPARE(nav->viewControllers().size(), 1);
+    }
+};
+
+QTEST_MAIN(TestSearch)
+#include "tst_search.moc"

@@ -1,0 +1,284 @@
+#include "platform/screens/Device.h"
+#include "platform/services/Bundle.h"
+#include "platform/services/Config.h"
+#include "platform/services/Dispatch.h"
+#include "platform/services/NotificationCenter.h"
+#include "platform/services/Paths.h"
+#include "platform/services/UserDefaults.h"
+#include "platform/views/Tags.h"
+#include "support/TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+#include <memory>
+#include <sys/stat.h>
+
+class TestPlatformServices : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestEnv> env;
+
+private slots:
+    void init() { env = std::make_unique<TestEnv>(); }
+    void cleanup() { env.reset(); }
+
+    void settingsKeepTypesAcrossReload() {
+        auto& d = UserDefaults::standard();
+        d.set("text", "中文");
+        d.set("number", 42);
+        d.set("flag", true);
+        d.set("one", QVariantList{"only"});
+        d.set("empty", QVariantList{});
+        QVERIFY(d.synchronize());
+        d.reload();
+        QCOMPARE(d.string("text"), QString("中文"));
+        QCOMPARE(d.integer("number"), 42);
+        QCOMPARE(d.string("number"), QString("42"));
+        QVERIFY(d.boolean("flag"));
+        QCOMPARE(d.list("one"), QVariantList{"only"});
+        QVERIFY(d.contains("empty"));
+        QVERIFY(d.list("empty").isEmpty());
+        QVERIFY(d.string("missing").isNull());
+        QVERIFY(!d.boolean("missing"));
+    }
+
+    void settingNoneRemovesKey() {
+        auto& d = UserDefaults::standard();
+        d.set("jobNumber", "jz1001");
+        QVERIFY(d.contains("jobNumber"));
+        d.set("jobNumber", QVariant());
+        QVERIFY(!d.contains("jobNumber"));
+    }
+
+    void settingsFromManyThreads() {
+        auto& d = UserDefaults::standard();
+        QList<QThread*> threads;
+        for (int t = 0; t < 4; ++t) {
+            threads << QThread::create([t, &d] {
+                for (int i = 0; i < 200; ++i) {
+                    d.set(QString("k%1").arg(t), i);
+                    d.integer(QString("k%1").arg(t));
+                }
+                d.synchronize();
+            });
+            threads.last()->start();
+        }
+        for (QThread* th : threads) {
+            th->wait();
+            delete th;
+        }
+        for (int t = 0; t < 4; ++t)
+            QCOMPARE(d.integer(QString("k%1").arg(t)), 199);
+    }
+
+    void configDefaultsAndOverride() {
+        auto& c = Config::instance();
+        QCOMPARE(c.string("server/path"), QString("/dravenholt"));
+        QCOMPARE(c.number("device/systemVersion"), 9.0);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("over.ini");
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[server]\nport=9999\n[device]\nscreenWidth=375\n");
+        f.close();
+        QString error;
+        QVERIFY(c.load(file, &error));
+        QCOMPARE(c.integer("server/port"), 9999);
+        QCOMPARE(c.integer("device/screenWidth"), 375);
+        QCOMPARE(c.string("server/host"), QString("127.0.0.1"));
+        QVERIFY(!c.load(dir.filePath("missing.ini"), &error));
+        QVERIFY(error.contains("missing.ini"));
+        c.load();
+    }
+
+    void dataDirThatCannotBeWritten() {
+        QString error;
+        QVERIFY(!Paths::setDataDir("/proc/lanfeng-cannot-write", &error));
+        QVERIFY(!error.isEmpty());
+    }
+
+    void notificationsReachLiveObserversOnly() {
+        auto& nc = NotificationCenter::defaultCenter();
+        int calls = 0;
+        QVariantMap got;
+        auto observer = std::make_unique<QObject>();
+        nc.addObserver(observer.get(), "changeWeather", [&](const QVariantMap& info) {
+            ++calls;
+            got = info;
+        });
+        nc.post("changeWeather", {{"lat", "1.000000"}});
+        QCOMPARE(calls, 1);
+        QCOMPARE(got.value("lat").toString(), QString("1.000000"));
+        nc.post("other");
+        QCOMPARE(calls, 1);
+        observer.reset();
+        nc.post("changeWeather");
+        QCOMPARE(calls, 1);
+    }
+
+    void notificationFromAnotherThreadArrivesOnMain() {
+        auto& nc = NotificationCenter::defaultCenter();
+        QObject observer;
+        bool onMain = false;
+        int calls = 0;
+        nc.addObserver(&observer, "show_hud", [&](const QVariantMap&) {
+            onMain = Dispatch::isMainThread();
+            ++calls;
+        });
+        std::unique_ptr<QThread> th(QThread::create([&nc] { nc.post("show_hud"); }));
+        th->start();
+        th->wait();
+        QTRY_COMPARE(calls, 1);
+        QVERIFY(onMain);
+    }
+
+    void handlerRemovingAnotherObserver() {
+        auto& nc = NotificationCenter::defaultCenter();
+        QObject a, b;
+        int bCalls = 0;
+        nc.addObserver(&a, "n", [&](const QVariantMap&) { nc.removeObserver(&b); });
+        nc.addObserver(&b, "n", [&](const QVariantMap&) { ++bCalls; });
+        nc.post("n");
+        QCOMPARE(bCalls, 0);
+    }
+
+    void viewWithTagIsDepthFirst() {
+        QWidget root;
+        auto* first = new QWidget(&root);
+        auto* deep = new QLabel(first);
+        auto* second = new QLabel(&root);
+        Tags::setTag(deep, 500);
+        Tags::setTag(second, 500);
+        QCOMPARE(Tags::viewWithTag(&root, 500), static_cast<QWidget*>(deep));
+        QCOMPARE(Tags::viewWithTag(&root, 7), nullptr);
+        QCOMPARE(Tags::viewWithTag(nullptr, 7), nullptr);
+    }
+
+    void bundleImagesByName() {
+        QVERIFY(!Bundle::image("矩形-1").isNull());
+        QCOMPARE(Bundle::image("矩形-1").deviceIndependentSize().toSize(), QSize(320, 64));
+        QVERIFY(Bundle::image("no such picture").isNull());
+        QVERIFY(Bundle::image("").isNull());
+        QVERIFY(Bundle::path("../config/default", "ini").isEmpty());
+    }
+
+    void dispatchAfterIsCancelledWithContext() {
+        auto ctx = std::make_unique<QObject>();
+        bool fired = false, other = false;
+        Dispatch::after(10, ctx.get(), [&] { fired = true; });
+        Dispatch::after(20, nullptr, [&] { other = true; });
+        ctx.reset();
+        QTRY_VERIFY(other);
+        QVERIFY(!fired);
+    }
+
+    // The system version is read as its leading number.
+    void systemVersionLeadingNumber_data() {
+        QTest::addColumn<QVariant>("configured");
+        QTest::addColumn<double>("version");
+        QTest::newRow("point release") << QVariant("6.1.3") << 6.1;
+        QTest::newRow("eight point zero two") << QVariant("8.0.2") << 8.0;
+        QTest::newRow("plain") << QVariant("9.0") << 9.0;
+        QTest::newRow("number") << QVariant(7.1) << 7.1;
+        QTest::newRow("whole") << QVariant("10") << 10.0;
+        QTest::newRow("spaces first") << QVariant(" 8.4 beta") << 8.4;
+        QTest::newRow("no number") << QVariant("beta") << 0.0;
+    }
+    void systemVersionLeadingNumber() {
+        QFETCH(QVariant, configured);
+        QFETCH(double, version);
+        Config::instance().set("device/systemVersion", configured);
+        QCOMPARE(Device::systemVersion(), version);
+        Config::instance().load();
+        QCOMPARE(Device::systemVersion(), 9.0);
+    }
+
+    // A settings file that cannot be read is kept aside with a log line, and a new one starts.
+    void damagedSettingsAreKeptAside_data() {
+        QTest::addColumn<QByteArray>("bytes"); // empty: a folder in its place
+        QTest::newRow("cut short") << QByteArray("{\"jobNumber\":\"jz1001\",\"guide");
+        QByteArray noise;
+        for (int i = 0; i < 512; ++i)
+            noise.append(char((i * 131 + 7) % 256));
+        QTest::newRow("random bytes") << noise;
+        QTest::newRow("a list") << QByteArray("[1,2]");
+        QTest::newRow("a folder") << QByteArray();
+    }
+    void damagedSettingsAreKeptAside() {
+        QFETCH(QByteArray, bytes);
+        const QString file = Paths::settingsFile();
+        UserDefaults::standard().synchronize();
+        QFile::remove(file);
+        if (bytes.isEmpty()) {
+            QVERIFY(QDir().mkpath(file + "/inner"));
+        } else {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("settings store unreadable, kept as .*damaged"));
+        UserDefaults::standard().reload();
+        QVERIFY(UserDefaults::standard().keys().isEmpty());
+        UserDefaults::standard().set("jobNumber", "jz1001");
+        QVERIFY(UserDefaults::standard().synchronize());
+        UserDefaults::standard().reload();
+        QCOMPARE(UserDefaults::standard().string("jobNumber"), QString("jz1001"));
+        const QFileInfo aside(file + ".damaged");
+        QVERIFY(aside.exists());
+        if (!bytes.isEmpty()) {
+            QFile kept(aside.filePath());
+            QVERIFY(kept.open(QIODevice::ReadOnly));
+            QCOMPARE(kept.readAll(), bytes);
+        }
+        // A second damage does not overwrite the first one kept.
+        QFile again(file);
+        QVERIFY(again.open(QIODevice::WriteOnly));
+        again.write("{");
+        again.close();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("kept as .*damaged-2"));
+        UserDefaults::standard().reload();
+        QVERIFY(QFileInfo::exists(file + ".damaged-2"));
+    }
+
+    // A new data folder and the files made in it are for the owner only.
+    void newDataFolderIsPrivate() {
+        QTemporaryDir base;
+        const QString dir = base.filePath("fresh/data");
+        QVERIFY(Paths::setDataDir(dir));
+        UserDefaults::standard().reload();
+        UserDefaults::standard().set("jobNumber", "jz1001");
+        QVERIFY(UserDefaults::standard().synchronize());
+        QFile cache(Paths::cachesPath() + "/img");
+        QVERIFY(cache.open(QIODevice::WriteOnly));
+        cache.close();
+        auto mode = [](const QString& path) {
+            struct stat st {};
+            return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777)
+                                                                         : -1;
+        };
+        for (const QString& folder : {dir, Paths::documentsPath(), Paths::cachesPath(),
+                                      QFileInfo(Paths::settingsFile()).absolutePath()})
+            QCOMPARE(mode(folder), 0700);
+        QCOMPARE(mode(Paths::settingsFile()), 0600);
+        QCOMPARE(mode(cache.fileName()), 0600);
+
+        // A folder of ours left open by an earlier version is closed when it is used again; a
+        // folder given that exists already keeps its mode.
+        const auto open = QFileDevice::Permissions(0x7755);
+        QVERIFY(QFile::setPermissions(Paths::documentsPath(), open));
+        QVERIFY(QFile::setPermissions(dir, open));
+        QVERIFY(Paths::setDataDir(dir));
+        QCOMPARE(mode(Paths::documentsPath()), 0700);
+        QCOMPARE(mode(dir), 0755);
+    }
+};
+
+QTEST_MAIN(TestPlatformServices)
+#include "tst_platform_services.moc"

@@ -1,0 +1,142 @@
+#include "platform/screens/ViewController.h" // Window.h needs it complete
+#include "platform/screens/Window.h"
+#include "platform/views/ActionSheet.h"
+#include "platform/views/AlertView.h"
+#include "support/Tap.h"
+#include "support/TestEnv.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QtTest>
+#include <memory>
+
+class TestAlerts : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<Window> window;
+    QPointer<QPushButton> beneath;
+    int beneathTaps = 0;
+
+private slots:
+    void init() {
+        env = std::make_unique<TestEnv>();
+        window = std::make_unique<Window>();
+        // A button filling the window: a tap that leaks through the overlay would hit it.
+        beneath = new QPushButton("content", window.get());
+        beneath->setGeometry(window->rect());
+        beneathTaps = 0;
+        connect(beneath, &QPushButton::clicked, this, [this] { ++beneathTaps; });
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void cleanup() {
+        window.reset();
+        env.reset();
+    }
+
+    void alertAnswersTappedIndex_data() {
+        QTest::addColumn<QStringList>("buttons");
+        QTest::addColumn<int>("tap");
+        QTest::newRow("one button") << QStringList{"好的"} << 0;
+        QTest::newRow("two, second") << QStringList{"取消", "更新"} << 1;
+        QTest::newRow("three, first") << QStringList{"确定", "A", "B"} << 0;
+        QTest::newRow("three, last") << QStringList{"确定", "A", "B"} << 2;
+    }
+    void alertAnswersTappedIndex() {
+        QFETCH(QStringList, buttons);
+        QFETCH(int, tap);
+        QList<int> answers;
+        QPointer<AlertView> alert = AlertView::showAlert("岚峰汽车报", "新消息", buttons,
+                                                         [&answers](int i) { answers << i; });
+        QVERIFY(alert->isVisible());
+        QCOMPARE(alert->parentWidget(), window.get());
+        QCOMPARE(alert->geometry(), window->rect());
+        QCOMPARE(alert->title(), QString("岚峰汽车报"));
+        QCOMPARE(alert->message(), QString("新消息"));
+        QCOMPARE(alert->buttonTitles(), buttons);
+        // The box lies inside the window, every button visible within it.
+        for (int i = 0; i < buttons.size(); ++i) {
+            QPushButton* b = alert->button(i);
+            QVERIFY(b->isVisible());
+            QVERIFY(window->rect().contains(b->mapTo(window.get(), b->rect().center())));
+        }
+
+        tapOn(alert->button(tap));
+        QCOMPARE(answers, QList<int>{tap});
+        QTRY_VERIFY(alert.isNull());
+        QCOMPARE(beneathTaps, 0);
+    }
+
+    void dimmedAreaSwallowsTaps() {
+        int answers = 0;
+        QPointer<AlertView> alert =
+            AlertView::showAlert("提示", "登陆失败，请重试", {"确定"}, [&](int) { ++answers; });
+        tapAt(window.get(), QPoint(5, 5));
+        QCOMPARE(beneathTaps, 0);
+        QCOMPARE(answers, 0);
+        QVERIFY(alert && alert->isVisible());
+        tapOn(buttonWithText(window.get(), "确定"));
+        QCOMPARE(answers, 1);
+        // Once it is gone the content takes taps again.
+        QTRY_VERIFY(alert.isNull());
+        tapAt(window.get(), QPoint(5, 5));
+        QCOMPARE(beneathTaps, 1);
+    }
+
+    void alertWithoutButtonsClosesOnDismiss() {
+        int answers = 0;
+        QPointer<AlertView> alert =
+            AlertView::showAlert({}, "相机不可用!", {}, [&](int) { ++answers; });
+        QVERIFY(alert->isVisible());
+        QVERIFY(!alert->findChild<QLabel*>("alertTitle")->isVisible());
+        alert->dismiss();
+        QVERIFY(!alert || !alert->isVisible());
+        QTRY_VERIFY(alert.isNull());
+        QCOMPARE(answers, 0);
+    }
+
+    void answerMayOpenAnotherAlert() {
+        QPointer<AlertView> second;
+        AlertView::showAlert("分享", {}, {"确定"},
+                             [&](int) { second = AlertView::showAlert("分享成功", {}, {"确定"}); });
+        tapOn(buttonWithText(window.get(), "确定"));
+        QVERIFY(second && second->isVisible());
+        QCOMPARE(second->title(), QString("分享成功"));
+    }
+
+    void sheetAnswersChoiceOrCancel_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("tap");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("first") << "分享到"
+                               << "新浪微博" << 0;
+        QTest::newRow("last choice") << ""
+                                     << "QQ" << 2;
+        QTest::newRow("cancel") << "分享到"
+                                << "取消" << 3;
+    }
+    void sheetAnswersChoiceOrCancel() {
+        QFETCH(QString, title);
+        QFETCH(QString, tap);
+        QFETCH(int, expected);
+        QList<int> answers;
+        QPointer<ActionSheet> sheet = ActionSheet::showSheet(title, {"新浪微博", "微信", "QQ"},
+                                                             [&answers](int i) { answers << i; });
+        QCOMPARE(sheet->cancelButtonIndex(), 3);
+        QCOMPARE(sheet->buttonTitles(), (QStringList{"新浪微博", "微信", "QQ", "取消"}));
+        QCOMPARE(sheet->findChild<QLabel*>("sheetTitle")->isVisible(), !title.isEmpty());
+        // The cancel button sits at the bottom, the choices above it.
+        QPushButton* cancel = sheet->button(3);
+        QVERIFY(cancel->mapTo(window.get(), QPoint(0, cancel->height())).y() <= window->height());
+        QVERIFY(sheet->button(2)->mapTo(window.get(), QPoint()).y() <
+                cancel->mapTo(window.get(), QPoint()).y());
+
+        tapOn(buttonWithText(window.get(), tap));
+        QCOMPARE(answers, QList<int>{expected});
+        QTRY_VERIFY(sheet.isNull());
+        QCOMPARE(beneathTaps, 0);
+    }
+};
+
+QTEST_MAIN(TestAlerts)
+#include "tst_alerts.moc"

@@ -1,0 +1,205 @@
+#include "platform/screens/AppEvents.h"
+#include "platform/views/BadgeView.h"
+#include "platform/views/PageControl.h"
+#include "platform/views/PagingScrollView.h"
+#include "platform/views/TableView.h"
+#include "support/Gestures.h"
+#include "support/TestEnv.h"
+
+#include <QLabel>
+#include <QSignalSpy>
+#include <QtTest>
+#include <memory>
+
+namespace {
+struct Recorder : ScrollViewDelegate {
+    int willBegin = 0, ended = 0;
+    void scrollViewWillBeginDragging(ScrollView*) override { ++willBegin; }
+    void scrollViewDidEndDecelerating(ScrollView*) override { ++ended; }
+};
+
+struct Rows : TableViewDataSource {
+    int numberOfRowsInSection(TableView*, int) override { return 50; }
+    TableViewCell* cellForRowAtIndexPath(TableView* t, const IndexPath&) override {
+        TableViewCell* c = t->dequeueReusableCellWithIdentifier("row");
+        return c ? c : new TableViewCell("row");
+    }
+};
+
+void wheel(QWidget* w, QPoint angle) {
+    QWheelEvent e(QPointF(100, 100), w->mapToGlobal(QPointF(100, 100)), QPoint(), angle,
+                  Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &e);
+}
+} // namespace
+
+class TestKitViews : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<QWidget> window;
+    PagingScrollView* pager = nullptr;
+    Recorder recorder;
+
+    void settle() {
+        QTRY_COMPARE(ActivityMonitor::animations(), 0);
+        QCoreApplication::processEvents();
+    }
+
+private slots:
+    void init() {
+        env = std::make_unique<TestEnv>();
+        recorder = Recorder();
+        window = std::make_unique<QWidget>();
+        window->resize(320, 568);
+        pager = new PagingScrollView(window.get());
+        pager->setGeometry(0, 94, 320, 400);
+        pager->setContentSize(QSize(320 * 5, 400));
+        pager->setDelegate(&recorder);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void cleanup() {
+        window.reset();
+        env.reset();
+    }
+
+    void programmaticScrollIsNotReported() {
+        pager->setContentOffset({640, 0}, true);
+        QCOMPARE(ActivityMonitor::animations(), 1);
+        QTRY_COMPARE(pager->contentOffset(), QPoint(640, 0));
+        settle();
+        pager->setContentOffset({960, 0});
+        QCOMPARE(pager->currentPage(), 3);
+        pager->scrollRectToVisible(QRect(320, 0, 320, 300), true);
+        QTRY_COMPARE(pager->contentOffset(), QPoint(320, 0));
+        settle();
+        QCOMPARE(recorder.ended, 0);
+    }
+
+    void userDragTurnsOnePage_data() {
+        QTest::addColumn<int>("startPage");
+        QTest::addColumn<int>("dx");
+        QTest::addColumn<bool>("fling");
+        QTest::addColumn<int>("page");
+        QTest::newRow("slow, past half") << 0 << -200 << false << 1;
+        QTest::newRow("slow, short of half: back") << 0 << -100 << false << 0;
+        QTest::newRow("slow, three pages' worth: one") << 0 << -900 << false << 1;
+        QTest::newRow("quick flick") << 0 << -60 << true << 1;
+        QTest::newRow("quick flick back") << 2 << 60 << true << 1;
+        QTest::newRow("flick before the first page") << 0 << 60 << true << 0;
+        QTest::newRow("flick past the last page") << 4 << -60 << true << 4;
+    }
+    void userDragTurnsOnePage() {
+        QFETCH(int, startPage);
+        QFETCH(int, dx);
+        QFETCH(bool, fling);
+        QFETCH(int, page);
+        pager->setContentOffset({startPage * 320, 0});
+        const QPoint from(dx < 0 ? 300 : 20, 200);
+        if (fling)
+            drag(pager, from, from + QPoint(dx, 0), 4, 10);
+        else
+            slowDrag(pager, from, from + QPoint(dx, 0));
+        QCOMPARE(recorder.willBegin, 1);
+        QTRY_COMPARE(recorder.ended, 1);
+        QCOMPARE(pager->contentOffset(), QPoint(page * 320, 0));
+        QCOMPARE(pager->currentPage(), page);
+        settle();
+        QCOMPARE(recorder.ended, 1);
+    }
+
+    void touchCatchesAFlingAndStillSettlesOnAPage() {
+        drag(pager, QPoint(300, 200), QPoint(240, 200), 4, 10);
+        QVERIFY(pager->isDecelerating());
+        // Catch it between two pages.
+        QTRY_VERIFY(pager->contentOffset().x() > 60);
+        if (!pager->isDecelerating())
+            QSKIP("the page came to rest before the touch could catch it");
+        QTest::mouseClick(pager, Qt::LeftButton, {}, QPoint(100, 100));
+        settle();
+        QCOMPARE(pager->contentOffset().x() % 320, 0);
+        QCOMPARE(recorder.ended, 1);
+    }
+
+    void wheelTurnsAPageAsAUserScroll() {
+        wheel(pager, QPoint(-120, 0));
+        QTRY_COMPARE(pager->contentOffset(), QPoint(320, 0));
+        QTRY_COMPARE(recorder.ended, 1);
+        wheel(pager, QPoint(0, -120)); // nothing to scroll vertically
+        settle();
+        QCOMPARE(pager->contentOffset(), QPoint(320, 0));
+    }
+
+    void tablesInsidePagesTakeTheirOwnDirection() {
+        Rows rows;
+        QList<TableView*> tables;
+        for (int i = 0; i < 2; ++i) {
+            auto* t = new TableView(pager->contentView());
+            t->setGeometry(320 * i, 0, 320, 400);
+            t->setDataSource(&rows);
+            t->reloadData();
+            t->show();
+            tables << t;
+        }
+        TableViewCell* cell = tables[0]->cellForRowAtIndexPath({0, 3});
+        slowDrag(cell, QPoint(100, 20), QPoint(100, -180));
+        QCOMPARE(tables[0]->contentOffset(), QPoint(0, 200));
+        QCOMPARE(pager->contentOffset(), QPoint(0, 0));
+
+        cell = tables[0]->cellForRowAtIndexPath({0, 7});
+        drag(cell, QPoint(300, 20), QPoint(180, 25), 4, 10);
+        QTRY_COMPARE(recorder.ended, 1);
+        QCOMPARE(pager->contentOffset(), QPoint(320, 0));
+        QCOMPARE(tables[0]->contentOffset(), QPoint(0, 200));
+    }
+
+    void pageDots() {
+        auto* dots = new PageControl(window.get());
+        dots->setGeometry(220, 170, 80, 10);
+        dots->setCurrentPageIndicatorTintColor(Qt::red);
+        dots->setPageIndicatorTintColor(Qt::white);
+        dots->setNumberOfPages(3);
+        dots->show();
+        QCOMPARE(dots->currentPage(), 0);
+        dots->setCurrentPage(7);
+        QCOMPARE(dots->currentPage(), 2);
+        dots->setCurrentPage(0);
+        // Three dots centred in 80 points: their centres at 40 - 16, 40 and 40 + 16.
+        const QImage img = dots->grab().toImage();
+        const int scale = int(img.devicePixelRatio());
+        auto at = [&](int x) { return img.pixelColor(x * scale, 5 * scale); };
+        QCOMPARE(at(24), QColor(Qt::red));
+        QCOMPARE(at(40), QColor(Qt::white));
+        QCOMPARE(at(56), QColor(Qt::white));
+        QVERIFY(at(32) != QColor(Qt::white) && at(32) != QColor(Qt::red)); // between two dots
+    }
+
+    void badgeShowsOnceAndClears() {
+        auto* icon = new QLabel(window.get());
+        icon->setGeometry(280, 20, 30, 30);
+        icon->show();
+        BadgeView* badge =
+            BadgeView::showBadge(icon, BadgeView::Style::RedDot, 1, BadgeView::Animation::Breathe);
+        QVERIFY(badge && badge->isVisible());
+        QCOMPARE(badge->geometry(), QRect(22, 0, 8, 8)); // top right corner
+        QCOMPARE(
+            BadgeView::showBadge(icon, BadgeView::Style::RedDot, 1, BadgeView::Animation::Breathe),
+            badge);
+        QCOMPARE(icon->findChildren<BadgeView*>().size(), 1);
+        icon->resize(40, 40);
+        QCOMPARE(badge->geometry(), QRect(32, 0, 8, 8));
+        // The dot breathes: its drawn opacity changes over time.
+        const QImage first = badge->grab().toImage();
+        QTRY_VERIFY(badge->grab().toImage() != first);
+
+        BadgeView::clearBadge(icon);
+        QVERIFY(!BadgeView::badgeOf(icon));
+        BadgeView::clearBadge(icon); // clearing twice is harmless
+        BadgeView::clearBadge(nullptr);
+        QVERIFY(!BadgeView::showBadge(nullptr, BadgeView::Style::RedDot, 1,
+                                      BadgeView::Animation::None));
+    }
+};
+
+QTEST_MAIN(TestKitViews)
+#include "tst_kit_views.moc"

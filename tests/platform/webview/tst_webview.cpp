@@ -1,0 +1,314 @@
+#include "platform/WebView.h"
+#include "platform/services/Paths.h"
+#include "support/TestEnv.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <QtTest>
+#include <memory>
+
+namespace {
+constexpr int kWait = 30000; // a page loads in well under a second; sanitizers slow it down
+
+using Nav = WebView::NavigationType;
+
+struct Recorder : WebView::Delegate {
+    QList<QPair<QUrl, Nav>> asked;
+    int started = 0;
+    QList<bool> finished;
+    std::function<bool(const QUrl&, Nav)> decide;
+
+    bool shouldStartLoad(const QUrl& url, Nav type) override {
+        asked.append({url, type});
+        return decide ? decide(url, type) : true;
+    }
+    void didStartLoad() override { ++started; }
+    void didFinishLoad(bool ok) override { finished.append(ok); }
+    QList<Nav> typesFor(const QUrl& url) const {
+        QList<Nav> types;
+        for (const auto& a : asked)
+            if (a.first == url)
+                types << a.second;
+        return types;
+    }
+};
+
+QString fileUrl(const QString& path) {
+    return QUrl::fromLocalFile(path).toString();
+}
+
+void writePng(const QString& path, QSize size) {
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    QVERIFY(image.save(path, "PNG"));
+}
+} // namespace
+
+class TestWebView : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<QWidget> window;
+    WebView* view = nullptr;
+    Recorder recorder;
+
+    // Loads html into a shown view and waits for it to finish.
+    bool load(const QString& html) {
+        const int before = recorder.finished.size();
+        view->loadHTMLString(html);
+        return QTest::qWaitFor([&] { return recorder.finished.size() > before; }, kWait) &&
+               recorder.finished.last();
+    }
+
+    QString eval(const QString& script) {
+        std::optional<QString> result;
+        view->stringByEvaluatingJavaScript(script, [&](const QString& r) { result = r; });
+        if (!QTest::qWaitFor([&] { return result.has_value(); }, kWait))
+            return QStringLiteral("<no result>");
+        return *result;
+    }
+
+    QWidget* renderWidget() const {
+        for (QWidget* w : view->findChildren<QWidget*>())
+            if (w->inherits("QQuickWidget"))
+                return w;
+        return nullptr;
+    }
+
+    // A real click of the user on the element with the given id.
+    bool clickElement(const QString& id) {
+        const QStringList xy =
+            eval(QStringLiteral("(function(){var r=document.getElementById('%1')"
+                                ".getBoundingClientRect();return (r.left+r.width/2)+','+"
+                                "(r.top+r.height/2);})()")
+                     .arg(id))
+                .split(',');
+        QWidget* target = renderWidget();
+        if (xy.size() != 2 || !target)
+            return false;
+        QTest::mouseClick(target, Qt::LeftButton, {},
+                          QPoint(int(xy[0].toDouble()), int(xy[1].toDouble())));
+        return true;
+    }
+
+private slots:
+    void initTestCase() { QVERIFY2(WebView::engineAvailable(), "web engine module"); }
+
+    void init() {
+        env = std::make_unique<TestEnv>();
+        recorder = Recorder();
+        window = std::make_unique<QWidget>();
+        window->resize(320, 568);
+        view = new WebView(window.get());
+        view->setGeometry(0, 0, 320, 400);
+        view->setDelegate(&recorder);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void cleanup() {
+        window.reset();
+        env.reset();
+    }
+
+    void loadsHtmlAndShowsItsText() {
+        QVERIFY(load("<html><body><h1>岚峰</h1><p>第一段</p></body></html>"));
+        QCOMPARE(recorder.started, 1);
+        QCOMPARE(recorder.finished, QList<bool>{true});
+        QCOMPARE(recorder.asked.size(), 1);
+        QVERIFY(recorder.asked.first().second != Nav::LinkClicked);
+        QTRY_COMPARE_WITH_TIMEOUT(view->visibleText(), QString("岚峰\n\n第一段"), kWait);
+        QCOMPARE(view->property("automationText").toString(), view->visibleText());
+
+        // A second load replaces the text.
+        QVERIFY(load("<p>second</p>"));
+        QTRY_COMPARE_WITH_TIMEOUT(view->property("automationText").toString(), QString("second"),
+                                  kWait);
+    }
+
+    void userLinkTapIsReportedAndRefused_data() {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("same window") << "";
+        QTest::newRow("new window") << "target='_blank'";
+    }
+    void userLinkTapIsReportedAndRefused() {
+        QFETCH(QString, target);
+        const QUrl link("https://example.com/news/1.html");
+        recorder.decide = [](const QUrl&, Nav type) { return type != Nav::LinkClicked; };
+        QVERIFY(load(QString("<p>body</p><a id='a' %1 href='%2' style='display:block;"
+                             "height:40px'>link</a>")
+                         .arg(target, link.toString())));
+        QVERIFY(clickElement("a"));
+        QTRY_COMPARE_WITH_TIMEOUT(recorder.typesFor(link), QList<Nav>{Nav::LinkClicked}, kWait);
+
+        // The refused navigation is neither started nor finished, and the page stays.
+        QCOMPARE(recorder.started, 1);
+        QCOMPARE(recorder.finished, QList<bool>{true});
+        QCOMPARE(eval("document.body.innerText"), QString("body\n\nlink"));
+    }
+
+    void scriptNavigationIsNotALinkTap_data() {
+        QTest::addColumn<QString>("script");
+        QTest::newRow("location.href") << "location.href = '%1'";
+        QTest::newRow("scripted click") << "document.getElementById('a').click()";
+    }
+    void scriptNavigationIsNotALinkTap() {
+        QFETCH(QString, script);
+        const QString second = Paths::documentsFile("second.html");
+        QFile f(second);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("<p>second page</p>");
+        f.close();
+        const QUrl secondUrl = QUrl::fromLocalFile(second);
+        QVERIFY(load(QString("<a id='a' href='%1'>link</a>").arg(secondUrl.toString())));
+
+        view->stringByEvaluatingJavaScript(script.replace("%1", secondUrl.toString()));
+        QTRY_COMPARE_WITH_TIMEOUT(recorder.finished.size(), 2, kWait);
+        QCOMPARE(recorder.typesFor(secondUrl), QList<Nav>{Nav::Other});
+        QCOMPARE(recorder.finished.last(), true);
+        QTRY_COMPARE_WITH_TIMEOUT(view->visibleText(), QString("second page"), kWait);
+    }
+
+    // Offline pictures are files of the documents folder, shown in a page with no base address.
+    void filePicturesShowFromDocumentsOnly_data() {
+        QTest::addColumn<bool>("inDocuments");
+        QTest::addColumn<bool>("pageScripts");
+        QTest::addColumn<int>("width");
+        QTest::newRow("documents folder") << true << false << 37;
+        QTest::newRow("outside documents") << false << false << 0;
+        QTest::newRow("page scripts on") << true << true << 0;
+    }
+    void filePicturesShowFromDocumentsOnly() {
+        QFETCH(bool, inDocuments);
+        QFETCH(bool, pageScripts);
+        QFETCH(int, width);
+        const QString path =
+            inDocuments ? Paths::documentsFile("offline_1.png") : env->dataDir() + "/outside.png";
+        writePng(path, QSize(37, 21));
+        view->setJavaScriptEnabled(pageScripts);
+        QVERIFY(load(QString("<img id='i' src='%1'>").arg(fileUrl(path))));
+        QCOMPARE(eval("String(document.getElementById('i').naturalWidth)"), QString::number(width));
+    }
+
+    void pageScriptsOffWhileOwnScriptsRun_data() {
+        QTest::addColumn<bool>("pageScripts");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("off (default)") << false << "static";
+        QTest::newRow("on") << true << "from script";
+    }
+    void pageScriptsOffWhileOwnScriptsRun() {
+        QFETCH(bool, pageScripts);
+        QFETCH(QString, text);
+        if (pageScripts)
+            view->setJavaScriptEnabled(true);
+        QCOMPARE(view->javaScriptEnabled(), pageScripts);
+        QVERIFY(load("<p id='p'>static</p>"
+                     "<script>document.getElementById('p').textContent = 'from script';</script>"));
+        QCOMPARE(eval("document.getElementById('p').textContent"), text);
+
+        // The application's own scripts change the page either way.
+        eval("document.getElementsByTagName('body')[0].style.background='black'");
+        QCOMPARE(eval("getComputedStyle(document.body).backgroundColor"), QString("rgb(0, 0, 0)"));
+    }
+
+    // As the detail page sizes its body: shrink the view to one point, then fit it.
+    void contentHeightIsTheBodysFullHeight_data() {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        const QString block = "<div style='height:1234px'></div>";
+        QTest::newRow("no margin") << "<body style='margin:0'>" + block << 320 << 1234;
+        QTest::newRow("default margins") << "<body>" + block << 320 << 1250;
+        QTest::newRow("short body")
+            << "<body style='margin:0'><div style='height:50px'></div>" << 320 << 50;
+        QTest::newRow("standards mode")
+            << "<!DOCTYPE html><html><body style='margin:0'>" + block << 320 << 1234;
+    }
+    void contentHeightIsTheBodysFullHeight() {
+        QFETCH(QString, html);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        view->resize(width, 600);
+        QVERIFY(load(html));
+        view->resize(width, 1);
+        int measured = -1;
+        view->contentHeight([&](int h) { measured = h; });
+        QTRY_COMPARE_WITH_TIMEOUT(measured, height, kWait);
+    }
+
+    void contentHeightFollowsTheWidth() {
+        // 200 words in 20px lines: half the width wraps them into about twice the lines.
+        const QString html = "<body style='margin:0'><p style='margin:0;font:20px/20px "
+                             "sans-serif'>" +
+                             QString("word ").repeated(200) + "</p>";
+        view->resize(320, 1);
+        QVERIFY(load(html));
+        int wide = -1;
+        view->contentHeight([&](int h) { wide = h; });
+        QTRY_VERIFY_WITH_TIMEOUT(wide >= 0, kWait);
+        view->resize(160, 1);
+        int narrow = -1;
+        view->contentHeight([&](int h) { narrow = h; });
+        QTRY_VERIFY_WITH_TIMEOUT(narrow >= 0, kWait);
+        QVERIFY2(wide > 100 && narrow > wide * 3 / 2,
+                 qPrintable(QString("%1 %2").arg(wide).arg(narrow)));
+    }
+
+    void wheelScrollsTheHolderWhenScrollingIsOff() {
+        auto* area = new QScrollArea(window.get());
+        area->setGeometry(0, 0, 320, 300);
+        auto* content = new QWidget;
+        content->resize(320, 2000);
+        view->setParent(content);
+        view->setGeometry(0, 0, 320, 2000);
+        view->setScrollEnabled(false);
+        area->setWidget(content);
+        area->show();
+        view->show();
+        QVERIFY(load("<div style='height:2000px'>tall</div>"));
+        QTRY_VERIFY_WITH_TIMEOUT(renderWidget() && renderWidget()->isVisible(), kWait);
+        QCOMPARE(eval("String(window.innerWidth - document.documentElement.clientWidth)"),
+                 QString("0")); // no scroll bar
+        QWidget* target = renderWidget();
+        const QPointF pos(100, 100);
+        QWheelEvent wheel(pos, target->mapToGlobal(pos), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &wheel);
+        QVERIFY(area->verticalScrollBar()->value() > 0);
+    }
+
+    void transparentPageShowsWhatIsBehind_data() {
+        QTest::addColumn<bool>("opaque");
+        QTest::addColumn<QColor>("color");
+        QTest::newRow("opaque") << true << QColor(Qt::white);
+        QTest::newRow("not opaque") << false << QColor(Qt::red);
+    }
+    void transparentPageShowsWhatIsBehind() {
+        QFETCH(bool, opaque);
+        QFETCH(QColor, color);
+        window->setStyleSheet("background: red");
+        view->setOpaque(opaque);
+        QVERIFY(load("<body style='margin:0'><div style='height:100px;background:blue'></div>"));
+        // The page's own blue block shows in both; below it, the page's background.
+        QTRY_COMPARE_WITH_TIMEOUT(window->grab().toImage().pixelColor(10, 10), QColor(Qt::blue),
+                                  kWait);
+        QCOMPARE(window->grab().toImage().pixelColor(200, 300), color);
+    }
+
+    void goneViewCallsNothing() {
+        bool called = false;
+        view->loadHTMLString("<p>x</p>");
+        view->stringByEvaluatingJavaScript("1+1", [&](const QString&) { called = true; });
+        delete view;
+        view = nullptr;
+        QTest::qWait(300);
+        QVERIFY(!called);
+        QVERIFY(recorder.finished.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestWebView)
+#include "tst_webview.moc"
