@@ -11,6 +11,8 @@ bool setupDetailActions(ServerContext&);
 void registerDetailActions(ActionRegistry&);
 bool setupActivityActions(ServerContext&);
 void registerActivityActions(ActionRegistry&);
+bool setupPersonalActions(ServerContext&);
+void registerPersonalActions(ActionRegistry&);
 bool setupFavoritesActions(ServerContext&);
 void registerFavoritesActions(ActionRegistry&);
 bool setupMessageActions(ServerContext&);
@@ -27,6 +29,7 @@ const std::vector<ActionModule>& actionModules() {
         {"account", setupAccountActions, registerAccountActions},
         {"detail", setupDetailActions, registerDetailActions},
         {"activity", setupActivityActions, registerActivityActions},
+        {"personal", setupPersonalActions, registerPersonalActions},
         {"favorites", setupFavoritesActions, registerFavoritesActions},
         {"messages", setupMessageActions, registerMessageActions},
         {"profile", setupProfileActions, registerProfileActions},

@@ -6,6 +6,7 @@
 #include "account/messages/FeedbackViewController.h"
 #include "account/messages/MessageCenterViewController.h"
 #include "account/messages/SystemMessageViewController.h"
+#include "account/personal/PersonalViewController.h"
 #include "account/profile/HeadImageSettingViewController.h"
 #include "account/profile/MyOwnInfoViewController.h"
 #include "account/settings/HelpViewController.h"
@@ -32,6 +33,8 @@ void defineAll() {
     Screens::define(Screens::SignIn, [](const QVariantMap&) { return new LoginViewController; });
     Screens::define(Screens::ActivityCenter,
                     [](const QVariantMap&) { return new ActivityCenterViewController; });
+    Screens::define(Screens::Personal,
+                    [](const QVariantMap&) { return new PersonalViewController; });
     Screens::define(Screens::Search, [](const QVariantMap&) { return new SearchViewController; });
     Screens::define(Screens::Favorites,
                     [](const QVariantMap&) { return new MyFavoriteViewController; });
