@@ -6,10 +6,12 @@
 #include "account/messages/FeedbackViewController.h"
 #include "account/messages/MessageCenterViewController.h"
 #include "account/messages/SystemMessageViewController.h"
+#include "account/personal/PersonalViewController.h"
 #include "account/profile/HeadImageSettingViewController.h"
 #include "account/profile/MyOwnInfoViewController.h"
 #include "account/settings/HelpViewController.h"
 #include "account/settings/SettingViewController.h"
+#include "activity/center/ActivityCenterViewController.h"
 #include "app/GuideView.h"
 #include "core/store/NewsModel.h"
 #include "core/store/User.h"
@@ -29,6 +31,10 @@ namespace AppScreens {
 void defineAll() {
     Screens::define(Screens::Home, [](const QVariantMap&) { return new QXBaseSortViewController; });
     Screens::define(Screens::SignIn, [](const QVariantMap&) { return new LoginViewController; });
+    Screens::define(Screens::ActivityCenter,
+                    [](const QVariantMap&) { return new ActivityCenterViewController; });
+    Screens::define(Screens::Personal,
+                    [](const QVariantMap&) { return new PersonalViewController; });
     Screens::define(Screens::Search, [](const QVariantMap&) { return new SearchViewController; });
     Screens::define(Screens::Favorites,
                     [](const QVariantMap&) { return new MyFavoriteViewController; });
