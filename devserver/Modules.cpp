@@ -9,6 +9,10 @@ bool setupAccountActions(ServerContext&);
 void registerAccountActions(ActionRegistry&);
 bool setupDetailActions(ServerContext&);
 void registerDetailActions(ActionRegistry&);
+bool setupActivityActions(ServerContext&);
+void registerActivityActions(ActionRegistry&);
+bool setupPersonalActions(ServerContext&);
+void registerPersonalActions(ActionRegistry&);
 bool setupFavoritesActions(ServerContext&);
 void registerFavoritesActions(ActionRegistry&);
 bool setupMessageActions(ServerContext&);
@@ -26,6 +30,8 @@ const std::vector<ActionModule>& actionModules() {
         {"news", setupNewsActions, registerNewsActions},
         {"account", setupAccountActions, registerAccountActions},
         {"detail", setupDetailActions, registerDetailActions},
+        {"activity", setupActivityActions, registerActivityActions},
+        {"personal", setupPersonalActions, registerPersonalActions},
         {"favorites", setupFavoritesActions, registerFavoritesActions},
         {"messages", setupMessageActions, registerMessageActions},
         {"profile", setupProfileActions, registerProfileActions},

@@ -6,11 +6,13 @@
 #include "account/messages/FeedbackViewController.h"
 #include "account/messages/MessageCenterViewController.h"
 #include "account/messages/SystemMessageViewController.h"
+#include "account/personal/PersonalViewController.h"
 #include "account/profile/HeadImageSettingViewController.h"
 #include "account/profile/MyOwnInfoViewController.h"
 #include "account/settings/HelpViewController.h"
 #include "account/settings/SettingViewController.h"
 #include "activity/apps/APPRecommendViewController.h"
+#include "activity/center/ActivityCenterViewController.h"
 #include "activity/limit/LimitViewController.h"
 #include "app/GuideView.h"
 #include "core/store/NewsModel.h"
@@ -31,6 +33,10 @@ namespace AppScreens {
 void defineAll() {
     Screens::define(Screens::Home, [](const QVariantMap&) { return new QXBaseSortViewController; });
     Screens::define(Screens::SignIn, [](const QVariantMap&) { return new LoginViewController; });
+    Screens::define(Screens::ActivityCenter,
+                    [](const QVariantMap&) { return new ActivityCenterViewController; });
+    Screens::define(Screens::Personal,
+                    [](const QVariantMap&) { return new PersonalViewController; });
     Screens::define(Screens::Search, [](const QVariantMap&) { return new SearchViewController; });
     Screens::define(Screens::Favorites,
                     [](const QVariantMap&) { return new MyFavoriteViewController; });
