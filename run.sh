@@ -25,6 +25,8 @@ scheme=http
 host=127.0.0.1
 port=$port
 path=/dravenholt
+[sinaweibo]
+profileUrl=http://127.0.0.1:$port/weibo/users/show.json
 INI
 echo "Local news server: $base"
 

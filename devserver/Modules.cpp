@@ -9,12 +9,20 @@ bool setupAccountActions(ServerContext&);
 void registerAccountActions(ActionRegistry&);
 bool setupDetailActions(ServerContext&);
 void registerDetailActions(ActionRegistry&);
+bool setupActivityActions(ServerContext&);
+void registerActivityActions(ActionRegistry&);
+bool setupPersonalActions(ServerContext&);
+void registerPersonalActions(ActionRegistry&);
 bool setupFavoritesActions(ServerContext&);
 void registerFavoritesActions(ActionRegistry&);
 bool setupMessageActions(ServerContext&);
 void registerMessageActions(ActionRegistry&);
 bool setupProfileActions(ServerContext&);
 void registerProfileActions(ActionRegistry&);
+bool setupLimitActions(ServerContext&);
+void registerLimitActions(ActionRegistry&);
+bool setupWeiboActions(ServerContext&);
+void registerWeiboActions(ActionRegistry&);
 
 const std::vector<ActionModule>& actionModules() {
     static const std::vector<ActionModule> modules{
@@ -22,9 +30,13 @@ const std::vector<ActionModule>& actionModules() {
         {"news", setupNewsActions, registerNewsActions},
         {"account", setupAccountActions, registerAccountActions},
         {"detail", setupDetailActions, registerDetailActions},
+        {"activity", setupActivityActions, registerActivityActions},
+        {"personal", setupPersonalActions, registerPersonalActions},
         {"favorites", setupFavoritesActions, registerFavoritesActions},
         {"messages", setupMessageActions, registerMessageActions},
         {"profile", setupProfileActions, registerProfileActions},
+        {"limit", setupLimitActions, registerLimitActions},
+        {"weibo", setupWeiboActions, registerWeiboActions},
     };
     return modules;
 }

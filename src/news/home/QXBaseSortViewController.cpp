@@ -1,4 +1,5 @@
 #include "news/home/QXBaseSortViewController.h"
+#include "news/home/PersonalButton.h"
 
 #include "core/NotificationNames.h"
 #include "core/net/PathMethod.h"
@@ -97,6 +98,7 @@ void QXBaseSortViewController::configUI() {
     createLeftButtonWithImage(QStringLiteral("P3-1-1答题成功_03"),
                               [this] { enterLeftNavigation(); });
     createRightButtonWithImage(QStringLiteral("P3-1-1答题成功-1_03"), {});
+    m_personalButton = new PersonalButton(this);
 
     m_lastNum = 0;
     m_lists.clear();
@@ -350,6 +352,8 @@ QList<NewsModel> QXBaseSortViewController::channelList(int channel) const {
 }
 
 void QXBaseSortViewController::postheaderRereshing() {
+    if (m_personalButton)
+        m_personalButton->checkMessage();
     if (!m_backScrollView)
         return;
     const int i = int(m_backScrollView->contentOffset().x() / screenW());
@@ -636,6 +640,8 @@ void QXBaseSortViewController::checkSignedOut() {
 void QXBaseSortViewController::viewWillAppear(bool animated) {
     QXBaseViewController::viewWillAppear(animated);
     checkSignedOut();
+    if (m_personalButton && isSignedIn())
+        m_personalButton->checkMessage();
     if (NavigationController* nav = navigationController())
         nav->setNavigationBarHidden(true);
     if (!isNewsTable(m_selectTableView))
@@ -651,6 +657,8 @@ void QXBaseSortViewController::viewWillAppear(bool animated) {
 void QXBaseSortViewController::viewWillDisappear(bool animated) {
     QXBaseViewController::viewWillDisappear(animated);
     checkSignedOut();
+    if (m_personalButton && isSignedIn())
+        m_personalButton->checkMessage();
 }
 
 // The drawer ----------------------------------------------------------------------------------

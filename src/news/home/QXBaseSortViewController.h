@@ -25,6 +25,7 @@
 class ChannelDrawer;
 class DrawerMenu;
 class PanGestureRecognizer;
+class PersonalButton;
 class QXSectionHeaderButton;
 class WebLoadViewController;
 
@@ -136,6 +137,7 @@ private:
 
     ChannelLists m_lists;
     int m_lastNum = 0;
+    PersonalButton* m_personalButton = nullptr;
 
     QPointer<PagingScrollView> m_backScrollView;
     ChannelBar m_bar;

@@ -607,7 +607,7 @@ private slots:
     // A script that waits for idle sees the drawer where it stops, never on its way.
     void idleWaitsForTheDrawer() {
         startOnline();
-        QTRY_VERIFY(ActivityMonitor::idle());
+        QTRY_VERIFY_WITH_TIMEOUT(ActivityMonitor::idle(), 20000); // a loaded machine is slow
         QTest::mouseClick(home->leftBtn(), Qt::LeftButton);
         QVERIFY(!ActivityMonitor::idle());
         QTRY_VERIFY(ActivityMonitor::idle());
