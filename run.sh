@@ -27,6 +27,8 @@ port=$port
 path=/dravenholt
 [weather]
 url=http://127.0.0.1:$port/telematics/v3/weather
+[sinaweibo]
+profileUrl=http://127.0.0.1:$port/weibo/users/show.json
 INI
 echo "Local news server: $base"
 
@@ -40,6 +42,7 @@ Drive it with JSON lines on the local socket $sock, for example:
   python3 tools/automate.py $sock '{"cmd":"tree"}'
   python3 tools/automate.py $sock '{"cmd":"tap","text":"..."}'
   python3 tools/automate.py $sock '{"cmd":"screenshot","path":"$state/screenshots/home.png"}'
+  python3 tools/automate.py $sock '{"cmd":"open","screen":"search","args":{}}'
 Screenshots go where the command says; $state/screenshots is there for them.
 Stop with Ctrl-C.
 MSG

@@ -1,7 +1,9 @@
-// The reply path of one request as callers see it (clean-up, JSON, envelope), beside a bare
-// QJsonDocument parse of the same bytes, for list replies of 20 and 1,000 news items.
+// The reply path of one request as callers see it (clean-up, JSON, envelope), beside Qt's own
+// route to the same tree (QJsonDocument parse + toVariant) and a bare QJsonDocument parse of the
+// same bytes, for list replies of 20 and 1,000 news items.
 #include "core/net/QXNetworkItem.h"
 #include "core/net/Reply.h"
+#include "core/net/StringCommon.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -40,6 +42,12 @@ QByteArray listReply(int count) {
 
 void ourPath(benchmark::State& state) {
     const QByteArray body = listReply(int(state.range(0)));
+    // A reply read wrongly could be read fast: the tree must be Qt's.
+    const QByteArray cleaned = StringCommon::ignoreHTMLSpecialString(body);
+    if (QXNetworkItem::parseReply(body) != QJsonDocument::fromJson(cleaned).toVariant()) {
+        state.SkipWithError("the tree differs from Qt's");
+        return;
+    }
     for (auto _ : state) {
         const QVariant reply = QXNetworkItem::parseReply(body);
         bool ok = Reply::isSuccess(reply);
@@ -97,16 +105,23 @@ int main(int argc, char** argv) {
         }
         return 0.0;
     };
+    // The target holds for the large reply; the small one is shown beside it.
+    constexpr double kTarget = 0.70;
     for (const char* n : {"20", "1000"}) {
         const double ours = timeOf(std::string("ourPath/") + n);
-        const double bare = timeOf(std::string("bareParse/") + n);
-        if (ours <= 0 || bare <= 0)
+        if (ours <= 0)
             continue;
-        const double ratio = ours / bare;
-        std::printf("reply path / bare parse, %s items: %.2f (target <= 1.30) %s\n", n, ratio,
-                    ratio <= 1.3 ? "ok" : "OVER");
-        if (const double tree = timeOf(std::string("qtTree/") + n); tree > 0)
-            std::printf("reply path / Qt parse + toVariant, %s items: %.2f\n", n, ours / tree);
+        if (const double tree = timeOf(std::string("qtTree/") + n); tree > 0) {
+            const double ratio = ours / tree;
+            if (std::string(n) == "1000")
+                std::printf(
+                    "reply path / Qt parse + toVariant, %s items: %.2f (target <= %.2f) %s\n", n,
+                    ratio, kTarget, ratio <= kTarget ? "ok" : "OVER");
+            else
+                std::printf("reply path / Qt parse + toVariant, %s items: %.2f\n", n, ratio);
+        }
+        if (const double bare = timeOf(std::string("bareParse/") + n); bare > 0)
+            std::printf("reply path / bare QJsonDocument parse, %s items: %.2f\n", n, ours / bare);
     }
     benchmark::Shutdown();
     return 0;

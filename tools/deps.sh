@@ -3,7 +3,8 @@
 LF_PACKAGES=(
     qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-positioning-dev qtkeychain-qt6-dev
     libqt6sql6-sqlite qt6-svg-dev qt6-image-formats-plugins libsqlite3-dev libxml2-dev
-    libcpp-httplib-dev libgtest-dev libbenchmark-dev fonts-noto-cjk gnome-keyring dbus
+    libcpp-httplib-dev libsimdjson-dev libgtest-dev libbenchmark-dev fonts-noto-cjk gnome-keyring dbus
+    curl
     cmake ninja-build g++ clang libclang-rt-14-dev pkg-config xauth
 )
 

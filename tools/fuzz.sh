@@ -16,12 +16,12 @@ build)
     # shellcheck disable=SC2046
     "$clangxx" -std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize=vptr \
         -fno-sanitize-recover=undefined -I"$root/src" \
-        $(pkg-config --cflags Qt6Core libxml-2.0) \
+        $(pkg-config --cflags Qt6Core libxml-2.0 simdjson) \
         "$root/tests/fuzz/fuzz_reply.cpp" \
         "$root/src/core/net/StringCommon.cpp" "$root/src/core/net/JsonHandler.cpp" \
         "$root/src/core/net/Reply.cpp" "$root/src/platform/services/Paths.cpp" \
         "$root/src/platform/services/Log.cpp" \
-        $(pkg-config --libs Qt6Core libxml-2.0) -o "$out"
+        $(pkg-config --libs Qt6Core libxml-2.0 simdjson) -o "$out"
     ;;
 run)
     seconds="${3:-20}"

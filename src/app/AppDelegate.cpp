@@ -10,6 +10,7 @@
 #include "core/net/Reply.h"
 #include "core/net/ServerAddress.h"
 #include "core/store/DataMessageManager.h"
+#include "core/ui/ProgressWidgets.h"
 #include "news/home/QXBaseSortViewController.h"
 #include "platform/screens/AppEvents.h"
 #include "platform/screens/Device.h"
@@ -50,9 +51,11 @@ AppDelegate::AppDelegate(QObject* parent) : QObject(parent), m_formClient(new Fo
             &AppDelegate::didFailToRegisterForRemoteNotificationsWithError);
     connect(&push, &PushService::remoteNotificationReceived, this,
             &AppDelegate::didReceiveRemoteNotification);
+    connect(&AppEvents::instance(), &AppEvents::openUrl, this, &AppDelegate::handleOpenURL);
 }
 
 AppDelegate::~AppDelegate() {
+    ProgressWidgets::setProvider({});
     if (g_delegate == this)
         g_delegate = nullptr;
 }
@@ -131,6 +134,9 @@ void AppDelegate::buildWindow() {
     font.setPixelSize(12);
     m_prectLabel->setFont(font);
     m_prectLabel->hide();
+    ProgressWidgets::setProvider([this] {
+        return ProgressWidgets::Widgets{m_progressView.get(), m_prectLabel.get()};
+    });
 }
 
 void AppDelegate::requestLaunchImage() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/services/PushService.h"
+#include "platform/services/WeiboClient.h"
 
 #include <QObject>
 #include <QPixmap>
@@ -19,7 +20,7 @@ class Window;
 // push, builds the window, shows the launch screen while asking the server for a launch image,
 // then hands over to the guide (first run) or the home screen. Receives the device token and the
 // pushes. One per process; reached through appDelegate().
-class AppDelegate : public QObject {
+class AppDelegate : public QObject, public WeiboClientDelegate {
     Q_OBJECT
 public:
     // Interface orientation masks.
@@ -45,6 +46,14 @@ public:
     void didReceiveRemoteNotification(const QVariantMap& payload);
     int supportedInterfaceOrientationsForWindow() const;
 
+    // Sign-in returning from Sina Weibo (AppDelegateThirdParty.cpp). Only a response carrying
+    // the state of the authorisation started here signs in; every other URL is ignored.
+    bool handleOpenURL(const QUrl& url);
+    bool openURL(const QUrl& url, const QString& sourceApplication, const QVariant& annotation);
+    // Starts a Sina Weibo authorisation and returns the state value it carries.
+    QString authorizeWithWeibo();
+    void didReceiveWeiboResponse(const WeiboAuthorizeResponse& response) override;
+
     Window* window() const { return m_window.get(); }
     // Hidden, in no view; the offline download places and shows them.
     ProgressBar* progressView() const { return m_progressView.get(); }
@@ -62,6 +71,9 @@ private:
     void buildWindow();
     void requestLaunchImage();
     void launchImageReplied(const FormReply& reply);
+    void weiboProfileArrived(const QString& userID, const QString& accessToken,
+                             const WeiboUser& user);
+    void platformSignInReplied(const QVariant& reply);
 
     std::unique_ptr<Window> m_window;
     std::unique_ptr<ProgressBar> m_progressView;
@@ -71,4 +83,5 @@ private:
     QPixmap m_launchImage;
     FormClient* m_formClient = nullptr;
     int m_launchDelayMs = kLaunchDelayMs;
+    QString m_weiboState; // the state of the authorisation waiting for its response
 };

@@ -6,20 +6,29 @@
 #include "account/messages/FeedbackViewController.h"
 #include "account/messages/MessageCenterViewController.h"
 #include "account/messages/SystemMessageViewController.h"
+#include "account/personal/PersonalViewController.h"
 #include "account/profile/HeadImageSettingViewController.h"
 #include "account/profile/MyOwnInfoViewController.h"
 #include "account/settings/HelpViewController.h"
 #include "account/settings/SettingViewController.h"
+#include "activity/apps/APPRecommendViewController.h"
+#include "activity/center/ActivityCenterViewController.h"
+#include "activity/limit/LimitViewController.h"
 #include "activity/weather/WeatherReportViewController.h"
 #include "app/GuideView.h"
 #include "core/store/NewsModel.h"
+#include "core/store/User.h"
 #include "core/ui/Screens.h"
 #include "news/comments/CommentViewController.h"
 #include "news/detail/WebLoadViewController.h"
 #include "news/favorites/MyFavoriteViewController.h"
 #include "news/home/QXBaseSortViewController.h"
 #include "news/search/SearchViewController.h"
+#include "platform/automation/AutomationServer.h"
+#include "platform/screens/NavigationController.h"
+#include "platform/screens/Window.h"
 #include <QImage>
+#include <QJsonObject>
 #include <QPixmap>
 
 namespace AppScreens {
@@ -27,6 +36,10 @@ namespace AppScreens {
 void defineAll() {
     Screens::define(Screens::Home, [](const QVariantMap&) { return new QXBaseSortViewController; });
     Screens::define(Screens::SignIn, [](const QVariantMap&) { return new LoginViewController; });
+    Screens::define(Screens::ActivityCenter,
+                    [](const QVariantMap&) { return new ActivityCenterViewController; });
+    Screens::define(Screens::Personal,
+                    [](const QVariantMap&) { return new PersonalViewController; });
     Screens::define(Screens::Search, [](const QVariantMap&) { return new SearchViewController; });
     Screens::define(Screens::Favorites,
                     [](const QVariantMap&) { return new MyFavoriteViewController; });
@@ -42,6 +55,9 @@ void defineAll() {
                     [](const QVariantMap&) { return new SetPasswardViewController; });
     Screens::define(Screens::Settings,
                     [](const QVariantMap&) { return new SettingViewController; });
+    Screens::define(Screens::Limit, [](const QVariantMap&) { return new LimitViewController; });
+    Screens::define(Screens::AppRecommend,
+                    [](const QVariantMap&) { return new APPRecommendViewController; });
     // args: "isPersonalInfoUpdated" (bool), "infoUpdated" (MyOwnInfoViewController::InfoUpdated).
     Screens::define(Screens::OwnProfile, [](const QVariantMap& args) {
         auto* profile = new MyOwnInfoViewController;
@@ -67,6 +83,16 @@ void defineAll() {
             guide->addBeginClick(back, parent);
             return guide;
         });
+    User::setLoginPresenter([] {
+        Window* window = Window::current();
+        ViewController* root = window ? window->rootViewController() : nullptr;
+        ViewController* login = root ? Screens::make(Screens::SignIn) : nullptr;
+        if (!login)
+            return;
+        auto* stack = new NavigationController(login);
+        stack->setNavigationBarHidden(true);
+        root->presentViewController(stack, true);
+    });
     Screens::defineDetail([](const NewsModel& model) {
         auto* detail = new WebLoadViewController;
         detail->setModel(model);
@@ -96,6 +122,22 @@ void defineAll() {
         auto* list = new CommentViewController;
         list->setModel(model);
         return list;
+    });
+}
+
+void installAutomation(AutomationServer& automation) {
+    automation.setHandler(QStringLiteral("open"), [](const QJsonObject& request) {
+        const QString name = request.value(QStringLiteral("screen")).toString();
+        if (!Screens::has(name))
+            return QStringLiteral("no screen named \"%1\"").arg(name);
+        const QJsonValue args = request.value(QStringLiteral("args"));
+        if (!args.isUndefined() && !args.isObject())
+            return QStringLiteral("\"args\" must be an object");
+        Window* window = Window::current();
+        ViewController* top = window ? window->visibleViewController() : nullptr;
+        if (!Screens::push(top, name, args.toObject().toVariantMap()))
+            return QStringLiteral("no navigation stack is visible");
+        return QString();
     });
 }
 

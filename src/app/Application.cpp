@@ -1,6 +1,7 @@
 #include "app/Application.h"
 
 #include "app/AppDelegate.h"
+#include "app/AppScreens.h"
 #include "core/ui/WaitVC.h"
 #include "platform/automation/AutomationServer.h"
 #include "platform/services/Config.h"
@@ -50,6 +51,7 @@ int runApplication(int argc, char** argv) {
             std::fprintf(stderr, "lanfeng-news: %s\n", qPrintable(error));
             return 2;
         }
+        AppScreens::installAutomation(automation);
     }
     AppDelegate delegate;
     delegate.didFinishLaunchingWithOptions();

@@ -91,6 +91,17 @@ void WebView::loadHTMLString(const QString& html, const QUrl& baseUrl) {
     m_engine->loadHtml(html, base, m_javaScript ? QString() : documents);
 }
 
+void WebView::loadWebHTMLString(const QString& html, const QUrl& baseUrl) {
+    if (!m_engine) {
+        QMetaObject::invokeMethod(
+            this, [this] { finished(false); }, Qt::QueuedConnection);
+        return;
+    }
+    const QString scheme = baseUrl.scheme().toLower();
+    const bool web = scheme == QLatin1String("http") || scheme == QLatin1String("https");
+    m_engine->loadHtml(html, web ? baseUrl : QUrl(), QString());
+}
+
 void WebView::stringByEvaluatingJavaScript(const QString& script,
                                            std::function<void(const QString&)> done) {
     if (!m_engine)

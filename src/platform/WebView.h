@@ -53,6 +53,9 @@ public:
     // pictures there show. Files outside the documents folder never load, and none at all while
     // page scripts are on.
     void loadHTMLString(const QString& html, const QUrl& baseUrl = {});
+    // A page of the web: no base address of ours (or baseUrl when it is an http or https
+    // address), so that its http and https pictures load; it may show no file at all.
+    void loadWebHTMLString(const QString& html, const QUrl& baseUrl = {});
     // The result as text ("" for none); done is not called once the view is gone.
     void stringByEvaluatingJavaScript(const QString& script,
                                       std::function<void(const QString&)> done = {});

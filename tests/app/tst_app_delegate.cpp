@@ -1,8 +1,10 @@
+#include "account/LoginViewController.h"
 #include "app/AppDelegate.h"
 #include "app/GuideView.h"
 #include "app/LaunchViewController.h"
 #include "app/LunBoTuViewController.h"
 #include "core/store/DataMessageManager.h"
+#include "core/store/User.h"
 #include "news/home/QXBaseSortViewController.h"
 #include "platform/screens/AppEvents.h"
 #include "platform/screens/NavigationController.h"
@@ -122,6 +124,23 @@ private slots:
         auto* stack = qobject_cast<NavigationController*>(window()->rootViewController());
         QVERIFY(stack && stack->isNavigationBarHidden());
         QCOMPARE(stack->viewControllers().size(), 1);
+    }
+
+    void userCheckPresentsTheSignInInItsOwnStack() {
+        UserDefaults::standard().set("FirstGuideShow", true);
+        server->script(noLaunchImage());
+        start();
+        QTRY_VERIFY(showing<QXBaseSortViewController>());
+        ViewController* root = window()->rootViewController();
+        QVERIFY(!User::checkIfLogin(true));
+        auto* stack = qobject_cast<NavigationController*>(root->presentedViewController());
+        QVERIFY(stack);
+        QCOMPARE(stack->viewControllers().size(), 1);
+        QVERIFY(qobject_cast<LoginViewController*>(stack->viewControllers().first()));
+        QTRY_VERIFY(showing<LoginViewController>());
+        User::user()->setIsLogin(true);
+        QVERIFY(User::checkIfLogin(true));
+        User::logout();
     }
 
     void launchImageFromTheServerShowsBeforeLaunch() {

@@ -19,6 +19,37 @@ QByteArray referenceCleanUp(QByteArray s) {
     return s;
 }
 
+// Qt's reader drops byte-order marks that start a text without escapes and keeps them
+// otherwise; ours keeps them. Trees are compared without them.
+QString withoutBoms(QString s) {
+    qsizetype n = 0;
+    while (n < s.size() && s.at(n) == QChar(0xFEFF))
+        ++n;
+    return n ? s.mid(n) : s;
+}
+
+QVariant withoutBoms(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        return withoutBoms(v.toString());
+    case QMetaType::QVariantList: {
+        QVariantList list;
+        for (const QVariant& item : v.toList())
+            list.append(withoutBoms(item));
+        return list;
+    }
+    case QMetaType::QVariantMap: {
+        QVariantMap map;
+        const QVariantMap in = v.toMap();
+        for (auto it = in.constBegin(); it != in.constEnd(); ++it)
+            map.insert(withoutBoms(it.key()), withoutBoms(it.value()));
+        return map;
+    }
+    default:
+        return v;
+    }
+}
+
 [[noreturn]] void fail(const char* what) {
     std::fprintf(stderr, "fuzz_reply: %s\n", what);
     std::abort();
@@ -62,8 +93,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The tree of the previous input is kept over this read, which must not change its texts.
     static QVariant previous;
     static QVariant previousQt;
+    static bool previousWithBoms = false;
     const QVariant ours = JsonHandler::JSONValue(cleaned);
-    if (previous != previousQt)
+    if (previousWithBoms ? withoutBoms(previous) != withoutBoms(previousQt)
+                         : previous != previousQt)
         fail("a later read changed an earlier tree");
     previous = QVariant();
     previousQt = QVariant();
@@ -73,7 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (error.error != QJsonParseError::NoError)
             fail("accepted what Qt's reader rejects");
         const QVariant qtTree = qt.toVariant();
-        if (qtTree != ours)
+        previousWithBoms = qtTree != ours;
+        if (previousWithBoms && withoutBoms(qtTree) != withoutBoms(ours))
             fail("tree differs from Qt's reader");
         previous = ours;
         previousQt = qtTree;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "account/profile/HeadImageDelegate.h"
 #include "core/ui/QXBaseViewController.h"
 #include "platform/services/FormDataRequest.h"
 
@@ -7,13 +8,6 @@
 #include <QPointer>
 
 class QAbstractButton;
-
-// Told of a newly uploaded avatar.
-class HeadImageDelegate {
-public:
-    virtual ~HeadImageDelegate() = default;
-    virtual void changeHeadImage(const QImage& image) { (void)image; }
-};
 
 // Replaces the member's avatar: a picture from the album (or the camera, where there is one)
 // is previewed in a circle and uploaded; on success a copy goes to the documents folder's

@@ -50,7 +50,9 @@ void DataBaseQueueManager::initQueue() {
 std::shared_ptr<DatabaseQueue> DataBaseQueueManager::dataBaseQueue() {
     std::lock_guard lock(m_mutex);
     const QString documents = documentPath();
-    if (m_setUpFor != documents) {
+    // A cleared documents folder took the working copy: start a new one rather than write into
+    // the removed file.
+    if (m_setUpFor != documents || (m_queue && !QFile::exists(databaseFilePath()))) {
         m_setUpFor = documents;
         m_queue.reset();
         if (copyDatabaseIfNeed())

@@ -137,7 +137,12 @@ void WebLoadViewController::loadWebView() {
 }
 
 void WebLoadViewController::requestUrl() {
-    m_webview->loadHTMLString(DetailBody::html(m_model, getNetStatus()));
+    // Online the body's pictures come from the web, which a page of the documents folder may
+    // not reach; offline they are files of that folder.
+    if (getNetStatus())
+        m_webview->loadWebHTMLString(DetailBody::html(m_model, true));
+    else
+        m_webview->loadHTMLString(DetailBody::html(m_model, false));
 }
 
 bool WebLoadViewController::shouldStartLoad(const QUrl& url, WebView::NavigationType type) {
@@ -288,7 +293,18 @@ void WebLoadViewController::showComments(const QVariantList& records) {
 }
 
 void WebLoadViewController::NavRightBtnclick() {
-    // The full comment list screen does not exist yet; the row leads nowhere until it does.
+    ViewController* list =
+        Screens::make(Screens::CommentList, {{QStringLiteral("newsId"), m_model.newsid()},
+                                             {QStringLiteral("title"), m_model.title()}});
+    NavigationController* nav = navigationController();
+    if (!list || !nav) {
+        delete list;
+        return;
+    }
+    // Each comment saved there raises the counts here.
+    if (list->metaObject()->indexOfSignal("commentSaved()") >= 0)
+        connect(list, SIGNAL(commentSaved()), this, SLOT(chengeNub()));
+    nav->pushViewController(list, true);
 }
 
 bool WebLoadViewController::signedIn() {

@@ -50,9 +50,12 @@ public:
     void btnDingClick(int row);
     void NavRightBtnclick();
     void submitBtnClick();
+
+public slots:
     // Raises the comment count after a saved comment (also called by the comment list).
     void chengeNub();
 
+public:
 protected:
     void viewDidLoad() override;
 

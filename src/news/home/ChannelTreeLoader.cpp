@@ -20,8 +20,9 @@ void showReplyMessage(const QVariant& reply) {
 }
 } // namespace
 
-ChannelTreeLoader::ChannelTreeLoader(int maxChannels, Post post, Ready ready)
-    : m_maxChannels(maxChannels), m_post(std::move(post)), m_ready(std::move(ready)) {}
+ChannelTreeLoader::ChannelTreeLoader(int maxChannels, Post post, Ready ready, Failed failed)
+    : m_maxChannels(maxChannels), m_post(std::move(post)), m_ready(std::move(ready)),
+      m_failed(std::move(failed)) {}
 
 void ChannelTreeLoader::reset(const SecondIndexItem& recommended) {
     m_totalArray.clear();
@@ -33,12 +34,28 @@ void ChannelTreeLoader::reset(const SecondIndexItem& recommended) {
 }
 
 void ChannelTreeLoader::getFirstIndexData() {
-    m_post(QStringLiteral("newsClassification/newsOne_app.do"), {}, 1, true,
-           [this](const QVariant& reply) { firstIndexReply(reply); }, {});
+    m_busy = true;
+    m_post(
+        QStringLiteral("newsClassification/newsOne_app.do"), {}, 1, true,
+        [this](const QVariant& reply) { firstIndexReply(reply); }, [this] { fail(); });
+}
+
+void ChannelTreeLoader::fail() {
+    m_busy = false;
+    m_totalArray.clear();
+    m_firstAndSecondArray.clear();
+    m_firstIndexArray.clear();
+    m_myUserArray.clear();
+    m_runLoop = 0;
+    if (m_failed)
+        m_failed();
 }
 
 void ChannelTreeLoader::firstIndexReply(const QVariant& reply) {
+    m_busy = false;
     if (!Reply::isSuccess(reply)) {
+        // The message after what the failure builds, whose requests would close it at once.
+        fail();
         showReplyMessage(reply);
         return;
     }
@@ -69,12 +86,18 @@ void ChannelTreeLoader::getSecondIndexDataWithArr(const QVariantList& firstIndex
     const QVariantMap params{
         {QStringLiteral("aid"), Reply::text(entry, QStringLiteral("aid"))},
         {QStringLiteral("aName"), Reply::text(entry, QStringLiteral("aName"))}};
-    m_post(QStringLiteral("newsClassification/newsTwo_app.do"), params, 2, true,
-           [this, firstIndex](const QVariant& reply) { secondIndexReply(reply, firstIndex); }, {});
+    m_busy = true;
+    m_post(
+        QStringLiteral("newsClassification/newsTwo_app.do"), params, 2, true,
+        [this, firstIndex](const QVariant& reply) { secondIndexReply(reply, firstIndex); },
+        [this] { fail(); });
 }
 
 void ChannelTreeLoader::secondIndexReply(const QVariant& reply, const QVariantList& firstIndex) {
+    m_busy = false;
     if (!Reply::isSuccess(reply)) {
+        // The message after what the failure builds, whose requests would close it at once.
+        fail();
         showReplyMessage(reply);
         return;
     }
@@ -102,6 +125,16 @@ void ChannelTreeLoader::secondIndexReply(const QVariant& reply, const QVariantLi
     } else {
         getSecondIndexDataWithArr(firstIndex);
     }
+}
+
+void ChannelTreeLoader::adopt(const ChannelTreeLoader& other) {
+    m_firstIndexArray = other.m_firstIndexArray;
+    m_secondeIndexArray = other.m_secondeIndexArray;
+    m_totalArray = other.m_totalArray;
+    m_titilArray = other.m_titilArray;
+    m_myUserArray = other.m_myUserArray;
+    m_firstAndSecondArray.clear();
+    m_runLoop = other.m_runLoop;
 }
 
 void ChannelTreeLoader::restoreStored(const QString& recommendedName) {

@@ -17,8 +17,11 @@ public:
                                     std::function<void(const QVariant&)>, std::function<void()>)>;
     // Told the channels once the tree is complete (or there is only the recommended one).
     using Ready = std::function<void(const QList<SecondIndexItem>&)>;
+    // Told that a request of the tree failed (refused, not JSON, or not answered); what the
+    // chain had gathered is forgotten.
+    using Failed = std::function<void()>;
 
-    ChannelTreeLoader(int maxChannels, Post post, Ready ready);
+    ChannelTreeLoader(int maxChannels, Post post, Ready ready, Failed failed = {});
 
     // Forgets the tree; the bar holds the recommended channel alone.
     void reset(const SecondIndexItem& recommended);
@@ -26,6 +29,10 @@ public:
     void getSecondIndexDataWithArr(const QVariantList& firstIndex);
     // The recommended channel and the channels stored by the last complete tree.
     void restoreStored(const QString& recommendedName);
+    // Takes the tree that other completed.
+    void adopt(const ChannelTreeLoader& other);
+    // A request of the tree is on its way.
+    bool busy() const { return m_busy; }
 
     // The bar's channels, in order.
     QList<SecondIndexItem>& channels() { return m_secondeIndexArray; }
@@ -39,10 +46,13 @@ public:
 private:
     void firstIndexReply(const QVariant& reply);
     void secondIndexReply(const QVariant& reply, const QVariantList& firstIndex);
+    void fail();
 
     int m_maxChannels;
     Post m_post;
     Ready m_ready;
+    Failed m_failed;
+    bool m_busy = false;
 
     QVariantList m_firstIndexArray;
     QList<SecondIndexItem> m_secondeIndexArray;

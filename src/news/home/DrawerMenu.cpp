@@ -23,6 +23,8 @@ DrawerMenu::DrawerMenu(ViewController* screen, const ChannelTreeLoader& tree,
 void DrawerMenu::reset(bool night) {
     m_lastBmTag = 0;
     m_isNight = night;
+    m_open = {};
+    m_sectionSelect = {};
 }
 
 int DrawerMenu::firstLevelCount() const {
@@ -125,10 +127,13 @@ void DrawerMenu::headerClick(QXSectionHeaderButton* header) {
     }
 
     const int n = firstLevelCount();
-    if (s == n + 1) {
-        // The activity centre is not here yet; a signed-out user is sent to sign in.
-        if (!isSignedIn())
-            Screens::push(m_screen, Screens::SignIn);
+    // The pushed screen covers the drawer, which stays open beneath it.
+    if (s == n) {
+        Screens::push(m_screen, Screens::Search);
+    } else if (s == n + 1) {
+        Screens::push(m_screen, isSignedIn() ? Screens::ActivityCenter : Screens::SignIn);
+    } else if (s == n + 2) {
+        Screens::push(m_screen, Screens::Limit);
     } else if (s == n + 3) {
         m_isNight = !m_isNight;
         UserDefaults::standard().set(Keys::DayOrNight, m_isNight);

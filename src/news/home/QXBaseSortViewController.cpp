@@ -1,4 +1,5 @@
 #include "news/home/QXBaseSortViewController.h"
+#include "news/home/PersonalButton.h"
 
 #include "core/NotificationNames.h"
 #include "core/net/PathMethod.h"
@@ -65,13 +66,9 @@ QBrush tableBackground() {
 
 QXBaseSortViewController::QXBaseSortViewController(QWidget* parent)
     : QXBaseViewController(parent),
-      m_tree(std::make_unique<ChannelTreeLoader>(
-          kMaxChannels,
-          [this](const QString& action, const QVariantMap& params, quint64 hashValue, bool showHUD,
-                 std::function<void(const QVariant&)> success, std::function<void()> failure) {
-              post(action, params, hashValue, showHUD, std::move(success), std::move(failure));
-          },
-          [this](const QList<SecondIndexItem>& channels) { createBtnWithArray(channels); })),
+      m_tree(
+          makeTree([this](const QList<SecondIndexItem>& channels) { createBtnWithArray(channels); },
+                   [this] { treeFailed(); })),
       m_drawer(new ChannelDrawer(this)),
       m_menu(new DrawerMenu(this, *m_tree, [this] { closeLeftView(); })),
       m_weather(new WeatherWidget(this, [this] { return m_drawer->panel(); })),
@@ -107,6 +104,7 @@ void QXBaseSortViewController::configUI() {
     createLeftButtonWithImage(QStringLiteral("P3-1-1答题成功_03"),
                               [this] { enterLeftNavigation(); });
     createRightButtonWithImage(QStringLiteral("P3-1-1答题成功-1_03"), {});
+    m_personalButton = new PersonalButton(this);
 
     m_lastNum = 0;
     m_lists.clear();
@@ -147,6 +145,45 @@ void QXBaseSortViewController::post(const QString& action, const QVariantMap& pa
 
 // The channel tree -------------------------------------------------------------------------
 
+std::unique_ptr<ChannelTreeLoader>
+QXBaseSortViewController::makeTree(ChannelTreeLoader::Ready ready,
+                                   ChannelTreeLoader::Failed failed) {
+    return std::make_unique<ChannelTreeLoader>(
+        kMaxChannels,
+        [this](const QString& action, const QVariantMap& params, quint64 hashValue, bool showHUD,
+               std::function<void(const QVariant&)> success, std::function<void()> failure) {
+            post(action, params, hashValue, showHUD, std::move(success), std::move(failure));
+        },
+        std::move(ready), std::move(failed));
+}
+
+void QXBaseSortViewController::treeFailed() {
+    // A bar already shown (the offline start's) stays as it is.
+    if (m_bar.view())
+        return;
+    m_tree->restoreStored(kRecommended);
+    m_barFromStored = true;
+    createBtnWithArray(m_tree->channels());
+}
+
+void QXBaseSortViewController::retryTree() {
+    if (m_nextTree && m_nextTree->busy())
+        return;
+    m_nextTree = makeTree(
+        [this](const QList<SecondIndexItem>&) {
+            m_tree->adopt(*m_nextTree);
+            m_barFromStored = false;
+            createBtnWithArray(m_tree->channels());
+        },
+        {});
+    SecondIndexItem recommended;
+    recommended.bid = QStringLiteral("");
+    recommended.bName = kRecommended;
+    m_nextTree->reset(recommended);
+    m_nextTree->titles() = {kRecommended};
+    m_nextTree->getFirstIndexData();
+}
+
 void QXBaseSortViewController::getFirstIndexData() {
     m_tree->getFirstIndexData();
 }
@@ -166,13 +203,39 @@ const QStringList& QXBaseSortViewController::titilArray() const {
 // The channel bar ---------------------------------------------------------------------------
 
 void QXBaseSortViewController::createBtnWithArray(const QList<SecondIndexItem>& channels) {
+    // A tree that replaces the stored channels' bar replaces its bar and pages too.
+    const bool rebuild = m_bar.view() != nullptr;
+    if (rebuild) {
+        for (ScrollView* old : {m_bar.view(), static_cast<ScrollView*>(m_backScrollView.data())}) {
+            if (!old)
+                continue;
+            old->setDelegate(nullptr);
+            for (TableView* table : old->findChildren<TableView*>()) {
+                table->setDataSource(nullptr);
+                table->setDelegate(nullptr);
+            }
+            old->hide();
+            old->deleteLater();
+        }
+        m_lists.clear();
+        m_lastNum = 0;
+    }
     const int n = int(std::min<qsizetype>(channels.size(), kMaxChannels));
     m_bar.create(this, channels, n, this, [this](Button* sender) { selectWhichhClcik(sender); });
     for (int i = 0; i < n; ++i)
         m_lists.add(i);
 
     loadAllUIWithAdver();
-    getLeftView();
+    if (!rebuild) {
+        getLeftView();
+    } else if (m_leftTableView) {
+        m_menu->reset(isNight());
+        m_leftTableView->reloadData();
+    }
+    // The drawer stays above the new pages.
+    for (QWidget* drawer : {m_drawer->dimming(), m_drawer->panel()})
+        if (drawer)
+            drawer->raise();
 }
 
 Button* QXBaseSortViewController::channelButton(int channel) const {
@@ -295,11 +358,15 @@ QList<NewsModel> QXBaseSortViewController::channelList(int channel) const {
 }
 
 void QXBaseSortViewController::postheaderRereshing() {
+    if (m_personalButton)
+        m_personalButton->checkMessage();
     if (!m_backScrollView)
         return;
     const int i = int(m_backScrollView->contentOffset().x() / screenW());
     m_lists.startPullDown(i);
     loadChannel(i);
+    if (i == 0 && m_barFromStored)
+        retryTree();
 }
 
 void QXBaseSortViewController::postfooterRereshing() {
@@ -372,8 +439,23 @@ void QXBaseSortViewController::getOtherDataWithmodel(const SecondIndexItem& item
         });
 }
 
+namespace {
+// A list reply's "data" is a list with an object among its entries, or empty; anything else
+// (null, a text, a number, a list of lists) is no list.
+bool isNewsList(const QVariant& reply) {
+    const QVariant data = reply.toMap().value(QStringLiteral("data"));
+    if (data.typeId() != QMetaType::QVariantList)
+        return false;
+    const QVariantList entries = data.toList();
+    return entries.isEmpty() || std::any_of(entries.begin(), entries.end(), [](const QVariant& e) {
+               return e.typeId() == QMetaType::QVariantMap;
+           });
+}
+} // namespace
+
 void QXBaseSortViewController::listReply(const QVariant& reply, int channel) {
-    if (!Reply::status(reply)) {
+    // A success without a list is no answer either: the rows stay, the page is asked again.
+    if (!Reply::status(reply) || (Reply::isSuccess(reply) && !isNewsList(reply))) {
         // An error page or a body that is not JSON: as a transport failure.
         endLoading(channel, false);
         WaitVC::showWaitViewWithMessage(channel == 0 ? QStringLiteral("暂无新闻")
@@ -509,7 +591,13 @@ void QXBaseSortViewController::openNews(TableView* tableView, int row) {
     QPointer<WebLoadViewController> weakDetail(detail);
     const QString comment = model.comment();
     detail->setNumberPlusBlock([weakDetail, comment](const QString& clicks) {
-        if (weakDetail && weakDetail->theNewsInfo())
+        if (!weakDetail)
+            return;
+        // The detail's own record too, or a footer rebuilt after a comment shows the old count.
+        NewsModel counted = weakDetail->model();
+        counted.setClickOnThe(clicks);
+        weakDetail->setModel(counted);
+        if (weakDetail->theNewsInfo())
             weakDetail->theNewsInfo()->setText(
                 QStringLiteral("评论数:%1 点击量:%2").arg(comment, clicks));
     });
@@ -559,6 +647,8 @@ void QXBaseSortViewController::checkSignedOut() {
 void QXBaseSortViewController::viewWillAppear(bool animated) {
     QXBaseViewController::viewWillAppear(animated);
     checkSignedOut();
+    if (m_personalButton && isSignedIn())
+        m_personalButton->checkMessage();
     if (NavigationController* nav = navigationController())
         nav->setNavigationBarHidden(true);
     if (!isNewsTable(m_selectTableView))
@@ -574,6 +664,8 @@ void QXBaseSortViewController::viewWillAppear(bool animated) {
 void QXBaseSortViewController::viewWillDisappear(bool animated) {
     QXBaseViewController::viewWillDisappear(animated);
     checkSignedOut();
+    if (m_personalButton && isSignedIn())
+        m_personalButton->checkMessage();
 }
 
 // The drawer ----------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "news/home/ChannelBar.h"
 #include "news/home/ChannelLists.h"
 #include "news/home/ChannelTable.h"
+#include "news/home/ChannelTreeLoader.h"
 #include "news/home/SecondIndexItem.h"
 #include "platform/views/Button.h"
 #include "platform/views/PagingScrollView.h"
@@ -23,9 +24,9 @@
 
 class CarouselHeader;
 class ChannelDrawer;
-class ChannelTreeLoader;
 class DrawerMenu;
 class PanGestureRecognizer;
+class PersonalButton;
 class QXSectionHeaderButton;
 class WeatherWidget;
 class WebLoadViewController;
@@ -124,13 +125,23 @@ private:
     // Closes the drawer over half a second.
     void closeLeftView();
     void menuRowTapped(TableView* tableView, const IndexPath& indexPath);
+    // A channel-tree request failed: with no bar yet, the bar of the stored channels.
+    void treeFailed();
+    // Asks for the channel tree again; the stored bar stays until the tree is complete.
+    void retryTree();
+    std::unique_ptr<ChannelTreeLoader> makeTree(ChannelTreeLoader::Ready ready,
+                                                ChannelTreeLoader::Failed failed);
 
     bool m_fromLogin = false;
 
     std::unique_ptr<ChannelTreeLoader> m_tree;
+    // The tree asked again while the bar shows the stored channels.
+    std::unique_ptr<ChannelTreeLoader> m_nextTree;
+    bool m_barFromStored = false;
 
     ChannelLists m_lists;
     int m_lastNum = 0;
+    PersonalButton* m_personalButton = nullptr;
 
     QPointer<PagingScrollView> m_backScrollView;
     ChannelBar m_bar;

@@ -231,7 +231,15 @@ void AutomationServer::handle(const QByteArray& line, const Reply& reply) {
                          {"requests", ActivityMonitor::requests()},
                          {"animations", ActivityMonitor::animations()}}));
     }
+    if (const auto handler = m_handlers.constFind(cmd); handler != m_handlers.constEnd()) {
+        const QString error = (*handler)(req);
+        return reply(error.isEmpty() ? ok() : fail(cmd + QStringLiteral(": ") + error));
+    }
     reply(fail("unknown command: " + cmd));
+}
+
+void AutomationServer::setHandler(const QString& cmd, Handler handler) {
+    m_handlers.insert(cmd, std::move(handler));
 }
 
 void AutomationServer::tree(const Reply& reply) {

@@ -13,7 +13,10 @@ class QLocalSocket;
 
 // The automation channel: JSON requests, one per line, on a local socket; one JSON answer line
 // each, in order, with "ok" and, when false, "error". Off unless the application is started
-// with --automation PATH.
+// with --automation PATH. Commands ("cmd"): tree, tap, type, key, swipe, screenshot, push,
+// app_state, open_url, setting, memory_warning, idle, and those the application adds with
+// setHandler, such as open {"screen": NAME, "args": {...}}, which pushes a screen by its name
+// onto the visible navigation stack.
 class AutomationServer : public QObject {
     Q_OBJECT
 public:
@@ -35,6 +38,11 @@ public:
     using Reply = std::function<void(const QJsonObject&)>;
     // Runs one request line; reply is called once, at once or (swipe) when it is over.
     void handle(const QByteArray& line, const Reply& reply);
+
+    // A command of the application's own: handler gets the whole request and answers with an
+    // error text, empty for success. The built-in commands keep their names.
+    using Handler = std::function<QString(const QJsonObject& request)>;
+    void setHandler(const QString& cmd, Handler handler);
 
 private:
     struct Client {
@@ -65,4 +73,5 @@ private:
 
     QLocalServer* m_server;
     QHash<QLocalSocket*, Client> m_clients;
+    QHash<QString, Handler> m_handlers;
 };

@@ -3,6 +3,7 @@
 #include "platform/services/Paths.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -63,6 +64,27 @@ QSettings::Format jsonFormat() {
 }
 } // namespace
 
+namespace {
+// QSettings writes its pending changes from an event on the thread it was made on. Those writes
+// must hold the store's lock too, or a write from another thread races with them.
+class LockedSync : public QObject {
+public:
+    LockedSync(QSettings* settings, QMutex* mutex) : QObject(settings), m_mutex(mutex) {
+        settings->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::UpdateRequest)
+            return false;
+        QMutexLocker lock(m_mutex);
+        static_cast<QSettings*>(watched)->sync();
+        return true;
+    }
+
+private:
+    QMutex* m_mutex;
+};
+} // namespace
+
 UserDefaults& UserDefaults::standard() {
     static UserDefaults defaults;
     return defaults;
@@ -85,6 +107,7 @@ void UserDefaults::reload() {
     QDir().mkpath(QFileInfo(file).absolutePath());
     setAsideIfDamaged(file);
     m_settings = std::make_unique<QSettings>(file, jsonFormat());
+    new LockedSync(m_settings.get(), &m_mutex);
 }
 
 QVariant UserDefaults::object(const QString& key) const {

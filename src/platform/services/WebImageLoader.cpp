@@ -94,6 +94,26 @@ void WebImageLoader::setImage(QLabel* view, const QUrl& url, const QPixmap& plac
     m_waiting[key].append(view);
     if (m_inFlight.contains(key))
         return;
+    fetch(url, key);
+}
+
+void WebImageLoader::prefetch(const QUrl& url) {
+    if (!isFetchable(url) || !QCoreApplication::instance())
+        return;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [url] {
+            WebImageLoader& loader = sharedInstance();
+            const QString key = url.toString(QUrl::FullyEncoded);
+            if (loader.m_memory.contains(key) || loader.m_inFlight.contains(key) ||
+                QFile::exists(loader.diskCachePath(url)))
+                return;
+            loader.fetch(url, key);
+        },
+        Qt::QueuedConnection);
+}
+
+void WebImageLoader::fetch(const QUrl& url, const QString& key) {
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::NoLessSafeRedirectPolicy);

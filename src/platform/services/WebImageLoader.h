@@ -24,6 +24,8 @@ public:
     ~WebImageLoader() override;
 
     void setImage(QLabel* view, const QUrl& url, const QPixmap& placeholder = QPixmap());
+    // Fetches a picture into the caches without a view. Callable from any thread.
+    static void prefetch(const QUrl& url);
 
     void clearMemory();
     void clearDisk();
@@ -34,6 +36,7 @@ public:
 
 private:
     explicit WebImageLoader(QObject* parent);
+    void fetch(const QUrl& url, const QString& key);
     void finished(const QString& key, QNetworkReply* reply);
     static void apply(QLabel* view, const QString& key, const QPixmap& pixmap);
 

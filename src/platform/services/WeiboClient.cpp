@@ -3,6 +3,7 @@
 #include "platform/services/Config.h"
 #include "platform/services/FormClient.h"
 #include "platform/services/Log.h"
+#include "platform/services/SystemBrowser.h"
 
 #include <QUrlQuery>
 
@@ -58,6 +59,24 @@ void WeiboClient::enableDebugMode(bool enabled) {
     state().debug = enabled;
 }
 
+QUrl WeiboClient::sendAuthorizeRequest(const QString& requestState) {
+    if (state().appKey.isEmpty())
+        return {};
+    const Config& config = Config::instance();
+    QUrl address(config.string(QStringLiteral("sinaweibo/authorizeUrl")));
+    QUrlQuery query;
+    const auto add = [&query](const QString& key, const QString& value) {
+        query.addQueryItem(key, QString::fromLatin1(QUrl::toPercentEncoding(value)));
+    };
+    add(QStringLiteral("client_id"), state().appKey);
+    add(QStringLiteral("redirect_uri"), config.string(QStringLiteral("sinaweibo/redirectUri")));
+    add(QStringLiteral("response_type"), QStringLiteral("token"));
+    add(QStringLiteral("state"), requestState);
+    address.setQuery(query.toString(QUrl::FullyEncoded), QUrl::StrictMode);
+    SystemBrowser::open(address);
+    return address;
+}
+
 bool WeiboClient::handleOpenURL(const QUrl& url, WeiboClientDelegate* delegate) {
     if (state().appKey.isEmpty() || !url.isValid() || !isResponseUrl(url))
         return false;
@@ -77,6 +96,8 @@ bool WeiboClient::handleOpenURL(const QUrl& url, WeiboClientDelegate* delegate) 
         response.statusCode = WeiboAuthorizeResponse::UserCancel;
     else if (!response.userID.isEmpty() && !response.accessToken.isEmpty())
         response.statusCode = WeiboAuthorizeResponse::Success;
+    response.state = fields.value(QStringLiteral("state")).toString();
+    fields.remove(QStringLiteral("state"));
     fields.remove(QStringLiteral("access_token"));
     fields.remove(QStringLiteral("refresh_token"));
     response.userInfo = fields;

@@ -14,6 +14,7 @@ struct WeiboAuthorizeResponse {
     QString userID;
     QString accessToken;
     QDateTime expirationDate; // invalid when the response names none
+    QString state;            // the state value the authorisation request carried, if any
     // The response's other fields; the tokens are left out so that it can be logged.
     QVariantMap userInfo;
 };
@@ -41,6 +42,11 @@ public:
     static bool registerApp(const QString& appKey);
     static QString appKey();
     static void enableDebugMode(bool enabled);
+
+    // Sends an authorisation request carrying state: opens the configured
+    // "sinaweibo/authorizeUrl" with the application key, the redirect address and the state.
+    // Returns the address opened (empty before registerApp).
+    static QUrl sendAuthorizeRequest(const QString& state);
 
     // Hands an authorisation response to the delegate and returns true when the URL is one;
     // returns false for any other URL (and before registerApp).

@@ -41,6 +41,11 @@ void Button::setSelectedBackgroundImage(const QPixmap& pixmap) {
     update();
 }
 
+void Button::setSelectedImage(const QPixmap& pixmap) {
+    m_selectedImage = pixmap;
+    update();
+}
+
 void Button::setSelectedTitleColor(const QColor& color) {
     m_selectedTitleColor = color;
     update();
@@ -60,11 +65,12 @@ void Button::paintEvent(QPaintEvent*) {
         m_selected && !m_selectedBackground.isNull() ? m_selectedBackground : m_background;
     if (!background.isNull())
         p.drawPixmap(rect(), background);
-    if (!m_image.isNull()) {
-        const QSizeF s = m_image.deviceIndependentSize();
+    const QPixmap& image = m_selected && !m_selectedImage.isNull() ? m_selectedImage : m_image;
+    if (!image.isNull()) {
+        const QSizeF s = image.deviceIndependentSize();
         const QRectF r((width() - s.width()) / 2, (height() - s.height()) / 2, s.width(),
                        s.height());
-        p.drawPixmap(r.toRect(), m_image);
+        p.drawPixmap(r.toRect(), image);
     }
     if (!text().isEmpty()) {
         QColor c =

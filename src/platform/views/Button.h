@@ -25,6 +25,8 @@ public:
     bool isSelected() const { return m_selected; }
     void setSelected(bool selected);
     void setSelectedBackgroundImage(const QPixmap& pixmap);
+    void setSelectedImage(const QPixmap& pixmap);
+    QPixmap selectedImage() const { return m_selectedImage; }
     void setSelectedTitleColor(const QColor& color);
 
     QSize sizeHint() const override;
@@ -40,5 +42,6 @@ private:
     Qt::Alignment m_titleAlignment = Qt::AlignCenter;
     bool m_selected = false;
     QPixmap m_selectedBackground;
+    QPixmap m_selectedImage;
     QColor m_selectedTitleColor;
 };

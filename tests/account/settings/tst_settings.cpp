@@ -152,7 +152,8 @@ private slots:
         SocialClient::sharedInstance().setProvider(nullptr);
     }
 
-    // Feedback opens by name; the version row does nothing; help's begin button returns.
+    // Feedback and the app recommendations open by name; the version row does nothing; help's begin
+    // button returns.
     void rowsLead() {
         open();
         tapOn(row(3));
@@ -163,8 +164,11 @@ private slots:
         QTRY_COMPARE(nav->viewControllers().size(), 3);
         QVERIFY(dynamic_cast<Pushed*>(nav->topViewController()));
         nav->popViewController(false);
-        tapOn(row(5)); // no screen of that name in this test: nothing happens
-        QCOMPARE(nav->viewControllers().size(), 2);
+        tapOn(row(5)); // the app recommendations, opened by name
+        QTRY_COMPARE(nav->viewControllers().size(), 3);
+        QCOMPARE(nav->topViewController()->metaObject()->className(), "APPRecommendViewController");
+        nav->popViewController(false);
+        QTRY_COMPARE(nav->viewControllers().size(), 2);
         tapOn(row(4));
         QTRY_COMPARE(nav->viewControllers().size(), 3);
         QWidget* help = nav->topViewController();

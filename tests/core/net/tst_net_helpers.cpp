@@ -130,9 +130,30 @@ private slots:
              "789\"]",
              false},
             {"[\"0123456789abcdef\xe4\xb8\"]", false},
+            // Integers past 64 bits are read as doubles; digits in texts stay as they are.
+            {"[18446744073709551616,-9223372036854775809,123456789012345678901234567890]", true},
+            {"{\"s\":\"99999999999999999999\",\"n\":99999999999999999999,\"t\":\"\\\"1\"}", true},
+            {"[99999999999999999999,1.5e3,-2E-2,1e400]", false},
+            {"[99999999999999999999,]", false},
+            {"[99999999999999999999", false},
+            {"[\"a\\u0000b\"]", true},
+            // A number too small for a double is refused; zero and the smallest doubles are not.
+            {"[1e-400]", false},
+            {"[0.0,-1.5e-400]", false},
+            {"[0.0,0e-400,-0.0,1e-320,4.9e-324]", true},
+            {"{\"a\":\"1e-400\",\"b\":0.0}", true},
+            // A lone surrogate is no UTF-8 text.
+            {"[\"\\ud800\"]", false},
+            {"[\"\\udc00x\"]", false},
+            {"[\"\\ud800\\u0041\"]", false},
+            {"\xef\xbb\xbf\xef\xbb\xbf[]", false},
         };
         for (const auto& [json, valid] : cases)
             QTest::newRow(json) << QByteArray(json) << valid;
+        // JSON holds no zero byte outside an escape.
+        QTest::newRow("zero after") << QByteArray("[1]\0", 4) << false;
+        QTest::newRow("zero between") << QByteArray("[1,\0 2]", 7) << false;
+        QTest::newRow("zero in text") << QByteArray("[\"a\0\"]", 6) << false;
     }
     void jsonReader() {
         QFETCH(QByteArray, json);
@@ -191,6 +212,77 @@ private slots:
         QVERIFY(!JsonHandler::JSONValue(deep).isValid());
         const QByteArray ok = QByteArray(100, '[') + QByteArray(100, ']');
         QVERIFY(JsonHandler::JSONValue(ok).isValid());
+        // Nesting is limited to 512 arrays and objects.
+        const auto nested = [](int depth) {
+            QByteArray json;
+            for (int i = 0; i < depth; ++i)
+                json += i % 2 ? "{\"k\":" : "[";
+            json += "1";
+            for (int i = depth - 1; i >= 0; --i)
+                json += i % 2 ? "}" : "]";
+            return json;
+        };
+        QVERIFY(JsonHandler::JSONValue(nested(512)).isValid());
+        QVERIFY(!JsonHandler::JSONValue(nested(513)).isValid());
+        QVERIFY(JsonHandler::JSONValue(QByteArray(512, '[') + QByteArray(512, ']')).isValid());
+        QVERIFY(!JsonHandler::JSONValue(QByteArray(513, '[') + QByteArray(513, ']')).isValid());
+        // Also after a reply large enough to need a new parser.
+        QByteArray large = "[";
+        for (int i = 0; i < 200000; ++i)
+            large += "\"twenty bytes of text\",";
+        large += "1]";
+        QCOMPARE(JsonHandler::JSONValue(large).toList().size(), 200001);
+        QVERIFY(JsonHandler::JSONValue(nested(512)).isValid());
+        QVERIFY(!JsonHandler::JSONValue(nested(513)).isValid());
+    }
+
+    // Numbers keep the types callers read: whole numbers within 64 bits as integers, others as
+    // doubles.
+    void jsonNumberTypes_data() {
+        QTest::addColumn<QByteArray>("number");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QVariant>("value");
+        const int integer = QMetaType::LongLong;
+        const int real = QMetaType::Double;
+        QTest::newRow("integer") << QByteArray("123") << integer << QVariant(123LL);
+        QTest::newRow("negative zero") << QByteArray("-0") << integer << QVariant(0LL);
+        QTest::newRow("largest") << QByteArray("9223372036854775807") << integer
+                                 << QVariant(9223372036854775807LL);
+        QTest::newRow("smallest") << QByteArray("-9223372036854775808") << integer
+                                  << QVariant(qlonglong(-9223372036854775807LL - 1));
+        QTest::newRow("whole fraction") << QByteArray("1.0") << integer << QVariant(1LL);
+        QTest::newRow("whole exponent") << QByteArray("1e2") << integer << QVariant(100LL);
+        QTest::newRow("fraction") << QByteArray("1.5") << real << QVariant(1.5);
+        QTest::newRow("past qint64")
+            << QByteArray("9223372036854775808") << real << QVariant(9223372036854775808.0);
+        QTest::newRow("past quint64")
+            << QByteArray("18446744073709551616") << real << QVariant(18446744073709551616.0);
+        QTest::newRow("below qint64") << QByteArray("-9223372036854775809") << integer
+                                      << QVariant(qlonglong(-9223372036854775807LL - 1));
+        QTest::newRow("thirty digits") << QByteArray("123456789012345678901234567890") << real
+                                       << QVariant(123456789012345678901234567890.0);
+        QTest::newRow("large exponent") << QByteArray("1e30") << real << QVariant(1e30);
+    }
+    void jsonNumberTypes() {
+        QFETCH(QByteArray, number);
+        QFETCH(int, type);
+        QFETCH(QVariant, value);
+        const QVariant v = JsonHandler::JSONValue("{\"n\":" + number + "}").toMap().value("n");
+        QCOMPARE(v.typeId(), type);
+        QCOMPARE(v, value);
+        const QVariant inList = JsonHandler::JSONValue("[\"" + number + "\"," + number + "]");
+        QCOMPARE(inList.toList().value(0), QVariant(QString::fromLatin1(number)));
+        QCOMPARE(inList.toList().value(1).typeId(), type);
+    }
+
+    // A byte-order mark may lead the reply; inside a text it is part of the text.
+    void jsonByteOrderMarks() {
+        const QVariant v = JsonHandler::JSONValue(QByteArray(
+            "\xef\xbb\xbf{\"\xef\xbb\xbfk\":[\"\xef\xbb\xbf\xef\xbb\xbfx\",\"\xef\xbb\xbf\"]}"));
+        const QVariantMap map = v.toMap();
+        QCOMPARE(map.keys(), QStringList{QStringLiteral("\uFEFFk")});
+        QCOMPARE(map.first().toList(),
+                 (QVariantList{QStringLiteral("\uFEFF\uFEFFx"), QStringLiteral("\uFEFF")}));
     }
 
     void jsonContainersAreMutable() {

@@ -353,6 +353,23 @@ private slots:
         QVERIFY(UserCache().loadUser().has_value());
     }
 
+    void clearedWorkingCopyIsMadeAgain() {
+        User saved;
+        saved.setIsLogin(true);
+        QVERIFY(saved.toSave());
+        QVERIFY(UserCache().loadUser().has_value());
+        // Clearing the cache empties the documents folder while the queue is open.
+        QVERIFY(QFile::remove(DataBaseQueueManager::databaseFilePath()));
+        QVERIFY(!UserCache().loadUser().has_value()); // a fresh copy, empty
+        QVERIFY(QFile::exists(DataBaseQueueManager::databaseFilePath()));
+        QVERIFY(saved.toSave());
+        int rows = -1;
+        DataBaseQueueManager::sharedInstance().dataBaseQueue()->inDatabase(
+            [&](Database& db) { rows = rowCount(db, "user"); });
+        QCOMPARE(rows, 1);
+        QVERIFY(UserCache().loadUser()->isLogin());
+    }
+
     void userDatabaseUnavailable() {
         QVERIFY(QDir().mkpath(Paths::documentsFile("QuorvantProject.db")));
         TestEnv other;

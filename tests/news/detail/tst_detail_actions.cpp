@@ -2,6 +2,7 @@
 #include "app/AppScreens.h"
 #include "core/store/CommentContent.h"
 #include "news/cells/MsgTableViewCell.h"
+#include "news/comments/CommentViewController.h"
 #include "news/detail/WebLoadViewController.h"
 #include "platform/WebView.h"
 #include "platform/screens/NavigationController.h"
@@ -415,6 +416,23 @@ private slots:
         QCOMPARE(RequestLog::fields(server->requests("newsfeedback/getNewsMessageSave_app.do")),
                  QJsonObject({{"jobNumber", "dealer01"}}));
         QTRY_VERIFY_WITH_TIMEOUT(Toasts::texts(window.get()).contains("评论失败请稍后再试"), kWait);
+    }
+
+    // "更多评论" opens the comment list of the item; each comment saved there raises the count
+    // the opener is told.
+    void moreCommentsOpensTheList() {
+        WebLoadViewController* screen = open(newsWithComments());
+        QVERIFY(screen);
+        QList<int> counts;
+        screen->setDiscussBlock([&](int n) { counts << n; });
+        tapOn(in<QLabel>(screen, "moreComments"));
+        QTRY_VERIFY(qobject_cast<CommentViewController*>(nav->topViewController()));
+        auto* list = static_cast<CommentViewController*>(nav->topViewController());
+        QCOMPARE(list->model().newsid(), QString("13"));
+        QCOMPARE(list->model().title(), QString("岚峰工厂开放日圆满结束"));
+        for (int i = 0; i < 2; ++i)
+            QVERIFY(QMetaObject::invokeMethod(list, "commentSaved"));
+        QCOMPARE(counts, (QList<int>{6, 7}));
     }
 };
 

@@ -9,6 +9,7 @@
 #include "platform/screens/Device.h"
 #include "platform/screens/NavigationController.h"
 #include "platform/screens/Window.h"
+#include "platform/services/Config.h"
 #include "platform/services/NetworkStatus.h"
 #include "platform/services/Paths.h"
 #include "platform/services/SystemBrowser.h"
@@ -22,6 +23,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QSet>
 #include <QtTest>
 #include <memory>
 #include <optional>
@@ -57,6 +59,30 @@ NewsModel bodyOnly(const QString& html) {
     model.setClickOnThe("120");
     model.setTheNewsContent(html);
     return model;
+}
+
+// The rows of an image that hold a pixel darker than mid-grey: the drawn text's extent.
+std::pair<int, int> darkRows(const QImage& image) {
+    int top = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128) {
+                if (top < 0)
+                    top = y;
+                bottom = y;
+                break;
+            }
+    return {top, bottom};
+}
+
+// How many distinct colours a part of an image holds; a picture has many, a blank box few.
+int colours(const QImage& image, const QRect& part) {
+    QSet<QRgb> seen;
+    for (int y = part.top(); y <= part.bottom(); y += 2)
+        for (int x = part.left(); x <= part.right(); x += 2)
+            if (image.rect().contains(x, y))
+                seen.insert(image.pixel(x, y));
+    return int(seen.size());
 }
 
 void writePng(const QString& path, QSize size) {
@@ -104,6 +130,16 @@ class TestDetailPage : public QObject {
         return *result;
     }
 
+    // A window of the configured size, with an empty screen at the root.
+    void newWindow() {
+        window.reset();
+        window = std::make_unique<Window>();
+        nav = new NavigationController(new ViewController);
+        window->setRootViewController(nav);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+
 private slots:
     void initTestCase() {
         AppScreens::defineAll();
@@ -114,11 +150,7 @@ private slots:
     void init() {
         env = std::make_unique<TestEnv>();
         server = std::make_unique<TestServer>();
-        window = std::make_unique<Window>();
-        nav = new NavigationController(new ViewController);
-        window->setRootViewController(nav);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        newWindow();
     }
     void cleanup() {
         SystemBrowser::setHandler({});
@@ -265,6 +297,7 @@ private slots:
                       "return (r.left+r.width/2)+','+(r.top+r.height/2);})()")
                 .split(',');
         QCOMPARE(xy.size(), 2);
+        const QString before = eval(web, "location.href");
         QWidget* render = nullptr;
         for (QWidget* w : web->findChildren<QWidget*>())
             if (w->inherits("QQuickWidget"))
@@ -275,7 +308,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(opened, QList<QUrl>{link}, kWait);
 
         // The tap was refused as it was asked: nothing navigated inside the page.
-        QCOMPARE(eval(web, "location.href").startsWith("file:"), true);
+        QCOMPARE(eval(web, "location.href"), before);
         QCOMPARE(eval(web, "document.body.innerText"), QString("正文\n\n链接"));
     }
 
@@ -320,6 +353,73 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!text->hasFocus(), kWait);
         QTRY_COMPARE_WITH_TIMEOUT(foot->y(), h, kWait);
         QCOMPARE(text->toPlainText(), WebLoadViewController::placeholder());
+    }
+
+    // Online, the body's pictures come from the server and show; the web view takes the body's
+    // whole height, so that its last paragraph stands above the footer.
+    void onlinePicturesLoadAndBodyFits_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("320") << 320;
+        QTest::newRow("375") << 375;
+    }
+    void onlinePicturesLoadAndBodyFits() {
+        QFETCH(int, width);
+        Config::instance().set("device/screenWidth", width);
+        Config::instance().set("device/screenHeight", width == 320 ? 568 : 667);
+        newWindow(); // of that width
+        const QString picture = server->base() + "/upload/launch/launch1.png";
+        WebLoadViewController* screen =
+            open(bodyOnly(QString("<p>第一段</p><img id='a' src='%1' width='100%'><p>中间</p>"
+                                  "<img id='b' src='%1?2' width='50%'><p id='last'>最后一段</p>")
+                              .arg(picture)));
+        QVERIFY(screen);
+        QVERIFY(!server->requests(QUrl(picture).path()).isEmpty());
+
+        WebView* web = webOf(screen);
+        QCOMPARE(web->width(), width);
+        const int lastBottom =
+            eval(web, "String(Math.ceil(document.getElementById('last').getBoundingClientRect()"
+                      ".bottom))")
+                .toInt();
+        QVERIFY(lastBottom > width); // the first picture alone is taller than wide
+        QVERIFY2(lastBottom <= footOf(screen)->y(),
+                 qPrintable(QString("last paragraph to %1, footer at %2")
+                                .arg(lastBottom)
+                                .arg(footOf(screen)->y())));
+
+        // The picture is drawn: its box holds the server's picture, not an empty frame.
+        const QRect box = QRect(
+            0,
+            eval(web, "String(document.getElementById('a').getBoundingClientRect().top)").toInt(),
+            width, 100);
+        QTRY_VERIFY_WITH_TIMEOUT(colours(web->grab().toImage(), box.adjusted(8, 8, -8, 0)) > 8,
+                                 kWait);
+    }
+
+    // "大" draws the body's text taller than "小".
+    void fontSettingSizesTheDrawnText() {
+        QMap<QString, int> heights;
+        for (const QString& font : {QString("小"), QString("大")}) {
+            UserDefaults::standard().set("font", font);
+            WebLoadViewController* screen =
+                open(bodyOnly("<body style='margin:4px'><p style='margin:0'>岚峰</p></body>"));
+            QVERIFY(screen);
+            QTRY_VERIFY_WITH_TIMEOUT(webOf(screen)->visibleText().contains("岚峰"), kWait);
+            // The drawn height once it no longer changes between frames.
+            int last = -1, same = 0;
+            const auto settled = [&] {
+                const auto [top, bottom] = darkRows(webOf(screen)->grab().toImage());
+                const int height = top < 0 ? -1 : bottom - top + 1;
+                same = height > 0 && height == last ? same + 1 : 0;
+                last = height;
+                return same >= 3;
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(settled(), kWait);
+            heights[font] = last;
+            nav->popViewController(false);
+        }
+        QVERIFY2(heights["大"] > heights["小"] * 3 / 2,
+                 qPrintable(QString("小 %1 px, 大 %2 px").arg(heights["小"]).arg(heights["大"])));
     }
 };
 

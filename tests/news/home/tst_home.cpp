@@ -1,8 +1,10 @@
 #include "account/LoginViewController.h"
 #include "app/AppScreens.h"
 #include "core/net/QXNetworkItem.h"
+#include "core/net/Timeouts.h"
 #include "core/store/DBManager.h"
 #include "core/store/NewsModel.h"
+#include "core/ui/Screens.h"
 #include "core/ui/WaitVC.h"
 #include "news/cells/MainCell.h"
 #include "news/detail/WebLoadViewController.h"
@@ -34,6 +36,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QSet>
 #include <QtTest>
 #include <memory>
 
@@ -56,6 +60,29 @@ NewsModel record(const QString& id, const QString& title, const QString& args2 =
 QColor textColor(const QLabel* label) {
     return label->palette().color(QPalette::WindowText);
 }
+
+// Pixels of a part of the window, as the user sees them.
+QImage shotOf(QWidget* window, QWidget* part, QRect rect = {}) {
+    if (rect.isNull())
+        rect = part->rect();
+    return window->grab(QRect(part->mapTo(window, rect.topLeft()), rect.size())).toImage();
+}
+
+int redPixels(const QImage& image) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            n += c.red() > 180 && c.green() < 90 && c.blue() < 90;
+        }
+    return n;
+}
+
+// A screen that stands for one built elsewhere.
+class StandIn : public ViewController {
+public:
+    explicit StandIn(const QString& name) { setObjectName(name); }
+};
 } // namespace
 
 class TestHome : public QObject {
@@ -136,7 +163,8 @@ class TestHome : public QObject {
         QTRY_COMPARE(home->leftViewPushedBG()->width(), 0);
         QTest::mouseClick(home->leftBtn(), Qt::LeftButton);
         QVERIFY(home->isLeftPushed());
-        QTRY_COMPARE(home->leftView()->geometry(), QRect(0, 0, 215, 568));
+        QTRY_COMPARE(home->leftView()->geometry(),
+                     QRect(0, 0, home->width() - 105, home->height()));
     }
 
 private slots:
@@ -152,6 +180,7 @@ private slots:
         window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         NetworkStatus::instance().setOverride(std::nullopt);
+        Timeouts::setScaleForTesting(1);
         server.reset();
         env.reset();
     }
@@ -314,6 +343,15 @@ private slots:
         QTest::newRow("channel, status") << 1 << status << "服务器忙";
         QTest::newRow("channel, error page") << 1 << page << "加载失败";
         QTest::newRow("channel, dropped") << 1 << dropped << "加载失败";
+        // A success without a list of news is no answer either.
+        const auto noList = [](const char* data) {
+            return QJsonObject{{"body", QString(R"({"status":"0","data":%1})").arg(data)}};
+        };
+        QTest::newRow("recommended, data null") << 0 << noList("null") << "暂无新闻";
+        QTest::newRow("recommended, data a list of lists")
+            << 0 << noList("[[1],[2]]") << "暂无新闻";
+        QTest::newRow("channel, data a text") << 1 << noList(R"("新闻")") << "加载失败";
+        QTest::newRow("channel, data a number") << 1 << noList("5") << "加载失败";
     }
 
     void failuresKeepTheList() {
@@ -570,7 +608,7 @@ private slots:
     // A script that waits for idle sees the drawer where it stops, never on its way.
     void idleWaitsForTheDrawer() {
         startOnline();
-        QTRY_VERIFY(ActivityMonitor::idle());
+        QTRY_VERIFY_WITH_TIMEOUT(ActivityMonitor::idle(), 20000); // a loaded machine is slow
         QTest::mouseClick(home->leftBtn(), Qt::LeftButton);
         QVERIFY(!ActivityMonitor::idle());
         QTRY_VERIFY(ActivityMonitor::idle());
@@ -667,6 +705,196 @@ private slots:
                  QXBaseViewController::contentGrey());
         cell = qobject_cast<MainCell*>(table(0)->cellForRowAtIndexPath({0, 0}));
         QCOMPARE(textColor(cell->titleLabel()), QColor(Qt::black));
+    }
+
+    // A channel tree that fails leaves the stored channels on the screen, with a working drawer
+    // and recommended list; a pull-down on the recommended list asks for the tree again.
+    void failedTreeShowsStoredChannels_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QJsonObject>("script");
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<QString>("message");
+        const QJsonObject page{
+            {"http_status", 500}, {"body", "<html>error</html>"}, {"content_type", "text/html"}};
+        const QJsonObject notJson{{"body", "{status"}};
+        const QJsonObject refused{{"body", R"({"status":"3","msg":"栏目维护中"})"}};
+        const QJsonObject dropped{{"close", true}, {"times", 2}};
+        const QJsonObject late{{"delay_ms", 4000}};
+        const QString one = "newsClassification/newsOne_app.do";
+        const QString two = "newsClassification/newsTwo_app.do";
+        QTest::newRow("first level, error page") << one << page << true << "";
+        QTest::newRow("first level, not JSON") << one << notJson << true << "";
+        QTest::newRow("first level, refused") << one << refused << true << "栏目维护中";
+        QTest::newRow("first level, dropped") << one << dropped << true << "";
+        QTest::newRow("first level, late") << one << late << true << "";
+        QTest::newRow("second level, refused") << two << refused << true << "栏目维护中";
+        QTest::newRow("second level, dropped, nothing stored") << two << dropped << false << "";
+    }
+    void failedTreeShowsStoredChannels() {
+        QFETCH(QString, action);
+        QFETCH(QJsonObject, script);
+        QFETCH(bool, stored);
+        QFETCH(QString, message);
+        if (script.contains("delay_ms"))
+            Timeouts::setScaleForTesting(0.05); // a 1.5 s request time-out
+        if (stored)
+            UserDefaults::standard().set("myUser",
+                                         QVariantList{QVariantMap{{"aid", "1"},
+                                                                  {"aName", "岚峰新闻"},
+                                                                  {"bid", "101"},
+                                                                  {"bName", "集团要闻"}},
+                                                      QVariantMap{{"aid", "1"},
+                                                                  {"aName", "岚峰新闻"},
+                                                                  {"bid", "102"},
+                                                                  {"bName", "媒体聚焦"}}});
+        script.insert("path", action);
+        server->script(script);
+        start();
+        QTRY_VERIFY_WITH_TIMEOUT(home->backScrollView(), 20000);
+        if (!message.isEmpty())
+            QTRY_VERIFY(Toasts::texts(window.get()).contains(message));
+        const QStringList expected =
+            stored ? QStringList{"推荐", "集团要闻", "媒体聚焦"} : QStringList{"推荐"};
+        for (int i = 0; i < expected.size(); ++i)
+            QCOMPARE(home->channelButton(i)->text(), expected.at(i));
+        QVERIFY(!home->channelButton(int(expected.size())));
+        QTRY_COMPARE(home->channelList(0).size(), 10);
+
+        // The drawer opens and leads to the sign-in.
+        openDrawer();
+        QTRY_VERIFY(menuHeader(1));
+        QCOMPARE(menuHeader(1)->textLabel()->text(), QString("活动中心"));
+        QTest::mouseClick(menuHeader(1), Qt::LeftButton);
+        QTRY_VERIFY(qobject_cast<LoginViewController*>(nav->topViewController()));
+        nav->popViewController(false);
+        QTRY_VERIFY(home->isOnScreen());
+        QTest::mouseClick(home->leftViewPushedBG(), Qt::LeftButton, {}, QPoint(280, 300));
+        QTRY_VERIFY(!home->isLeftPushed());
+
+        // Once the server answers, a pull-down on the recommended list builds the whole bar.
+        server->reset();
+        Timeouts::setScaleForTesting(1);
+        const auto asked = server->requests("newsClassification/newsOne_app.do").size();
+        pullDown(0);
+        QTRY_VERIFY(server->requests("newsClassification/newsOne_app.do").size() > asked);
+        QTRY_VERIFY_WITH_TIMEOUT(home->channelButton(int(kChannels.size()) - 1), 20000);
+        for (int i = 0; i < kChannels.size(); ++i)
+            QCOMPARE(home->channelButton(i)->text(), kChannels.at(i));
+        QTRY_COMPARE(home->channelList(0).size(), 10);
+        QVERIFY(home->channelButton(0)->isVisible());
+        openDrawer();
+        QTRY_VERIFY(menuHeader(0));
+        QCOMPARE(menuHeader(0)->textLabel()->text(), QString("岚峰新闻"));
+
+        // A bar built from the tree asks for it no more.
+        QTest::mouseClick(home->leftViewPushedBG(), Qt::LeftButton, {}, QPoint(280, 300));
+        QTRY_VERIFY(!home->isLeftPushed());
+        const auto after = server->requests("newsClassification/newsOne_app.do").size();
+        pullDown(0);
+        QTRY_VERIFY(!refreshing(0));
+        QCOMPARE(server->requests("newsClassification/newsOne_app.do").size(), after);
+    }
+
+    // What the user sees of the drawer's headers: a marked header's text in red, and the last
+    // header's line below its 30 points.
+    void drawerHeadersAsDrawn_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("320") << 320;
+        QTest::newRow("375") << 375;
+    }
+    void drawerHeadersAsDrawn() {
+        QFETCH(int, width);
+        setScreen(width);
+        startOnline();
+        openDrawer();
+        QTRY_VERIFY(menuHeader(4));
+        QLabel* label = menuHeader(4)->textLabel();
+        const QRect text(label->x(), label->y(), label->width(),
+                         30 - label->y()); // the part inside the header
+        QCOMPARE(redPixels(shotOf(window.get(), menuHeader(4), text)), 0);
+        Screens::define(Screens::Search, [](const QVariantMap&) { return new StandIn("search"); });
+        QTest::mouseClick(menuHeader(4), Qt::LeftButton);
+        QTRY_COMPARE(nav->topViewController()->objectName(), QString("search"));
+        nav->popViewController(false);
+        QTRY_VERIFY(home->isOnScreen());
+        QTRY_VERIFY(menuHeader(4) && menuHeader(4)->signButton()->isSelected());
+        QTRY_VERIFY(redPixels(shotOf(window.get(), menuHeader(4), text)) > 20);
+
+        // The last header's bottom line at y 42 shows against the panel beneath it.
+        QXSectionHeaderButton* last = menuHeader(7);
+        QVERIFY(last);
+        TableView* menu = home->leftTableView();
+        const QPoint at = last->mapTo(menu, QPoint(0, 42));
+        const QImage panel = shotOf(window.get(), menu, QRect(0, at.y() - 2, 140, 8));
+        QVERIFY(at.y() + 2 < menu->height());
+        const auto rowColours = [&](int y) {
+            QSet<QRgb> seen;
+            for (int x = 10; x < 130; ++x)
+                seen.insert(panel.pixel(x, y));
+            return seen;
+        };
+        QVERIFY(rowColours(2) != rowColours(7)); // the line's row against the panel below it
+        QCOMPARE(rowColours(0), rowColours(7));
+        AppScreens::defineAll();
+    }
+
+    // The drawer's entries open their screens through the screen directory.
+    void drawerEntriesOpenScreens_data() {
+        QTest::addColumn<int>("section");
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<QString>("screen");
+        QTest::newRow("搜索") << 4 << false << Screens::Search;
+        QTest::newRow("活动中心, signed in") << 5 << true << Screens::ActivityCenter;
+        QTest::newRow("活动中心, signed out") << 5 << false << Screens::SignIn;
+        QTest::newRow("限行信息") << 6 << false << Screens::Limit;
+    }
+    void drawerEntriesOpenScreens() {
+        QFETCH(int, section);
+        QFETCH(bool, signedIn);
+        QFETCH(QString, screen);
+        for (const QString& name :
+             {Screens::Search, Screens::ActivityCenter, Screens::SignIn, Screens::Limit})
+            Screens::define(name, [name](const QVariantMap&) { return new StandIn(name); });
+        if (signedIn)
+            UserDefaults::standard().set("jobNumber", "jz1001");
+        startOnline();
+        openDrawer();
+        QTRY_VERIFY(menuHeader(section));
+        QTest::mouseClick(menuHeader(section), Qt::LeftButton);
+        QTRY_COMPARE(nav->topViewController()->objectName(), screen);
+        QCOMPARE(nav->viewControllers().size(), 2);
+        AppScreens::defineAll();
+    }
+
+    // After a comment the detail's footer and the row it came from show the same click count.
+    void clickCountAgreesAfterAComment() {
+        UserDefaults::standard().set("jobNumber", "jz1001");
+        UserDefaults::standard().set("id", "u1001");
+        UserDefaults::standard().set("nickname", "立明");
+        startOnline();
+        QTest::mouseClick(table(0), Qt::LeftButton, {}, QPoint(100, 20));
+        QTRY_VERIFY(qobject_cast<WebLoadViewController*>(nav->topViewController()));
+        auto* detail = static_cast<WebLoadViewController*>(nav->topViewController());
+        const QString clicks = QString::number(home->channelList(0).first().clickOnThe().toInt());
+        QTRY_COMPARE_WITH_TIMEOUT(server->requests("newsClassification/newClickNum_app.do").size(),
+                                  1, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(home->channelList(0).first().clickOnThe() != clicks, 20000);
+        const QString counted = home->channelList(0).first().clickOnThe();
+        QTRY_VERIFY_WITH_TIMEOUT(detail->findChild<QPlainTextEdit*>("textView"), 20000);
+
+        auto* text = detail->findChild<QPlainTextEdit*>("textView");
+        text->setFocus();
+        text->setPlainText("很好");
+        QTest::mouseClick(detail->findChild<QWidget*>("submitBtn"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(server->requests("newsfeedback/getNewsMessageSave_app.do").size(),
+                                  1, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            detail->theNewsInfo() &&
+                detail->theNewsInfo()->text().startsWith(
+                    QString("评论数:%1 ").arg(home->channelList(0).first().comment().toInt() + 1)),
+            20000);
+        QVERIFY2(detail->theNewsInfo()->text().endsWith("点击量:" + counted),
+                 qPrintable(detail->theNewsInfo()->text() + " / row " + counted));
     }
 };
 

@@ -1,6 +1,7 @@
 #include "MiniServer.h"
 #include "platform/screens/AppEvents.h"
 #include "platform/services/Config.h"
+#include "platform/services/SystemBrowser.h"
 #include "platform/services/WeiboClient.h"
 #include "support/TestEnv.h"
 
@@ -93,6 +94,26 @@ private slots:
         QCOMPARE(r.accessToken, token);
         QVERIFY(!r.userInfo.contains("access_token"));
         QCOMPARE(r.userInfo.value("uid").toString(), uid);
+    }
+
+    void authorisationCarriesItsStateThereAndBack() {
+        QVERIFY(WeiboClient::registerApp("1000000001"));
+        QList<QUrl> opened;
+        SystemBrowser::setHandler([&](const QUrl& url) { opened << url; });
+        const QUrl sent = WeiboClient::sendAuthorizeRequest("st+/1");
+        SystemBrowser::setHandler({});
+        QCOMPARE(opened, QList<QUrl>{sent});
+        const QUrlQuery q(sent);
+        QCOMPARE(q.queryItemValue("state", QUrl::FullyDecoded), QString("st+/1"));
+        QCOMPARE(q.queryItemValue("client_id"), QString("1000000001"));
+        QCOMPARE(q.queryItemValue("redirect_uri", QUrl::FullyDecoded),
+                 Config::instance().string("sinaweibo/redirectUri"));
+
+        Recorder d;
+        QVERIFY(WeiboClient::handleOpenURL(
+            QUrl("wb1000000001://response?uid=1&access_token=t&state=st%2B%2F1"), &d));
+        QCOMPARE(d.responses.first().state, QString("st+/1"));
+        QVERIFY(!d.responses.first().userInfo.contains("state"));
     }
 
     void debugLogsNeverHoldTheToken() {

@@ -1,0 +1,153 @@
+// Traffic restrictions by region and the recommended applications.
+#include "devserver/Action.h"
+#include "devserver/Envelope.h"
+#include "devserver/SamplePictures.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+
+namespace {
+
+const char* const kWeekdays[] = {"星期一", "星期二", "星期三", "星期四",
+                                 "星期五", "星期六", "星期日"};
+// Plate endings kept off the roads on weekdays, Monday first; each region starts the rotation at
+// its own place.
+const char* const kEndings[] = {"1和6", "2和7", "3和8", "4和9", "5和0"};
+
+// The restriction text of one region on one day.
+QString restriction(const Database::Row& region, const QDate& day) {
+    const int weekday = day.dayOfWeek(); // 1 = Monday
+    const QString title = region.value("title").toString();
+    QString text =
+        QStringLiteral("%1 %2\n").arg(day.toString("yyyy-MM-dd"), kWeekdays[weekday - 1]);
+    if (weekday > 5)
+        return text + QStringLiteral("%1今日不限行。").arg(title);
+    const int shift = region.value("shift").toInt();
+    text += QStringLiteral("%1限行尾号：%2\n").arg(title, kEndings[(weekday - 1 + shift) % 5]);
+    text += QStringLiteral("限行时间：%1\n").arg(region.value("hours").toString());
+    text += QStringLiteral("限行区域：%1").arg(region.value("area").toString());
+    return text;
+}
+
+QJsonObject appJson(const Database::Row& row, const QString& base) {
+    QJsonObject app;
+    for (const char* key : {"id", "name", "photo", "introduction", "version", "clickNum",
+                            "isRelease", "args1", "args2", "args3", "args4", "args5", "pager"})
+        app.insert(key, row.value(key).toString());
+    app.insert("address", row.value("address").toString().replace("{base}", base));
+    return app;
+}
+
+} // namespace
+
+bool setupLimitActions(ServerContext& c) {
+    if (!c.db.execScript(R"(
+        CREATE TABLE IF NOT EXISTS limit_region (id INTEGER PRIMARY KEY, title TEXT NOT NULL,
+            shift INTEGER NOT NULL, hours TEXT NOT NULL, area TEXT NOT NULL);
+        CREATE TABLE IF NOT EXISTS app (id INTEGER PRIMARY KEY, name TEXT NOT NULL, photo TEXT,
+            address TEXT, introduction TEXT, version TEXT, clickNum INTEGER NOT NULL DEFAULT 0,
+            isRelease TEXT, args1 TEXT, args2 TEXT, args3 TEXT, args4 TEXT, args5 TEXT,
+            pager TEXT);
+    )"))
+        return false;
+    if (c.db.scalar("SELECT COUNT(*) FROM limit_region").toInt() == 0) {
+        const struct {
+            const char* title;
+            int shift;
+            const char* hours;
+            const char* area;
+        } regions[] = {
+            {"北京市", 0, "7:00-20:00", "五环路以内道路（不含五环路），外地车辆另按进京规定执行。"},
+            {"天津市", 2, "7:00-19:00", "外环线以内道路（不含外环线）。"},
+            {"杭州市", 3, "7:00-9:00，16:30-18:30",
+             "绕城高速合围区域内的道路，以及西湖风景名胜区各出入口道路。"},
+            {"成都市", 4, "7:30-20:00", "绕城高速（不含）以内的所有道路。"},
+            {"兰州市", 1, "7:00-20:00", "主城区主干道。"},
+        };
+        for (const auto& r : regions)
+            if (!c.db.exec(
+                    "INSERT INTO limit_region (title, shift, hours, area) VALUES (?, ?, ?, ?)",
+                    {r.title, r.shift, r.hours, r.area}))
+                return false;
+    }
+    if (c.db.scalar("SELECT COUNT(*) FROM app").toInt() == 0) {
+        const struct {
+            const char* name;
+            const char* introduction;
+            const char* version;
+        } apps[] = {
+            {"岚峰汽车报",
+             "集团新闻、经销商动态与活动中心，随时随地阅读。支持离线下载、夜间模式与字体大小调节。",
+             "1.0"},
+            {"岚峰车主", "车主服务：预约保养、道路救援、违章查询与积分商城。", "2.3"},
+            {"岚峰经销商", "经销商日常工作：库存、订单、试驾预约与客户回访。", "1.8"},
+            {"岚峰学堂", "员工培训课程、考试与证书，碎片时间学习产品知识。", "3.1"},
+            {"岚峰出行", "分时租车与长租服务，一键找车、开锁与还车。", "1.2"},
+        };
+        int i = 0;
+        for (const auto& a : apps) {
+            ++i;
+            const QString photo = QStringLiteral("/upload/app/app%1.png").arg(i);
+            if (!SamplePictures::draw(c.filesDir, photo, {180, 180}, 20 + i))
+                return false;
+            const QString page = QStringLiteral("/download/app%1.html").arg(i);
+            QDir().mkpath(c.filesDir + "/download");
+            QFile html(c.filesDir + page);
+            if (html.open(QIODevice::WriteOnly))
+                html.write(QStringLiteral("<!doctype html><meta charset=utf-8><title>%1</title>"
+                                          "<h1>%1</h1><p>%2</p>")
+                               .arg(a.name, a.introduction)
+                               .toUtf8());
+            if (!c.db.exec("INSERT INTO app (name, photo, address, introduction, version, "
+                           "clickNum, isRelease) VALUES (?, ?, ?, ?, ?, 0, '1')",
+                           {a.name, photo, "{base}" + page, a.introduction, a.version}))
+                return false;
+        }
+    }
+    return true;
+}
+
+void registerLimitActions(ActionRegistry& r) {
+    r.add("limitLine/getLimitLineTitle_app.do", [](const ActionRequest&, ServerContext& c) {
+        QJsonArray titles;
+        for (const Database::Row& row :
+             c.db.query("SELECT id, title FROM limit_region ORDER BY id"))
+            titles.append(QJsonObject{{"id", row.value("id").toString()},
+                                      {"title", row.value("title").toString()}});
+        return Envelope::ok(titles);
+    });
+
+    r.add("limitLine/limitLineNum_app.do", [](const ActionRequest& req, ServerContext& c) {
+        const QDate day = QDate::fromString(req.field("todayTime"), "yyyy-MM-dd");
+        if (!day.isValid())
+            return Envelope::fail("日期格式有误");
+        const std::vector<Database::Row> rows =
+            c.db.query("SELECT * FROM limit_region WHERE title = ?", {req.field("title")});
+        if (rows.empty())
+            return Envelope::fail("暂无该地区限行信息");
+        return Envelope::ok(
+            QJsonArray{QJsonObject{{"title", rows.front().value("title").toString()},
+                                   {"content", restriction(rows.front(), day)}}});
+    });
+
+    r.add("appManager/list_app.do", [](const ActionRequest&, ServerContext& c) {
+        QJsonArray apps;
+        for (const Database::Row& row :
+             c.db.query("SELECT * FROM app WHERE isRelease = '1' ORDER BY id"))
+            apps.append(appJson(row, c.base));
+        return Envelope::ok(apps);
+    });
+
+    r.add("appManager/getDetail_app.do", [](const ActionRequest& req, ServerContext& c) {
+        const QString id = req.field("id");
+        const std::vector<Database::Row> rows = c.db.query("SELECT * FROM app WHERE id = ?", {id});
+        if (id.isEmpty() || rows.empty())
+            return Envelope::fail("应用不存在");
+        c.db.exec("UPDATE app SET clickNum = clickNum + 1 WHERE id = ?", {id});
+        QJsonObject app = appJson(rows.front(), c.base);
+        app.insert("clickNum", QString::number(rows.front().value("clickNum").toInt() + 1));
+        return Envelope::ok(app);
+    });
+}

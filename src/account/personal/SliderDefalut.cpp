@@ -1,0 +1,6 @@
+#include "account/personal/SliderDefalut.h"
+
+SliderDefalut& SliderDefalut::defalultSliderValue() {
+    static SliderDefalut instance;
+    return instance;
+}

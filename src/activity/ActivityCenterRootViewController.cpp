@@ -1,0 +1,15 @@
+#include "activity/ActivityCenterRootViewController.h"
+
+#include "platform/screens/NavigationController.h"
+
+ActivityCenterRootViewController::ActivityCenterRootViewController(QWidget* parent)
+    : QXBaseViewController(parent) {}
+
+void ActivityCenterRootViewController::viewDidLoad() {
+    QXBaseViewController::viewDidLoad();
+    createTitle(m_navTitle);
+    if (NavigationController* nav = navigationController())
+        nav->setNavigationBarHidden(true);
+    createLeftButtonWithImage(QStringLiteral("P3-1-1答题成功-2_03"),
+                              [this] { leftNavItemClick(); });
+}

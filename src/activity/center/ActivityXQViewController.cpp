@@ -1,0 +1,167 @@
+#include "activity/center/ActivityXQViewController.h"
+
+#include "activity/quiz/AnswerQuestionViewController.h"
+#include "core/net/Reply.h"
+#include "core/net/RequestInfoFromUrl.h"
+#include "core/net/ServerAddress.h"
+#include "core/store/SettingsKeys.h"
+#include "core/ui/UIFactory.h"
+#include "core/ui/WaitVC.h"
+#include "platform/WebView.h"
+#include "platform/screens/Device.h"
+#include "platform/screens/NavigationController.h"
+#include "platform/services/Bundle.h"
+#include "platform/services/Log.h"
+#include "platform/services/UserDefaults.h"
+#include "platform/services/WebImageLoader.h"
+#include "platform/views/Button.h"
+#include "platform/views/Fonts.h"
+#include "platform/views/ImageView.h"
+
+#include <QLabel>
+#include <utility>
+
+namespace {
+// Fields listed in order; the list ends at the first one without a value, as a list built
+// from values-then-keys does.
+QVariantMap fieldsUpToMissing(std::initializer_list<std::pair<QString, QString>> fields) {
+    QVariantMap out;
+    for (const auto& [key, value] : fields) {
+        if (value.isNull())
+            break;
+        out.insert(key, value);
+    }
+    return out;
+}
+} // namespace
+
+ActivityXQViewController::ActivityXQViewController(QWidget* parent)
+    : ActivityCenterRootViewController(parent) {}
+
+void ActivityXQViewController::viewDidLoad() {
+    ActivityCenterRootViewController::viewDidLoad();
+    createTitle(QStringLiteral("活动描述"));
+    requestInfo();
+    initUIview();
+}
+
+void ActivityXQViewController::initUIview() {
+    const double w = Device::screenSize().width();
+    auto* spacer = new ImageView(this);
+    spacer->setGeometry(QRectF(0, 64, w, 2).toRect());
+    spacer->show();
+
+    m_imagev = new ImageView(this);
+    m_imagev->setObjectName(QStringLiteral("activityPicture"));
+    m_imagev->setGeometry(QRectF(0, 66, w, 170).toRect());
+    m_imagev->setPixmap(Bundle::image(QStringLiteral("l-33")));
+    m_imagev->show();
+
+    m_titleLabel = UIFactory::createLabelWithFrame(QRectF(10, 236, w - 20, 30), QString(),
+                                                   Qt::black, Fonts::system(18), 0);
+    m_titleLabel->setObjectName(QStringLiteral("activityTitle"));
+    m_titleLabel->setParent(this);
+    m_titleLabel->show();
+
+    m_web = new WebView(this);
+    m_web->setObjectName(QStringLiteral("activityContent"));
+    // Server HTML needs no script here.
+    m_web->setJavaScriptEnabled(false);
+    m_web->setGeometry(QRectF(0, 266, w, 170).toRect());
+    m_web->setOpaque(false);
+    changeBgColorWithView(m_web);
+    m_web->show();
+
+    Button* go = UIFactory::createButtonWithFrame(
+        QRectF((w - 237) / 2, 436, 237, 31), QStringLiteral("去答题"), QStringLiteral("圆角矩形-1"),
+        this, [this] { btnclick(); });
+    go->setObjectName(QStringLiteral("answerButton"));
+    go->setTitleColor(Qt::white);
+    go->setParent(this);
+    go->show();
+}
+
+void ActivityXQViewController::requestInfo() {
+    QPointer<ActivityXQViewController> self(this);
+    RequestInfoFromUrl::sharedInstance().requestInfoOfDictionary(
+        {{QStringLiteral("id"), m_activityId}}, QStringLiteral("activity/getActityContent_app.do"),
+        [self](const QVariant& reply) {
+            if (self && Reply::isSuccess(reply))
+                self->fill(Reply::object(reply, QStringLiteral("data")));
+        },
+        {}, this);
+}
+
+void ActivityXQViewController::fill(const QVariantMap& data) {
+    m_diction = data;
+    m_toShareUrlString = ServerAddress::resourceUrl(Reply::text(data, QStringLiteral("images")));
+    if (m_imagev)
+        WebImageLoader::sharedInstance().setImage(m_imagev, QUrl(m_toShareUrlString),
+                                                  Bundle::image(QStringLiteral("l-33")));
+    if (m_web)
+        m_web->loadHTMLString(Reply::text(data, QStringLiteral("activity_content")));
+    m_nextString = Reply::text(data, QStringLiteral("args_1"));
+    if (m_titleLabel)
+        m_titleLabel->setText(Reply::text(data, QStringLiteral("activity_name")));
+    m_questionName = Reply::text(data, QStringLiteral("aid"));
+    m_activityCount = Reply::text(data, QStringLiteral("partake_by_count"));
+    m_isShow = Reply::text(data, QStringLiteral("is_show"));
+    m_prizeName = Reply::text(data, QStringLiteral("prize_name"));
+    m_args3 = Reply::text(data, QStringLiteral("args_3"));
+    m_args4 = Reply::text(data, QStringLiteral("args_4"));
+    m_args5 = Reply::text(data, QStringLiteral("args_5"));
+}
+
+void ActivityXQViewController::btnclick() {
+    requestInfoActivityCounts();
+    getActivityNum();
+}
+
+void ActivityXQViewController::requestInfoActivityCounts() {
+    const QVariantMap fields = fieldsUpToMissing(
+        {{QStringLiteral("memberNo"), UserDefaults::standard().string(Keys::JobNumber)},
+         {QStringLiteral("aid"), m_questionName},
+         {QStringLiteral("activityCount"), m_activityCount}});
+    QPointer<ActivityXQViewController> self(this);
+    RequestInfoFromUrl::sharedInstance().requestInfoOfDictionary(
+        fields, QStringLiteral("visit/getActivity_cheacked_count.do"),
+        [self](const QVariant& reply) {
+            if (!self)
+                return;
+            const std::optional<int> status = Reply::status(reply);
+            if (!status)
+                return; // no reply to read: as a failed connection, nothing
+            if (*status == 0)
+                self->pushQuiz();
+            else
+                WaitVC::showWaitViewWithMessage(Reply::message(reply));
+        },
+        {}, this);
+}
+
+void ActivityXQViewController::getActivityNum() {
+    const QVariantMap fields = fieldsUpToMissing(
+        {{QStringLiteral("aid"), m_questionName},
+         {QStringLiteral("memberNo"), UserDefaults::standard().string(Keys::JobNumber)}});
+    RequestInfoFromUrl::sharedInstance().requestInfoOfDictionary(
+        fields, QStringLiteral("visit/updateVisitCount.do"),
+        [](const QVariant&) { qCDebug(lcDiag) << "visit count sent"; }, {}, this);
+}
+
+void ActivityXQViewController::pushQuiz() {
+    auto* quiz = new AnswerQuestionViewController;
+    quiz->activityname = m_questionName;
+    quiz->name = Reply::text(m_diction, QStringLiteral("activity_name"));
+    quiz->is_show = m_isShow;
+    quiz->prize_name = m_prizeName;
+    quiz->args_3 = m_args3;
+    quiz->args_4 = m_args4;
+    quiz->args_5 = m_args5;
+    quiz->shareUrl = m_toShareUrlString;
+    quiz->isAllowToShare = Reply::text(m_diction, QStringLiteral("activity_share"));
+    quiz->nextString = m_nextString;
+    if (NavigationController* nav = navigationController())
+        nav->pushViewController(quiz, true);
+    else
+        delete quiz;
+}

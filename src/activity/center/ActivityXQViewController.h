@@ -1,0 +1,53 @@
+#pragma once
+
+#include "activity/ActivityCenterRootViewController.h"
+
+#include <QPointer>
+#include <QVariantMap>
+
+#include "platform/WebView.h"
+#include "platform/views/ImageView.h"
+#include <QLabel>
+
+// The page of one activity: its picture, name and description, and "去答题", which checks
+// that the member may take part and opens the quiz.
+class ActivityXQViewController : public ActivityCenterRootViewController {
+    Q_OBJECT
+public:
+    explicit ActivityXQViewController(QWidget* parent = nullptr);
+
+    QString activityId() const { return m_activityId; }
+    void setActivityId(const QString& id) { m_activityId = id; }
+
+    QVariantMap diction() const { return m_diction; }
+    QString toShareUrlString() const { return m_toShareUrlString; }
+    QString nextString() const { return m_nextString; }
+
+    void requestInfo();
+    void btnclick();
+
+protected:
+    void viewDidLoad() override;
+
+private:
+    void initUIview();
+    void fill(const QVariantMap& data);
+    void requestInfoActivityCounts();
+    void getActivityNum();
+    void pushQuiz();
+
+    QString m_activityId;
+    QVariantMap m_diction;
+    QPointer<ImageView> m_imagev;
+    QPointer<QLabel> m_titleLabel;
+    QPointer<WebView> m_web;
+    QString m_questionName;
+    QString m_activityCount;
+    QString m_isShow;
+    QString m_prizeName;
+    QString m_args3;
+    QString m_args4;
+    QString m_args5;
+    QString m_toShareUrlString;
+    QString m_nextString;
+};

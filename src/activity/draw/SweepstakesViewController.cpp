@@ -1,0 +1,304 @@
+#include "activity/draw/SweepstakesViewController.h"
+
+#include "activity/draw/ShowUIVIEW.h"
+#include "activity/draw/VTScratchCardView.h"
+#include "core/net/Reply.h"
+#include "core/net/RequestInfoFromUrl.h"
+#include "core/net/ServerAddress.h"
+#include "core/store/SettingsKeys.h"
+#include "core/ui/UIFactory.h"
+#include "core/ui/WaitVC.h"
+#include "platform/WebView.h"
+#include "platform/screens/Device.h"
+#include "platform/screens/NavigationController.h"
+#include "platform/services/Analytics.h"
+#include "platform/services/Bundle.h"
+#include "platform/services/Log.h"
+#include "platform/services/UserDefaults.h"
+#include "platform/services/WebImageLoader.h"
+#include "platform/views/Button.h"
+#include "platform/views/Fonts.h"
+#include "platform/views/ImageView.h"
+#include "platform/views/RotatingImageView.h"
+#include "platform/views/ViewSnapshot.h"
+
+#include <QLabel>
+#include <QTimer>
+
+namespace {
+// Attributes without a value are left out.
+QVariantMap present(std::initializer_list<std::pair<QString, QString>> entries) {
+    QVariantMap out;
+    for (const auto& [key, value] : entries)
+        if (!value.isNull())
+            out.insert(key, value);
+    return out;
+}
+} // namespace
+
+SweepstakesViewController::SweepstakesViewController(QWidget* parent)
+    : ActivityCenterRootViewController(parent) {}
+
+SweepstakesViewController::~SweepstakesViewController() {
+    if (m_showview)
+        m_showview->cancelAction();
+}
+
+void SweepstakesViewController::viewDidLoad() {
+    ActivityCenterRootViewController::viewDidLoad();
+    m_isAllowToshare = false;
+    m_count = 1;
+    if (turntableBlock)
+        turntableBlock();
+}
+
+Button* SweepstakesViewController::makeShareButton(double y) {
+    const double w = Device::screenSize().width();
+    Button* share = UIFactory::createButtonWithFrame(
+        QRectF((w - 281) / 2, y, 281, 37), QStringLiteral("去分享"), QStringLiteral("开始抽奖"),
+        this, [this] { btnclick(kShareTag); });
+    share->setObjectName(QStringLiteral("shareButton"));
+    share->setTitleColor(Qt::white);
+    share->setBackgroundColor(QColor(255, 140, 0));
+    share->setParent(this);
+    share->setVisible(isAllToshare == QLatin1String("1"));
+    return share;
+}
+
+void SweepstakesViewController::theTurntableSweepstakes(const QString& title) {
+    createTitle(title);
+    const QSizeF screen = Device::screenSize();
+    const double w = screen.width();
+    auto* background = UIFactory::createImageViewWithFrame(QRectF(0, 64, w, screen.height()),
+                                                           QStringLiteral("抽奖背景"));
+    background->setParent(this);
+    background->show();
+
+    m_imageview = new RotatingImageView(this);
+    m_imageview->setObjectName(QStringLiteral("wheel"));
+    m_imageview->setGeometry(0, 64, 320, 320);
+    WebImageLoader::sharedInstance().setImage(m_imageview,
+                                              QUrl(ServerAddress::resourceUrl(args_5)));
+    m_imageview->show();
+
+    auto* pointer = UIFactory::createImageViewWithFrame(QRectF(132, 168, 56, 112),
+                                                        QStringLiteral("大转盘指针"));
+    pointer->setObjectName(QStringLiteral("wheelPointer"));
+    pointer->setParent(this);
+    pointer->show();
+
+    m_beginBtn = UIFactory::createButtonWithFrame(
+        QRectF((w - 281) / 2, 394, 281, 37), QStringLiteral("开始抽奖"), QStringLiteral("开始抽奖"),
+        this, [this] { btnclick(kBeginTag); });
+    m_beginBtn->setObjectName(QStringLiteral("beginButton"));
+    m_beginBtn->setTitleColor(Qt::white);
+    m_beginBtn->setParent(this);
+    m_beginBtn->show();
+
+    makeShareButton(441);
+}
+
+void SweepstakesViewController::theHangAwardSweepstakes(const QString& title) {
+    createTitle(title);
+    requestInfo();
+    const QSizeF screen = Device::screenSize();
+    const double w = screen.width();
+    const double cardBottom = 64 + 168.5;
+    auto* background = UIFactory::createImageViewWithFrame(QRectF(0, 64, w, 168.5),
+                                                           QStringLiteral("快来刮奖啊！"));
+    background->setParent(this);
+    background->show();
+
+    scratchCardView = new VTScratchCardView(QRect(88, 191, 218, 32), this);
+    QPointer<SweepstakesViewController> self(this);
+    scratchCardView->completion = [self](const QVariant& info) {
+        if (self && info.toString() == QLatin1String("open"))
+            self->m_isAllowToshare = true;
+    };
+    scratchCardView->show();
+
+    m_prizeLabel = new QLabel(this);
+    m_prizeLabel->hide();
+    m_prizeLabel->resize(200, 32);
+    m_prizeLabel->setAlignment(Qt::AlignCenter);
+    m_prizeLabel->setAutoFillBackground(true);
+    QPalette white = m_prizeLabel->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    white.setColor(QPalette::WindowText, Qt::black);
+    m_prizeLabel->setPalette(white);
+    m_prizeLabel->setFont(Fonts::system(14));
+
+    makeShareButton(cardBottom + 10);
+    const bool shareShown = isAllToshare == QLatin1String("1");
+    const double labelY = shareShown ? cardBottom + 10 + 37 + 10 : cardBottom;
+    QLabel* note = UIFactory::createLabelWithFrame(
+        QRectF(0, labelY, w, 20), QStringLiteral("中奖说明:"), Qt::black, Fonts::boldSystem(17), 0);
+    note->setParent(this);
+    note->show();
+
+    const double b = shareShown ? cardBottom + 10 + 37 : cardBottom;
+    m_web = new WebView(this);
+    m_web->setObjectName(QStringLiteral("prizeDescription"));
+    // Server HTML needs no script here.
+    m_web->setJavaScriptEnabled(false);
+    m_web->setOpaque(false);
+    m_web->setAutoFillBackground(true);
+    QPalette p = m_web->palette();
+    p.setColor(QPalette::Window, Qt::white);
+    m_web->setPalette(p);
+    m_web->setGeometry(QRectF(0, labelY + 20, w, screen.height() - b - 10).toRect());
+    m_web->loadHTMLString(nextString);
+    m_web->show();
+}
+
+void SweepstakesViewController::requestInfo() {
+    const QVariantMap fields =
+        present({{QStringLiteral("activity_name"), activeName},
+                 {QStringLiteral("jobNumber"), UserDefaults::standard().string(Keys::JobNumber)}});
+    QPointer<SweepstakesViewController> self(this);
+    const QString jobNumber = fields.value(QStringLiteral("jobNumber")).toString();
+    RequestInfoFromUrl::sharedInstance().requestInfoOfDictionary(
+        fields, QStringLiteral("prize/getDraw.do"),
+        [self, jobNumber](const QVariant& reply) {
+            if (!self)
+                return;
+            // Nothing to read is a failed connection: the draw is not spent.
+            if (!Reply::status(reply))
+                return;
+            self->drawReplied(reply, jobNumber);
+        },
+        {}, this);
+}
+
+void SweepstakesViewController::drawReplied(const QVariant& reply, const QString& jobNumber) {
+    --m_count;
+    const int status = *Reply::status(reply);
+    if (status == 0 || status == -1 || status == 1) {
+        m_msg = Reply::message(reply);
+        const QVariant data = reply.toMap().value(QStringLiteral("data"));
+        const QVariantMap prize = Reply::object(reply, QStringLiteral("data"));
+        // "data" is the prize as text or a record holding it; anything else is no prize.
+        if (data.metaType().id() == QMetaType::QVariantMap)
+            m_data = Reply::text(prize, QStringLiteral("prize_name"));
+        else if (data.metaType().id() == QMetaType::QString)
+            m_data = data.toString();
+        else
+            m_data = Reply::text(data);
+        if (status == 1) {
+            Analytics::event(QStringLiteral("Prize_Have"),
+                             present({{QStringLiteral("工号"), jobNumber},
+                                      {QStringLiteral("活动名称"), activeName},
+                                      {QStringLiteral("活动类型"), activeType},
+                                      {QStringLiteral("奖品名称"), m_data},
+                                      {QStringLiteral("活动时间"),
+                                       Reply::text(prize, QStringLiteral("args_1"))}}));
+        }
+    } else {
+        WaitVC::showWaitViewWithMessage(QStringLiteral("请稍后再试"));
+    }
+    if (scratchCardView && m_prizeLabel) {
+        m_prizeLabel->setText(!m_data.isEmpty() ? QStringLiteral("恭喜您,中奖了(%1)").arg(m_data)
+                                                : QStringLiteral("谢谢参与"));
+        m_prizeImage = QPixmap::fromImage(imageWithUIView(m_prizeLabel));
+        scratchCardView->setImage(m_prizeImage);
+    }
+}
+
+QImage SweepstakesViewController::imageWithUIView(QWidget* view) {
+    return ViewSnapshot::imageWithView(view);
+}
+
+void SweepstakesViewController::btnclick(int tag) {
+    if (tag == kBeginTag) {
+        if (m_count > 0) {
+            transf();
+            requestInfo();
+        } else {
+            WaitVC::showWaitViewWithMessage(QStringLiteral("没有抽奖次数了!"));
+        }
+    } else if (tag == kShareTag) {
+        if (!m_isAllowToshare) {
+            WaitVC::showWaitViewWithMessage(QStringLiteral("您还没有抽奖,请先去抽奖吧"));
+            return;
+        }
+        const QString text =
+            !m_data.isEmpty()
+                ? QStringLiteral("在%1活动中,我获得了%2").arg(activeName, m_data)
+                : QStringLiteral("我参加了%1活动,很好玩,你也赶快来参加吧").arg(activeName);
+        qCDebug(lcDiag).noquote() << toShareUrl;
+        RequestInfoFromUrl::sharedInstance().onMultiShareButtonClicked(
+            QLatin1String(RequestInfoFromUrl::kActivityShareType),
+            present({{QStringLiteral("url"), toShareUrl},
+                     {QStringLiteral("coment"), text},
+                     {QStringLiteral("title"), activeName}}));
+        Analytics::event(
+            QStringLiteral("Active_Share"),
+            present({{QStringLiteral("工号"), UserDefaults::standard().string(Keys::JobNumber)},
+                     {QStringLiteral("活动名称"), activeName},
+                     {QStringLiteral("活动类型"), activeType}}));
+    }
+}
+
+void SweepstakesViewController::transf() {
+    if (!m_imageview)
+        return;
+    QPointer<SweepstakesViewController> self(this);
+    m_imageview->spin(kSpinRadians, kSpinMs, QEasingCurve::InOutQuad, [self](bool finished) {
+        if (self)
+            self->animationDidStop(finished);
+    });
+}
+
+void SweepstakesViewController::animationDidStop(bool) {
+    const double w = Device::screenSize().width();
+    const double h = Device::screenSize().height();
+    if (m_showview)
+        m_showview->cancelAction();
+    m_showview = new ShowUIVIEW(QRectF((w - 221) / 2, 170, 221, 121).toRect(), QString(), [] {});
+    if (!m_data.isEmpty()) {
+        m_showview->refreshInfo(m_msg, m_data);
+    } else if (!m_msg.isNull()) {
+        m_showview->refreshInfo(m_msg, QStringLiteral("很遗憾,你没有中奖!"));
+    } else {
+        m_showview->deleteLater();
+        m_showview = nullptr;
+        if (m_noWebLabel)
+            m_noWebLabel->deleteLater();
+        m_noWebLabel = UIFactory::createLabelWithFrame(
+            QRectF(20, h - 40, 280, 20), QStringLiteral("亲，断网喽！您还没抽到奖品呦!"), Qt::white,
+            Fonts::system(14), 1);
+        m_noWebLabel->setObjectName(QStringLiteral("noWebLabel"));
+        m_noWebLabel->setAutoFillBackground(true);
+        QPalette p = m_noWebLabel->palette();
+        p.setColor(QPalette::Window, Qt::black);
+        m_noWebLabel->setPalette(p);
+        m_noWebLabel->setParent(this);
+        m_noWebLabel->show();
+        QTimer::singleShot(2000, this, [this] { removeAction(); });
+        m_isAllowToshare = true;
+        return;
+    }
+    if (m_beginBtn) {
+        m_beginBtn->setText(QStringLiteral("抽奖结束"));
+        m_beginBtn->setEnabled(false);
+    }
+    m_showview->showInWindow();
+    m_isAllowToshare = true;
+}
+
+void SweepstakesViewController::removeAction() {
+    if (m_noWebLabel)
+        m_noWebLabel->deleteLater();
+}
+
+void SweepstakesViewController::touchesEnded(QPoint) {
+    if (m_showview)
+        m_showview->cancelAction();
+}
+
+void SweepstakesViewController::leftNavItemClick() {
+    if (m_showview)
+        m_showview->cancelAction();
+    if (NavigationController* nav = navigationController())
+        nav->popToViewController(1, true);
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "activity/ActivityCenterRootViewController.h"
+
+#include <QPixmap>
+#include <QPointer>
+#include <functional>
+
+#include "activity/draw/ShowUIVIEW.h"
+#include "activity/draw/VTScratchCardView.h"
+#include "platform/WebView.h"
+#include "platform/views/Button.h"
+#include "platform/views/RotatingImageView.h"
+#include <QLabel>
+
+// The lucky draw after a passed quiz, as a spinning wheel or as a scratch card; the prize
+// comes from the server, and once drawn the activity may be shared.
+class SweepstakesViewController : public ActivityCenterRootViewController {
+    Q_OBJECT
+public:
+    static constexpr int kBeginTag = -1;
+    static constexpr int kShareTag = -2;
+    static constexpr double kSpinRadians = 225.66371f;
+    static constexpr int kSpinMs = 2500;
+
+    explicit SweepstakesViewController(QWidget* parent = nullptr);
+    ~SweepstakesViewController() override;
+
+    // Set by the result screen before the push.
+    std::function<void()> turntableBlock;
+    QString activeName, activeType, toShareUrl, isAllToshare;
+    QString args_5, nextString, prize_name, args_3, args_4;
+
+    QPointer<VTScratchCardView> scratchCardView;
+
+    void theTurntableSweepstakes(const QString& title);
+    void theHangAwardSweepstakes(const QString& title);
+    void requestInfo();
+    void btnclick(int tag);
+    void leftNavItemClick() override;
+    void touchesEnded(QPoint pos) override;
+
+    qint64 count() const { return m_count; }
+    bool isAllowToshare() const { return m_isAllowToshare; }
+    QString msg() const { return m_msg; }
+    QString data() const { return m_data; }
+    QPixmap prizeImage() const { return m_prizeImage; }
+    ShowUIVIEW* showview() const { return m_showview; }
+
+protected:
+    void viewDidLoad() override;
+
+private:
+    Button* makeShareButton(double y);
+    void transf();
+    void animationDidStop(bool finished);
+    void drawReplied(const QVariant& reply, const QString& jobNumber);
+    void removeAction();
+    static QImage imageWithUIView(QWidget* view);
+
+    qint64 m_count = 1;
+    bool m_isAllowToshare = false;
+    QString m_msg;
+    QString m_data;
+    QPointer<RotatingImageView> m_imageview;
+    QPointer<Button> m_beginBtn;
+    QPointer<QLabel> m_prizeLabel;
+    QPixmap m_prizeImage;
+    QPointer<ShowUIVIEW> m_showview;
+    QPointer<QLabel> m_noWebLabel;
+    QPointer<WebView> m_web;
+};

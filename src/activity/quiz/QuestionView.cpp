@@ -1,0 +1,63 @@
+#include "activity/quiz/QuestionView.h"
+
+#include "activity/quiz/SelectedButton.h"
+#include "core/net/Reply.h"
+#include "platform/services/Log.h"
+#include "platform/views/Fonts.h"
+#include "platform/views/Tags.h"
+
+#include <QLabel>
+
+QuestionView::QuestionView(QWidget* parent) : QWidget(parent) {
+    initUI();
+}
+
+void QuestionView::initUI() {
+    const int w = parentWidget() ? parentWidget()->width() : 320;
+    m_titleName = new QLabel(this);
+    m_titleName->setObjectName(QStringLiteral("questionTitle"));
+    m_titleName->setGeometry(0, 0, w, 80);
+    m_titleName->setWordWrap(true);
+    m_titleName->setFont(Fonts::system(12));
+    static const char* const letters[] = {"A:", "B:", "C:", "D:"};
+    for (int i = 0; i < 4; ++i) {
+        auto* row = new SelectedButton(this);
+        row->setObjectName(QStringLiteral("option%1").arg(i));
+        row->setGeometry(0, 80 + 50 * i, w, 40);
+        row->setText(QString::fromLatin1(letters[i]));
+        row->setFont(Fonts::system(15));
+        Tags::setTag(row, i);
+        connect(row, &QAbstractButton::clicked, this, [this, row] { selectedButton(row); });
+        auto* label = new QLabel(row);
+        label->setGeometry(30, 0, w - 30, 35);
+        label->setFont(Fonts::system(12));
+        QPalette p = label->palette();
+        p.setColor(QPalette::WindowText, Qt::black);
+        label->setPalette(p);
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        Tags::setTag(label, kOptionLabelTag + i);
+    }
+}
+
+void QuestionView::updateTheinfo(const QVariantMap& question) {
+    qCDebug(lcDiag).noquote() << "-----" << question;
+    m_titleName->setText(Reply::text(question, QStringLiteral("subject_name")));
+    static const char* const keys[] = {"subject_answer_a", "subject_answer_b", "subject_answer_c",
+                                       "subject_answer_d"};
+    for (int i = 0; i < 4; ++i)
+        if (auto* label = qobject_cast<QLabel*>(Tags::viewWithTag(this, kOptionLabelTag + i)))
+            label->setText(Reply::text(question, QString::fromLatin1(keys[i])));
+}
+
+void QuestionView::clearSelection() {
+    if (m_btnSelected)
+        m_btnSelected->setSelected(false);
+}
+
+void QuestionView::selectedButton(SelectedButton* sender) {
+    clearSelection();
+    sender->setSelected(true);
+    m_btnSelected = sender;
+    if (m_block)
+        m_block(Tags::tag(sender));
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/views/Button.h"
+
+// One option row of a question: its letter on the left, a tick on the right that is filled
+// while the row is picked, a thin line above and below.
+class SelectedButton : public Button {
+    Q_OBJECT
+public:
+    explicit SelectedButton(QWidget* parent = nullptr);
+
+    QRect titleRectForContentRect(const QRect& contentRect) const;
+    QRect imageRectForContentRect(const QRect& contentRect) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QWidget* m_topLine;
+    QWidget* m_bottomLine;
+};

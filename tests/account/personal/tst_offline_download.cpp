@@ -1,0 +1,288 @@
+#include "account/personal/OfflineDownload.h"
+#include "account/personal/PersonalViewController.h"
+#include "account/personal/SliderDefalut.h"
+#include "app/AppScreens.h"
+#include "core/store/NewsModel.h"
+#include "core/store/OfflineImages.h"
+#include "core/store/SettingsKeys.h"
+#include "core/ui/ProgressWidgets.h"
+#include "core/ui/Screens.h"
+#include "core/ui/WaitVC.h"
+#include "platform/screens/NavigationController.h"
+#include "platform/screens/Window.h"
+#include "platform/services/KeyedArchive.h"
+#include "platform/services/Paths.h"
+#include "platform/services/UserDefaults.h"
+#include "platform/views/HudView.h"
+#include "platform/views/ProgressBar.h"
+#include "platform/views/Tags.h"
+#include "support/TestEnv.h"
+#include "support/TestServer.h"
+
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QtTest>
+#include <memory>
+
+namespace {
+QStringList toastTexts(QWidget* window) {
+    QStringList out;
+    for (HudView* hud : window->findChildren<HudView*>(Qt::FindDirectChildrenOnly))
+        if (Tags::tag(hud) == WaitVC::kHudTag)
+            out << hud->detailsLabelText();
+    return out;
+}
+
+QJsonObject item(const QString& id, const QString& body) {
+    return QJsonObject{
+        {"id", id}, {"title", "今日" + id}, {"args5", body}, {"theNewsContent", body}};
+}
+} // namespace
+
+class TestOfflineDownload : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<TestServer> server;
+    std::unique_ptr<Window> window;
+    std::unique_ptr<ProgressBar> bar;
+    std::unique_ptr<QLabel> label;
+    QPointer<NavigationController> nav;
+    QPointer<PersonalViewController> personal;
+
+    QString pic(int k) const { return server->base() + QString("/upload/news/body%1.png").arg(k); }
+
+    void scriptToday(const QJsonArray& items, int delayMs = 0) {
+        const QJsonObject reply{{"status", "0"}, {"msg", "ok"}, {"data", items}};
+        server->script({{"path", "newsClassification/getTodayNews_app.do"},
+                        {"body", QString::fromUtf8(QJsonDocument(reply).toJson())},
+                        {"delay_ms", delayMs}});
+    }
+
+    void open() {
+        window = std::make_unique<Window>();
+        auto* root = new QXBaseViewController;
+        nav = new NavigationController(root);
+        window->setRootViewController(nav);
+        window->show();
+        QVERIFY(Screens::push(root, Screens::Personal));
+        personal = qobject_cast<PersonalViewController*>(nav->topViewController());
+        QVERIFY(personal);
+        QTRY_VERIFY(personal->table());
+    }
+
+    void tapOffline() {
+        TableView* t = personal->table();
+        const int row = t->numberOfRowsInSection(0) - 1;
+        QTest::mouseClick(t, Qt::LeftButton, {}, t->rectForRowAtIndexPath({0, row}).center());
+    }
+
+    // Starts from the offline row and waits for the end.
+    bool runToEnd(QList<double>* progress = nullptr) {
+        QSignalSpy done(&OfflineDownload::sharedInstance(), &OfflineDownload::finished);
+        QSignalSpy steps(&OfflineDownload::sharedInstance(), &OfflineDownload::progressChanged);
+        tapOffline();
+        if (!done.wait(20000) && done.isEmpty())
+            return false;
+        if (progress)
+            for (const auto& s : steps)
+                progress->append(s.at(0).toDouble());
+        return done.at(0).at(0).toBool();
+    }
+
+    QStringList stored(const QString& id) {
+        QStringList out;
+        for (const QVariant& v : UserDefaults::standard().list(OfflineImages::settingsKey(id)))
+            out << v.toString();
+        return out;
+    }
+
+private slots:
+    void initTestCase() { AppScreens::defineAll(); }
+    void init() {
+        env = std::make_unique<TestEnv>();
+        server = std::make_unique<TestServer>();
+        bar = std::make_unique<ProgressBar>();
+        label = std::make_unique<QLabel>();
+        ProgressWidgets::setProvider([this] {
+            return ProgressWidgets::Widgets{bar.get(), label.get()};
+        });
+        UserDefaults::standard().set(Keys::JobNumber, "jz1001");
+        UserDefaults::standard().set(Keys::Id, "1");
+        UserDefaults::standard().set(Keys::MemberLevel, "2");
+    }
+    void cleanup() {
+        QTRY_VERIFY(!OfflineDownload::sharedInstance().isLoadingNews());
+        window.reset();
+        ProgressWidgets::setProvider({});
+        label.reset();
+        bar.reset();
+        server.reset();
+        env.reset();
+    }
+
+    void imageAddresses_data() {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QStringList>("addresses");
+        QTest::newRow("none") << "<p>text</p>" << QStringList();
+        QTest::newRow("quoted, any case")
+            << R"(<IMG class="x" SRC="http://h/a.jpg"><img src='http://h/b.png'/>)"
+            << QStringList{"http://h/a.jpg", "http://h/b.png"};
+        QTest::newRow("unquoted runs to a quote or >")
+            << "<img src=a.jpg width=100>" << QStringList{"a.jpg width=100"};
+        QTest::newRow("data-src first wins")
+            << R"(<img data-src="x.jpg" src="y.jpg">)" << QStringList{"x.jpg"};
+        QTest::newRow("duplicates kept")
+            << R"(<img src="u.png"><img src="u.png">)" << QStringList{"u.png", "u.png"};
+    }
+    void imageAddresses() {
+        QFETCH(QString, html);
+        QFETCH(QStringList, addresses);
+        QCOMPARE(OfflineDownload::getImageUrlArray(html), addresses);
+    }
+
+    // Three items with one picture each: growing lists, each picture once and in order, the
+    // progress 0, 1/3, 2/3, the end toast and the widgets hidden; the archive holds the list.
+    void downloadsListAndPictures() {
+        scriptToday({item("11", QString("<img src=\"%1\">").arg(pic(1))),
+                     item("12", QString("<img src=\"%1\">").arg(pic(2))),
+                     item("13", QString("<img src=\"%1\">").arg(pic(3)))});
+        open();
+        QList<double> progress;
+        QVERIFY(runToEnd(&progress));
+        QCOMPARE(progress, (QList<double>{0.0, 1.0 / 3, 2.0 / 3}));
+        QCOMPARE(stored("11"), QStringList{pic(1)});
+        QCOMPARE(stored("12"), (QStringList{pic(1), pic(2)}));
+        QCOMPARE(stored("13"), (QStringList{pic(1), pic(2), pic(3)}));
+        QStringList fetched;
+        for (const QJsonValue& r : server->requests())
+            if (r.toObject().value("path").toString().contains("/upload/news/body"))
+                fetched << r.toObject().value("path").toString().section('/', -1);
+        QCOMPARE(fetched, (QStringList{"body1.png", "body2.png", "body3.png"}));
+        for (int k = 1; k <= 3; ++k)
+            QCOMPARE(QImageReader(Paths::documentsFile(QString("body%1.png").arg(k))).format(),
+                     QByteArray("png"));
+        QTRY_VERIFY(toastTexts(window.get()).contains("离线新闻开始下载"));
+        QVERIFY(toastTexts(window.get()).contains("离线新闻加载完毕"));
+        QVERIFY(!bar->isVisible() && !label->isVisible());
+        QCOMPARE(SliderDefalut::defalultSliderValue().value(), 0.f);
+        const auto archived =
+            KeyedArchive::unarchiveObjectWithFile<NewsModel>(Paths::documentsFile("offlinepath"));
+        QVERIFY(archived);
+        QCOMPARE(archived->size(), 3);
+        QCOMPARE(archived->at(1).newsid(), QString("12"));
+        const QJsonObject sent = server->requests("newsClassification/getTodayNews_app.do")
+                                     .at(0)
+                                     .toObject()
+                                     .value("fields")
+                                     .toObject();
+        QCOMPARE(sent.value("memberLevel").toString(), QString("2"));
+    }
+
+    // Four pictures: the label reads 0％, 25％, 50％, 75％ while the bar shows.
+    void progressLabel() {
+        QStringList label4;
+        QString body;
+        for (int k = 1; k <= 4; ++k)
+            body += QString("<img src=\"%1\">").arg(pic(k));
+        scriptToday({item("21", body)});
+        open();
+        QSignalSpy steps(&OfflineDownload::sharedInstance(), &OfflineDownload::progressChanged);
+        connect(&OfflineDownload::sharedInstance(), &OfflineDownload::progressChanged, this,
+                [&] { label4 << label->text(); });
+        QVERIFY(runToEnd());
+        disconnect(&OfflineDownload::sharedInstance(), nullptr, this, nullptr);
+        QCOMPARE(label4, (QStringList{"0％", "25％", "50％", "75％"}));
+    }
+
+    // A second tap while running starts nothing; a personal centre opened meanwhile shows the
+    // bar at the stored value ("0.0" before the first picture).
+    void oneDownloadAtATime() {
+        scriptToday({item("31", "<p>no pictures</p>")}, 800);
+        open();
+        tapOffline();
+        QTRY_VERIFY(bar->isVisible());
+        tapOffline();
+        QTRY_VERIFY(toastTexts(window.get()).contains("正在下载离线新闻.."));
+        QVERIFY(Screens::push(personal, Screens::Personal));
+        auto* second = qobject_cast<PersonalViewController*>(nav->topViewController());
+        QTRY_VERIFY(second && second->table());
+        QCOMPARE(bar->parentWidget(), second);
+        QVERIFY(bar->isVisible());
+        QCOMPARE(label->text(), QString("0.0"));
+        QTest::mouseClick(second->table(), Qt::LeftButton, {},
+                          second->table()->rectForRowAtIndexPath({0, 5}).center());
+        QTRY_VERIFY(!OfflineDownload::sharedInstance().isLoadingNews());
+        QCOMPARE(server->requests("newsClassification/getTodayNews_app.do").size(), 1);
+        QVERIFY(!bar->isVisible());
+    }
+
+    // A failed list request ends the download: the reason, the widgets hidden, the earlier
+    // archive kept, and the row starts a new download.
+    void failedListEndsCleanly_data() {
+        QTest::addColumn<QJsonObject>("script");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("refused") << QJsonObject{{"body", R"({"status":"1","msg":"暂无今日新闻"})"}}
+                                 << "暂无今日新闻";
+        QTest::newRow("error page") << QJsonObject{{"http_status", 500},
+                                                   {"body", "<html>oops</html>"},
+                                                   {"content_type", "text/html"}}
+                                    << "请求失败!";
+        QTest::newRow("not json") << QJsonObject{{"body", "{\"status\":0,"}} << "请求失败!";
+        QTest::newRow("dropped") << QJsonObject{{"close", true}, {"times", 2}} << "请求失败!";
+    }
+    void failedListEndsCleanly() {
+        QFETCH(QJsonObject, script);
+        QFETCH(QString, toast);
+        const QString archive = Paths::documentsFile("offlinepath");
+        NewsModel earlier;
+        earlier.setNewsid("1");
+        QVERIFY(KeyedArchive::archiveRootObject(QList<NewsModel>{earlier}, archive));
+        script.insert("path", "newsClassification/getTodayNews_app.do");
+        server->script(script);
+        open();
+        QVERIFY(!runToEnd());
+        QTRY_VERIFY(toastTexts(window.get()).contains(toast));
+        QVERIFY(!bar->isVisible());
+        QCOMPARE(KeyedArchive::unarchiveObjectWithFile<NewsModel>(archive)->size(), 1);
+        scriptToday({});
+        QVERIFY(runToEnd());
+    }
+
+    // Names that may not be written and addresses that are not web addresses are skipped on
+    // both sides; a JPEG name is written as JPEG, a name with a query as PNG.
+    void unsafePicturesSkipped() {
+        const QString body = QString("<img src=\"%1/upload/news/news.db\">"
+                                     "<img src=\"file:///etc/hostname\">"
+                                     "<img src=\"%1/upload/today/t1-2.jpg\">"
+                                     "<img src=\"%1/upload/news/body1.png?v=2\">")
+                                 .arg(server->base());
+        scriptToday({item("41", body)});
+        open();
+        QVERIFY(runToEnd());
+        QVERIFY(!QFile::exists(Paths::documentsFile("hostname")));
+        QCOMPARE(QImageReader(Paths::documentsFile("t1-2.jpg")).format(), QByteArray("jpeg"));
+        QCOMPARE(QImageReader(Paths::documentsFile("body1.png?v=2")).format(), QByteArray("png"));
+        QVERIFY(!stored("41").contains("file:///etc/hostname"));
+        for (const QJsonValue& r : server->requests())
+            QVERIFY(!r.toObject().value("path").toString().endsWith("news.db"));
+    }
+
+    // The real today's news: every picture of every body lands in the documents folder.
+    void todaysNewsFromTheServer() {
+        open();
+        QVERIFY(runToEnd());
+        const auto archived =
+            KeyedArchive::unarchiveObjectWithFile<NewsModel>(Paths::documentsFile("offlinepath"));
+        QVERIFY(archived && archived->size() >= 50);
+        const QStringList last = stored(archived->last().newsid());
+        QVERIFY(last.size() >= 200);
+        for (const QString& address : last)
+            QVERIFY2(!QImage(OfflineImages::localPath(address)).isNull(), qPrintable(address));
+    }
+};
+
+QTEST_MAIN(TestOfflineDownload)
+#include "tst_offline_download.moc"

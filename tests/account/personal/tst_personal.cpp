@@ -1,0 +1,299 @@
+#include "account/personal/PersonalViewController.h"
+#include "account/personal/RightCell.h"
+#include "app/AppScreens.h"
+#include "core/store/SettingsKeys.h"
+#include "core/ui/Screens.h"
+#include "core/ui/WaitVC.h"
+#include "platform/screens/NavigationController.h"
+#include "platform/screens/Window.h"
+#include "platform/services/Config.h"
+#include "platform/services/Paths.h"
+#include "platform/services/UserDefaults.h"
+#include "platform/views/BadgeView.h"
+#include "platform/views/HudView.h"
+#include "platform/views/Tags.h"
+#include "support/TestEnv.h"
+#include "support/TestServer.h"
+
+#include <QDir>
+#include <QImage>
+#include <QJsonDocument>
+#include <QtTest>
+#include <memory>
+
+namespace {
+QStringList toastTexts(QWidget* window) {
+    QStringList out;
+    for (HudView* hud : window->findChildren<HudView*>(Qt::FindDirectChildrenOnly))
+        if (Tags::tag(hud) == WaitVC::kHudTag)
+            out << hud->detailsLabelText();
+    return out;
+}
+
+// A screen another developer builds: here only its name and the arguments it was made with.
+class NamedScreen : public QXBaseViewController {
+public:
+    NamedScreen(const QString& name, const QVariantMap& args) : name(name), args(args) {}
+    QString name;
+    QVariantMap args;
+};
+
+const QStringList kMemberTitles{"个人信息", "密码修改", "收藏夹", "我的消息", "设置", "离线新闻"};
+} // namespace
+
+class TestPersonal : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<TestServer> server;
+    std::unique_ptr<Window> window;
+    QPointer<NavigationController> nav;
+    QPointer<PersonalViewController> personal;
+
+    void signInAs(const QString& jobNumber, const QString& id, const QVariant& level) {
+        UserDefaults& d = UserDefaults::standard();
+        d.set(Keys::JobNumber, jobNumber);
+        d.set(Keys::Id, id);
+        d.set(Keys::MemberLevel, level);
+    }
+
+    void open() {
+        window = std::make_unique<Window>();
+        auto* root = new QXBaseViewController;
+        nav = new NavigationController(root);
+        window->setRootViewController(nav);
+        window->show();
+        QVERIFY(Screens::push(root, Screens::Personal));
+        personal = qobject_cast<PersonalViewController*>(nav->topViewController());
+        QVERIFY(personal);
+        QTRY_VERIFY(personal->table());
+    }
+
+    RightCell* cell(int row) {
+        return qobject_cast<RightCell*>(personal->table()->cellForRowAtIndexPath({0, row}));
+    }
+
+    void tapRow(int row) {
+        TableView* t = personal->table();
+        QTest::mouseClick(t, Qt::LeftButton, {}, t->rectForRowAtIndexPath({0, row}).center());
+    }
+
+private slots:
+    void initTestCase() {
+        AppScreens::defineAll();
+        for (const QString& name : {Screens::OwnProfile, Screens::SetPassword, Screens::Favorites,
+                                    Screens::MessageCenter, Screens::Settings, Screens::HeadImage})
+            Screens::define(
+                name, [name](const QVariantMap& args) { return new NamedScreen(name, args); });
+    }
+    void init() {
+        env = std::make_unique<TestEnv>();
+        server = std::make_unique<TestServer>();
+    }
+    void cleanup() {
+        window.reset();
+        server.reset();
+        env.reset();
+    }
+
+    // The member level decides the menu; each title keeps its action.
+    void menuFollowsMemberLevel_data() {
+        QTest::addColumn<QVariant>("level");
+        QTest::addColumn<QStringList>("titles");
+        const QStringList guest = kMemberTitles.mid(2);
+        QTest::newRow("absent") << QVariant() << guest;
+        QTest::newRow("zero") << QVariant("0") << guest;
+        QTest::newRow("not a number") << QVariant("abc") << guest;
+        QTest::newRow("member") << QVariant("2") << kMemberTitles;
+        QTest::newRow("leading number") << QVariant("1级") << kMemberTitles;
+    }
+    void menuFollowsMemberLevel() {
+        QFETCH(QVariant, level);
+        QFETCH(QStringList, titles);
+        signInAs("wb2710000001", "5", level);
+        open();
+        QCOMPARE(personal->table()->numberOfRowsInSection(0), titles.size());
+        for (int row = 0; row < titles.size(); ++row) {
+            QCOMPARE(cell(row)->infoLabel()->text(), titles.at(row));
+            QCOMPARE(cell(row)->height(), 44);
+        }
+        QCOMPARE(Tags::tag(personal->table()), 66);
+    }
+
+    // A tap pushes the screen named for the row's action; the icon shows its selected form.
+    void rowsOpenTheirScreens_data() {
+        QTest::addColumn<QString>("level");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("screen");
+        QTest::newRow("member profile") << "2" << 0 << Screens::OwnProfile;
+        QTest::newRow("member password") << "2" << 1 << Screens::SetPassword;
+        QTest::newRow("member messages") << "2" << 3 << Screens::MessageCenter;
+        QTest::newRow("member settings") << "2" << 4 << Screens::Settings;
+        QTest::newRow("guest favourites") << "0" << 0 << Screens::Favorites;
+        QTest::newRow("guest messages") << "0" << 1 << Screens::MessageCenter;
+    }
+    void rowsOpenTheirScreens() {
+        QFETCH(QString, level);
+        QFETCH(int, row);
+        QFETCH(QString, screen);
+        signInAs("jz1001", "1", level);
+        open();
+        tapRow(row);
+        QTRY_VERIFY(dynamic_cast<NamedScreen*>(nav->topViewController()));
+        QCOMPARE(dynamic_cast<NamedScreen*>(nav->topViewController())->name, screen);
+    }
+
+    // The messages row carries the dot whenever the flag exists, whatever its value.
+    void messagesRowBadge_data() {
+        QTest::addColumn<QString>("level");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QVariant>("flag");
+        QTest::addColumn<bool>("dot");
+        QTest::newRow("member, flag 1") << "2" << 3 << QVariant("1") << true;
+        QTest::newRow("member, flag 0") << "2" << 3 << QVariant("0") << true;
+        QTest::newRow("member, no flag") << "2" << 3 << QVariant() << false;
+        QTest::newRow("guest, flag 1") << "0" << 1 << QVariant("1") << true;
+    }
+    void messagesRowBadge() {
+        QFETCH(QString, level);
+        QFETCH(int, row);
+        QFETCH(QVariant, flag);
+        QFETCH(bool, dot);
+        signInAs("jz1001", "1", level);
+        UserDefaults::standard().set(Keys::HaveNewMessage, flag);
+        open();
+        BadgeView* badge = BadgeView::badgeOf(cell(row)->signImageView());
+        QCOMPARE(badge != nullptr, dot);
+        if (badge)
+            QCOMPARE(badge->animation(), BadgeView::Animation::Breathe);
+        for (int other = 0; other < personal->table()->numberOfRowsInSection(0); ++other)
+            if (other != row)
+                QVERIFY(!BadgeView::badgeOf(cell(other)->signImageView()));
+    }
+
+    // Back from the message centre, which removed the flag: the dot is gone.
+    void returningReloadsTheBadge() {
+        signInAs("jz1001", "1", "2");
+        UserDefaults::standard().set(Keys::HaveNewMessage, "1");
+        open();
+        QVERIFY(BadgeView::badgeOf(cell(3)->signImageView()));
+        tapRow(3);
+        QTRY_VERIFY(dynamic_cast<NamedScreen*>(nav->topViewController()));
+        UserDefaults::standard().remove(Keys::HaveNewMessage);
+        nav->popViewController(false);
+        QTRY_COMPARE(nav->topViewController(), personal.data());
+        QTRY_VERIFY(!BadgeView::badgeOf(cell(3)->signImageView()));
+    }
+
+    void headerHeightFollowsDisplayMode_data() {
+        QTest::addColumn<QSize>("mode");
+        QTest::addColumn<int>("height");
+        QTest::newRow("640x1136") << QSize(640, 1136) << 230;
+        QTest::newRow("640x960") << QSize(640, 960) << 190;
+        QTest::newRow("750x1334") << QSize(750, 1334) << 190;
+    }
+    void headerHeightFollowsDisplayMode() {
+        QFETCH(QSize, mode);
+        QFETCH(int, height);
+        Config::instance().set("device/displayModeWidth", mode.width());
+        Config::instance().set("device/displayModeHeight", mode.height());
+        signInAs("jz1001", "1", "2");
+        open();
+        QCOMPARE(personal->table()->y(), height);
+        QCOMPARE(personal->headImageView()->width(), height - 130);
+    }
+
+    // A member's header from the profile; the avatar copy lands in "badge" once that folder
+    // exists, and then serves the next opening without a fetch.
+    void memberHeaderAndAvatarCopy() {
+        signInAs("jz1001", "1", "2");
+        QVERIFY(QDir().mkpath(Paths::documentsFile("badge")));
+        open();
+        QTRY_COMPARE(personal->engNameLb()->text(), QString("立明"));
+        QCOMPARE(personal->chiNameLb()->text(), QString("陈立明"));
+        QCOMPARE(UserDefaults::standard().string(Keys::Name), QString("陈立明"));
+        const QJsonObject sent = server->requests("mem/getMember_app.do").at(0).toObject();
+        QCOMPARE(sent.value("fields").toObject().value("id").toString(), QString("1"));
+        const QString copy = Paths::documentsFile("badge/jz1001.png");
+        QTRY_VERIFY(!QImage(copy).isNull());
+        QTRY_VERIFY(!personal->headImageView()->pixmap().isNull());
+
+        window.reset();
+        server->reset();
+        open();
+        QTRY_COMPARE(personal->engNameLb()->text(), QString("立明"));
+        QVERIFY(!personal->headImageView()->pixmap().isNull());
+        for (const QJsonValue& r : server->requests())
+            QVERIFY(!r.toObject().value("path").toString().contains("head-jz1001"));
+    }
+
+    // A refused or broken profile reply: the message, and the header stays empty.
+    void profileFailures_data() {
+        QTest::addColumn<QJsonObject>("script");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("refused") << QJsonObject{{"body", R"({"status":"1","msg":"用户不存在"})"}}
+                                 << "用户不存在";
+        QTest::newRow("error page") << QJsonObject{{"http_status", 500},
+                                                   {"body", "<html>oops</html>"},
+                                                   {"content_type", "text/html"}}
+                                    << "请求失败!";
+        QTest::newRow("not json") << QJsonObject{{"body", "nonsense"}} << "请求失败!";
+        QTest::newRow("wrong types")
+            << QJsonObject{{"body", R"({"status":0,"data":[1,2]})"}} << QString();
+        QTest::newRow("dropped") << QJsonObject{{"close", true}, {"times", 2}} << "请求失败!";
+    }
+    void profileFailures() {
+        QFETCH(QJsonObject, script);
+        QFETCH(QString, toast);
+        script.insert("path", "mem/getMember_app.do");
+        server->script(script);
+        signInAs("jz1001", "1", "2");
+        open();
+        if (!toast.isEmpty())
+            QTRY_VERIFY(toastTexts(window.get()).contains(toast));
+        QTRY_VERIFY(!server->requests("mem/getMember_app.do").isEmpty());
+        QTest::qWait(50);
+        QVERIFY(personal->engNameLb()->text().isEmpty());
+        QVERIFY(personal->headImageView()->pixmap().isNull());
+        QCOMPARE(personal->table()->numberOfRowsInSection(0), 6);
+    }
+
+    // A guest: the platform's picture and nickname, no profile request, an avatar without taps.
+    void guestHeader() {
+        signInAs("wb2710000001", "5", "0");
+        UserDefaults::standard().set(Keys::Nickname, "岚峰车迷");
+        UserDefaults::standard().set(Keys::FigureURL,
+                                     server->base() + "/upload/avatar/member1.png");
+        open();
+        QCOMPARE(personal->engNameLb()->text(), QString("岚峰车迷"));
+        QVERIFY(personal->chiNameLb()->text().isEmpty());
+        QTRY_VERIFY(!personal->headImageView()->pixmap().isNull());
+        QVERIFY(!personal->bgIv()->pixmap().isNull());
+        QVERIFY(server->requests("mem/getMember_app.do").isEmpty());
+        QTest::mouseClick(personal->headImageView(), Qt::LeftButton);
+        QTest::qWait(50);
+        QCOMPARE(nav->topViewController(), personal.data());
+    }
+
+    // A member's avatar opens the avatar upload with the picture and this screen as delegate.
+    void memberAvatarOpensUpload() {
+        signInAs("jz1001", "1", "2");
+        open();
+        QTRY_VERIFY(!personal->headImageView()->pixmap().isNull());
+        QTest::mouseClick(personal->headImageView(), Qt::LeftButton);
+        QTRY_VERIFY(dynamic_cast<NamedScreen*>(nav->topViewController()));
+        auto* upload = dynamic_cast<NamedScreen*>(nav->topViewController());
+        QCOMPARE(upload->name, Screens::HeadImage);
+        QCOMPARE(upload->args.value("delegate").value<QObject*>(), personal.data());
+        QVERIFY(!upload->args.value("headImage").value<QPixmap>().isNull());
+    }
+
+    void backButtonPops() {
+        signInAs("jz1001", "1", "2");
+        open();
+        QTest::mouseClick(personal->findChild<QWidget*>("backBtn"), Qt::LeftButton);
+        QTRY_VERIFY(nav->topViewController() != personal.data());
+    }
+};
+
+QTEST_MAIN(TestPersonal)
+#include "tst_personal.moc"

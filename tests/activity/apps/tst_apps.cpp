@@ -1,0 +1,281 @@
+#include "activity/apps/APPDetailViewController.h"
+#include "activity/apps/APPModel.h"
+#include "activity/apps/APPRecommendViewController.h"
+#include "app/AppScreens.h"
+#include "core/ui/Screens.h"
+#include "platform/screens/AppEvents.h"
+#include "platform/screens/NavigationController.h"
+#include "platform/screens/Window.h"
+#include "platform/services/Bundle.h"
+#include "platform/services/SystemBrowser.h"
+#include "platform/views/Tags.h"
+#include "support/RequestLog.h"
+#include "support/Tap.h"
+#include "support/TestEnv.h"
+#include "support/TestServer.h"
+#include "support/Toasts.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QtTest>
+
+namespace {
+class Opener : public QXBaseViewController {};
+
+const QString kList = "appManager/list_app.do";
+const QString kDetail = "appManager/getDetail_app.do";
+
+QJsonObject listReply(const QJsonArray& apps) {
+    const QJsonObject body{{"status", "0"}, {"msg", "ok"}, {"data", apps}};
+    return {{"path", kList}, {"body", QString(QJsonDocument(body).toJson())}};
+}
+QJsonArray apps(int n) {
+    QJsonArray out;
+    for (int i = 0; i < n; ++i)
+        out.append(QJsonObject{{"id", QString::number(i + 1)},
+                               {"name", QString("应用%1").arg(i + 1)},
+                               {"address", QString("https://apps.example.com/%1").arg(i + 1)}});
+    return out;
+}
+} // namespace
+
+class TestApps : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<TestServer> server;
+    std::unique_ptr<Window> window;
+    QPointer<NavigationController> nav;
+    QPointer<APPRecommendViewController> grid;
+    QList<QUrl> opened;
+
+    void open() {
+        QVERIFY(Screens::push(nav->topViewController(), Screens::AppRecommend));
+        grid = qobject_cast<APPRecommendViewController*>(nav->topViewController());
+        QVERIFY(grid);
+        QTRY_VERIFY(grid->appearance() == ViewController::Appearance::Appeared);
+        QTRY_VERIFY(ActivityMonitor::idle());
+    }
+    QList<QWidget*> cards() {
+        QList<QWidget*> out;
+        if (!grid->bgScroll())
+            return out;
+        for (QWidget* w :
+             grid->bgScroll()->contentView()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (w->objectName().startsWith("appCard"))
+                out << w;
+        return out;
+    }
+    QStringList messages() {
+        QStringList out = Toasts::texts(window.get());
+        out.removeAll("加载中..");
+        return out;
+    }
+
+private slots:
+    void initTestCase() { AppScreens::defineAll(); }
+    void init() {
+        env = std::make_unique<TestEnv>();
+        server = std::make_unique<TestServer>();
+        window = std::make_unique<Window>();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        nav = new NavigationController(new Opener);
+        window->setRootViewController(nav);
+        opened.clear();
+        SystemBrowser::setHandler([this](const QUrl& url) { opened << url; });
+    }
+    void cleanup() {
+        SystemBrowser::setHandler({});
+        window.reset();
+        server.reset();
+        env.reset();
+    }
+
+    // Two cards to a row, 153 apart, rows 180 apart; the content ends 20 below the last row.
+    void layout_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<QList<QPoint>>("origins");
+        QTest::newRow("one") << 1 << 200 << QList<QPoint>{{13, 20}};
+        QTest::newRow("three") << 3 << 380 << QList<QPoint>{{13, 20}, {166, 20}, {13, 200}};
+        QTest::newRow("four") << 4 << 380
+                              << QList<QPoint>{{13, 20}, {166, 20}, {13, 200}, {166, 200}};
+        QTest::newRow("five") << 5 << 560
+                              << QList<QPoint>{
+                                     {13, 20}, {166, 20}, {13, 200}, {166, 200}, {13, 380}};
+    }
+    void layout() {
+        QFETCH(int, count);
+        QFETCH(int, height);
+        QFETCH(QList<QPoint>, origins);
+        server->script(listReply(apps(count)));
+        open();
+        QCOMPARE(grid->bgScroll()->contentSize().height(), height);
+        const QList<QWidget*> shown = cards();
+        QCOMPARE(shown.size(), count);
+        for (int i = 0; i < count; ++i) {
+            QWidget* card = grid->findChild<QWidget*>(QString("appCard%1").arg(i));
+            QCOMPARE(card->geometry(), QRect(origins.at(i), QSize(140, 160)));
+            QCOMPARE(card->findChild<QLabel*>("appName")->text(), QString("应用%1").arg(i + 1));
+            QCOMPARE(Tags::tag(card->findChild<QWidget*>(QString("detailBtn%1").arg(i))), 100 + i);
+            QCOMPARE(Tags::tag(card->findChild<QWidget*>(QString("loadBtn%1").arg(i))), 200 + i);
+        }
+        QVERIFY(messages().isEmpty());
+    }
+
+    // The sample list: the third card's download opens its address; its details push the
+    // detail screen titled with its name, which reports the view with its id.
+    void thirdCardOpens() {
+        open();
+        QTRY_VERIFY(cards().size() >= 3);
+        QWidget* load = Tags::viewWithTag(grid, 202);
+        tapOn(load);
+        QCOMPARE(opened.size(), 1);
+        const APPModel third = grid->modelArray().at(2);
+        QCOMPARE(opened.first(), QUrl(third.address));
+        QVERIFY(opened.first().toString().startsWith(server->base()));
+
+        tapOn(Tags::viewWithTag(grid, 102));
+        QTRY_COMPARE(nav->viewControllers().size(), 3);
+        auto* detail = qobject_cast<APPDetailViewController*>(nav->topViewController());
+        QVERIFY(detail);
+        QTRY_VERIFY(detail->appearance() == ViewController::Appearance::Appeared);
+        QCOMPARE(detail->titleLB()->text(), third.name);
+        QCOMPARE(detail->introductionLabel()->text(), third.introduction);
+        QCOMPARE(detail->introductionLabel()->geometry().topLeft(), QPoint(5, 0));
+        QTRY_COMPARE(server->requests(kDetail).size(), 1);
+        QCOMPARE(RequestLog::fields(server->requests(kDetail))["id"].toString(), third.id);
+        QTRY_VERIFY(ActivityMonitor::idle());
+        QVERIFY(messages().isEmpty());
+        // The icon came from the server in place of the placeholder.
+        auto* icon = grid->findChild<QWidget*>("appCard2")->findChild<QLabel*>("appIcon");
+        QTRY_VERIFY(icon->pixmap().cacheKey() != Bundle::image("l-33").cacheKey());
+        QCOMPARE(icon->pixmap().size(), QSize(180, 180));
+    }
+
+    // Only web addresses leave the application.
+    void addresses_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("https") << "https://apps.example.com/a" << true;
+        QTest::newRow("http") << "http://127.0.0.1:1/x.apk" << true;
+        QTest::newRow("script") << "javascript:alert(1)" << false;
+        QTest::newRow("file") << "file:///etc/passwd" << false;
+        QTest::newRow("store") << "itms-services://?action=download" << false;
+        QTest::newRow("relative") << "/download/app1.html" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void addresses() {
+        QFETCH(QString, address);
+        QFETCH(bool, opens);
+        server->script(
+            listReply(QJsonArray{QJsonObject{{"id", "9"}, {"name", "甲"}, {"address", address}}}));
+        open();
+        tapOn(Tags::viewWithTag(grid, 200));
+        QCOMPARE(opened.size(), opens ? 1 : 0);
+    }
+
+    // Replies with nothing to show, refused, broken and late: a toast, the top bar stays.
+    void listReplies_data() {
+        QTest::addColumn<QJsonObject>("script");
+        QTest::addColumn<QString>("toast");
+        QTest::addColumn<int>("height"); // -1: no content area
+        QTest::newRow("empty") << listReply({}) << "无推荐数据" << 20;
+        QTest::newRow("first without id")
+            << listReply(QJsonArray{QJsonObject{{"name", "甲"}}, QJsonObject{{"id", "2"}}})
+            << "无推荐数据" << 200;
+        QTest::newRow("first empty id")
+            << listReply(QJsonArray{QJsonObject{{"id", ""}}, QJsonObject{{"id", "2"}}})
+            << "无推荐数据" << 200;
+        QTest::newRow("data not array")
+            << QJsonObject{{"path", kList}, {"body", R"({"status":0,"data":{"id":"1"}})"}}
+            << "无推荐数据" << 20;
+        QTest::newRow("refused") << QJsonObject{{"path", kList},
+                                                {"body", R"({"status":"1","msg":"暂无权限"})"}}
+                                 << "暂无权限" << -1;
+        QTest::newRow("no status")
+            << QJsonObject{{"path", kList}, {"body", R"({"data":[{"id":"1"}]})"}} << "请求失败!"
+            << -1;
+        QTest::newRow("error page")
+            << QJsonObject{{"path", kList}, {"http_status", 500}, {"body", "<html>error</html>"}}
+            << "请求失败!" << -1;
+        QTest::newRow("not json") << QJsonObject{{"path", kList}, {"body", "oops"}} << "请求失败!"
+                                  << -1;
+        QTest::newRow("closed") << QJsonObject{{"path", kList}, {"close", true}, {"times", 2}}
+                                << "*" << -1;
+    }
+    void listReplies() {
+        QFETCH(QJsonObject, script);
+        QFETCH(QString, toast);
+        QFETCH(int, height);
+        server->script(script);
+        open();
+        QTRY_VERIFY(!messages().isEmpty());
+        if (toast == "*")
+            QVERIFY(!messages().first().isEmpty());
+        else
+            QCOMPARE(messages(), QStringList{toast});
+        QCOMPARE(cards().size(), 0);
+        if (height < 0)
+            QVERIFY(!grid->bgScroll());
+        else
+            QCOMPARE(grid->bgScroll()->contentSize().height(), height);
+        QVERIFY(grid->titleLB() && grid->titleLB()->text() == "APP推荐");
+    }
+
+    // The view report's outcome is never shown: the introduction stays.
+    void detailReportSilent_data() {
+        QTest::addColumn<QJsonObject>("script");
+        QTest::newRow("refused") << QJsonObject{{"path", kDetail},
+                                                {"body", R"({"status":"1","msg":"不存在"})"}};
+        QTest::newRow("error page")
+            << QJsonObject{{"path", kDetail}, {"http_status", 500}, {"body", "<html/>"}};
+        QTest::newRow("closed") << QJsonObject{{"path", kDetail}, {"close", true}, {"times", 2}};
+    }
+    void detailReportSilent() {
+        QFETCH(QJsonObject, script);
+        server->script(listReply(apps(1)));
+        server->script(script);
+        open();
+        tapOn(Tags::viewWithTag(grid, 100));
+        QTRY_COMPARE(nav->viewControllers().size(), 3);
+        auto* detail = qobject_cast<APPDetailViewController*>(nav->topViewController());
+        QTRY_VERIFY(!server->requests(kDetail).isEmpty());
+        QTRY_VERIFY(ActivityMonitor::idle());
+        QVERIFY(messages().isEmpty());
+        QCOMPARE(detail->titleLB()->text(), QString("应用1"));
+    }
+
+    // Values arrive as text whatever their JSON type; unknown keys are dropped.
+    void modelFromReply() {
+        const APPModel model(QVariantMap{{"id", 7},
+                                         {"name", "乙"},
+                                         {"clickNum", 12.5},
+                                         {"photo", QVariant()},
+                                         {"address", QVariantList{}},
+                                         {"unknown", "x"}});
+        QCOMPARE(model.id, QString("7"));
+        QCOMPARE(model.name, QString("乙"));
+        QCOMPARE(model.clickNum, QString("12.5"));
+        QVERIFY(model.photo.isNull());
+        QVERIFY(model.address.isNull());
+    }
+
+    // A list arriving after the screen has gone does nothing.
+    void lateList() {
+        QJsonObject script = listReply(apps(2));
+        script["delay_ms"] = 500;
+        server->script(script);
+        QVERIFY(Screens::push(nav->topViewController(), Screens::AppRecommend));
+        QPointer<ViewController> pushed = nav->topViewController();
+        QTRY_COMPARE(server->requests(kList).size(), 1);
+        nav->popViewController(false);
+        QTRY_VERIFY(!pushed);
+        QTRY_VERIFY_WITH_TIMEOUT(ActivityMonitor::requests() == 0, 10000);
+        QVERIFY(messages().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestApps)
+#include "tst_apps.moc"

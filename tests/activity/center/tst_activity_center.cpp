@@ -1,0 +1,222 @@
+#include "activity/ActivityFixture.h"
+#include "activity/center/ActivityCenterViewController.h"
+#include "activity/center/ActivityXQViewController.h"
+#include "activity/center/CustomCell.h"
+#include "activity/quiz/AnswerQuestionViewController.h"
+#include "core/ui/Screens.h"
+#include "platform/WebView.h"
+
+#include <QLabel>
+
+class TestActivityCenter : public QObject {
+    Q_OBJECT
+    std::unique_ptr<ActivityFixture> f;
+
+    ActivityCenterViewController* openList() {
+        ViewController* list = Screens::make(Screens::ActivityCenter);
+        f->push(list);
+        auto* shown = f->top<ActivityCenterViewController>();
+        [&] { QTRY_VERIFY(shown && shown->isVisible()); }();
+        return shown;
+    }
+
+    QStringList rowNames(ActivityCenterViewController* list) {
+        QStringList names;
+        for (int row = 0; row < list->mtableview()->numberOfRowsInSection(0); ++row)
+            if (auto* cell =
+                    qobject_cast<CustomCell*>(list->mtableview()->cellForRowAtIndexPath({0, row})))
+                names << cell->titlename()->text();
+        return names;
+    }
+
+    ActivityXQViewController* openPage(int row) {
+        ActivityCenterViewController* list = openList();
+        [&] { QTRY_COMPARE(rowNames(list).size(), 3); }();
+        tapOn(list->mtableview()->cellForRowAtIndexPath({0, row}));
+        ActivityXQViewController* page = nullptr;
+        [&] { QTRY_VERIFY((page = f->top<ActivityXQViewController>()) && f->settled(page)); }();
+        return page;
+    }
+
+    QString titleOf(QWidget* screen) {
+        auto* label = screen->findChild<QLabel*>("titleLB");
+        return label ? label->text() : QString();
+    }
+
+private slots:
+    void initTestCase() { AppScreens::defineAll(); }
+    void init() { f = std::make_unique<ActivityFixture>(); }
+    void cleanup() { f.reset(); }
+
+    void listTypeFollowsMemberLevel_data() {
+        QTest::addColumn<QVariant>("level");
+        QTest::addColumn<QString>("type");
+        QTest::newRow("missing") << QVariant() << "2";
+        QTest::newRow("zero") << QVariant("0") << "2";
+        QTest::newRow("not a number") << QVariant("abc") << "2";
+        QTest::newRow("staff") << QVariant("2") << "1";
+        QTest::newRow("dealer as number") << QVariant(1) << "1";
+    }
+    void listTypeFollowsMemberLevel() {
+        QFETCH(QVariant, level);
+        QFETCH(QString, type);
+        if (level.isValid())
+            UserDefaults::standard().set(Keys::MemberLevel, level);
+        else
+            UserDefaults::standard().remove(Keys::MemberLevel);
+        ActivityCenterViewController* list = openList();
+        QVERIFY(list);
+        QTRY_COMPARE(f->seen("activity/getActity_app.do"), 1);
+        const QJsonObject sent = f->fields("activity/getActity_app.do");
+        QCOMPARE(sent.value("pagenum").toString(), "1");
+        QCOMPARE(sent.value("type").toString(), type);
+    }
+
+    void listShowsActivitiesAndOpensTheirPage() {
+        ActivityCenterViewController* list = openList();
+        QCOMPARE(titleOf(list), "活动中心");
+        QCOMPARE(list->mtableview()->geometry(), QRect(0, 64, 320, 568 - 66));
+        QTRY_COMPARE(rowNames(list),
+                     QStringList({"岚峰春季大转盘", "安全驾驶刮刮乐", "经销商知识问答"}));
+        QCOMPARE(list->mtableview()->cellForRowAtIndexPath({0, 0})->height(), 170);
+
+        tapOn(list->mtableview()->cellForRowAtIndexPath({0, 1}));
+        ActivityXQViewController* page = nullptr;
+        QTRY_VERIFY((page = f->top<ActivityXQViewController>()));
+        QCOMPARE(page->activityId(), "2");
+        QCOMPARE(titleOf(page), "活动描述");
+        QTRY_COMPARE(page->findChild<QLabel*>("activityTitle")->text(), "安全驾驶刮刮乐");
+        QCOMPARE(f->fields("activity/getActityContent_app.do").value("id").toString(), "2");
+        QCOMPARE(page->toShareUrlString(), f->server->base() + "/upload/activity/safety.png");
+        QVERIFY(page->nextString().contains("行车记录仪"));
+        auto* web = page->findChild<WebView*>("activityContent");
+        QVERIFY(web && !web->javaScriptEnabled());
+        QCOMPARE(web->geometry(), QRect(0, 266, 320, 170));
+
+        // Back lands on the list, which is not asked again.
+        tapOn(page->leftBtn());
+        QTRY_COMPARE(f->top<ActivityCenterViewController>(), list);
+        QCOMPARE(f->seen("activity/getActity_app.do"), 1);
+    }
+
+    // A refused, broken or late reply leaves the screens as they were, without a message.
+    void faultsChangeNothing_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QJsonObject>("script");
+        const QString list = "activity/getActity_app.do", page = "activity/getActityContent_app.do";
+        for (const QString& a : {list, page}) {
+            const QByteArray tag = a.section('/', 1).toLatin1();
+            QTest::newRow(tag + " refused")
+                << a << QJsonObject{{"body", R"({"status":"1","msg":"暂无活动"})"}};
+            QTest::newRow(tag + " error page") << a
+                                               << QJsonObject{{"http_status", 500},
+                                                              {"body", "<html>oops</html>"},
+                                                              {"content_type", "text/html"}};
+            QTest::newRow(tag + " not JSON") << a << QJsonObject{{"body", "data=none"}};
+            QTest::newRow(tag + " wrong types")
+                << a << QJsonObject{{"body", R"({"status":0,"data":"none"})"}};
+            QTest::newRow(tag + " closed") << a << QJsonObject{{"close", true}, {"times", 2}};
+        }
+    }
+    void faultsChangeNothing() {
+        QFETCH(QString, action);
+        QFETCH(QJsonObject, script);
+        f->script(action, script);
+        if (action.contains("Content")) {
+            ActivityXQViewController* page = openPage(0);
+            QTRY_VERIFY(f->seen(action) >= 1);
+            QTRY_VERIFY(!f->server->requests(action).isEmpty());
+            QTest::qWait(200);
+            QCOMPARE(page->findChild<QLabel*>("activityTitle")->text(), QString());
+            QVERIFY(page->findChild<QWidget*>("answerButton")->isEnabled());
+        } else {
+            ActivityCenterViewController* list = openList();
+            QTRY_VERIFY(f->seen(action) >= 1);
+            QTest::qWait(200);
+            QCOMPARE(list->mtableview()->numberOfRowsInSection(0), 0);
+            QCOMPARE(titleOf(list), "活动中心");
+        }
+        QTRY_VERIFY2(f->toasts().isEmpty(), qPrintable(f->toasts().join(',')));
+    }
+
+    void lateListReplyAfterLeavingDoesNothing() {
+        f->script("activity/getActity_app.do", {{"delay_ms", 400}});
+        openList();
+        f->nav->popViewController(false);
+        QTRY_COMPARE(f->seen("activity/getActity_app.do"), 1);
+        QTest::qWait(600);
+        QCOMPARE(f->nav->viewControllers().size(), 1);
+    }
+
+    void answerChecksParticipationThenOpensTheQuiz() {
+        ActivityXQViewController* page = openPage(0);
+        QTRY_VERIFY(!page->findChild<QLabel*>("activityTitle")->text().isEmpty());
+        tapOn(page->findChild<QWidget*>("answerButton"));
+        AnswerQuestionViewController* quiz = nullptr;
+        QTRY_VERIFY((quiz = f->top<AnswerQuestionViewController>()));
+        const QJsonObject check = f->fields("visit/getActivity_cheacked_count.do");
+        QCOMPARE(check, QJsonObject(
+                            {{"memberNo", "jz1001"}, {"aid", "A2015001"}, {"activityCount", "5"}}));
+        QTRY_COMPARE(f->seen("visit/updateVisitCount.do"), 1);
+        QCOMPARE(f->fields("visit/updateVisitCount.do"),
+                 QJsonObject({{"aid", "A2015001"}, {"memberNo", "jz1001"}}));
+        QCOMPARE(quiz->activityname, "A2015001");
+        QCOMPARE(quiz->name, "岚峰春季大转盘");
+        QCOMPARE(quiz->is_show, "1");
+        QCOMPARE(quiz->args_5, "/upload/activity/wheel.png");
+        QCOMPARE(quiz->isAllowToShare, "1");
+        QCOMPARE(quiz->shareUrl, page->toShareUrlString());
+        QCOMPARE(quiz->nextString, page->nextString());
+    }
+
+    void refusedCheckShowsItsMessageAndMayBeTriedAgain() {
+        f->script("visit/getActivity_cheacked_count.do",
+                  {{"body", R"({"status":"1","msg":"您的参与次数已用完"})"}});
+        ActivityXQViewController* page = openPage(0);
+        QTRY_VERIFY(!page->findChild<QLabel*>("activityTitle")->text().isEmpty());
+        tapOn(page->findChild<QWidget*>("answerButton"));
+        QTRY_VERIFY(f->toasts().contains("您的参与次数已用完"));
+        QCOMPARE(f->top<ActivityXQViewController>(), page);
+        tapOn(page->findChild<QWidget*>("answerButton"));
+        QTRY_COMPARE(f->seen("visit/getActivity_cheacked_count.do"), 2);
+        QTRY_VERIFY(f->top<AnswerQuestionViewController>());
+        QTRY_COMPARE(f->seen("visit/updateVisitCount.do"), 2);
+    }
+
+    void brokenCheckRepliesShowNothing_data() {
+        QTest::addColumn<QJsonObject>("script");
+        QTest::newRow("error page") << QJsonObject{{"http_status", 502}, {"body", "bad gateway"}};
+        QTest::newRow("not JSON") << QJsonObject{{"body", "<xml/>"}};
+        QTest::newRow("closed") << QJsonObject{{"close", true}, {"times", 2}};
+    }
+    void brokenCheckRepliesShowNothing() {
+        QFETCH(QJsonObject, script);
+        f->script("visit/getActivity_cheacked_count.do", script);
+        ActivityXQViewController* page = openPage(0);
+        QTRY_VERIFY(!page->findChild<QLabel*>("activityTitle")->text().isEmpty());
+        tapOn(page->findChild<QWidget*>("answerButton"));
+        QTRY_VERIFY(f->seen("visit/getActivity_cheacked_count.do") >= 1);
+        QTest::qWait(300);
+        QCOMPARE(f->top<ActivityXQViewController>(), page);
+        QTRY_VERIFY(f->toasts().isEmpty());
+    }
+
+    // Before the content arrives the fields stop at the first one without a value.
+    void tapBeforeContentSendsWhatIsKnown() {
+        f->script("activity/getActityContent_app.do", {{"delay_ms", 1500}});
+        ActivityCenterViewController* list = openList();
+        QTRY_COMPARE(rowNames(list).size(), 3);
+        tapOn(list->mtableview()->cellForRowAtIndexPath({0, 0}));
+        ActivityXQViewController* page = nullptr;
+        QTRY_VERIFY((page = f->top<ActivityXQViewController>()) && f->settled(page));
+        tapOn(page->findChild<QWidget*>("answerButton"));
+        QTRY_COMPARE(f->seen("visit/updateVisitCount.do"), 1);
+        QTRY_COMPARE(f->seen("visit/getActivity_cheacked_count.do"), 1);
+        QCOMPARE(f->fields("visit/getActivity_cheacked_count.do"),
+                 QJsonObject({{"memberNo", "jz1001"}}));
+        QCOMPARE(f->fields("visit/updateVisitCount.do"), QJsonObject());
+    }
+};
+
+QTEST_MAIN(TestActivityCenter)
+#include "tst_activity_center.moc"

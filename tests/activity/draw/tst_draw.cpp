@@ -1,0 +1,299 @@
+#include "activity/ActivityFixture.h"
+#include "activity/draw/SweepstakesViewController.h"
+#include "platform/services/Analytics.h"
+#include "platform/services/Config.h"
+#include "platform/services/SocialClient.h"
+#include "platform/views/ActionSheet.h"
+#include "platform/views/StrokeMaskView.h"
+#include "support/ScriptedSocialProvider.h"
+
+#include <QLabel>
+
+class TestDraw : public QObject {
+    Q_OBJECT
+    std::unique_ptr<ActivityFixture> f;
+    ScriptedSocialProvider* social = nullptr;
+    const QString draw = "prize/getDraw.do";
+
+    enum Kind { Wheel, Card, None };
+
+    // The draw screen on top of the list, page, quiz and result it follows.
+    SweepstakesViewController* openDraw(Kind kind, const QString& share = "1") {
+        for (int i = 0; i < 4; ++i)
+            f->push(new ActivityCenterRootViewController);
+        auto* s = new SweepstakesViewController;
+        s->isAllToshare = share;
+        s->toShareUrl = f->server->base() + "/upload/activity/spring.png";
+        QPointer<SweepstakesViewController> weak(s);
+        if (kind == Wheel) {
+            s->activeName = "岚峰春季大转盘";
+            s->activeType = "1";
+            s->args_5 = "/upload/activity/wheel.png";
+            s->turntableBlock = [weak] { weak->theTurntableSweepstakes("活动抽奖"); };
+        } else if (kind == Card) {
+            s->activeName = "安全驾驶刮刮乐";
+            s->activeType = "2";
+            s->nextString = "<p>一等奖：行车记录仪一台</p>";
+            s->turntableBlock = [weak] { weak->theHangAwardSweepstakes("活动抽奖"); };
+        }
+        f->nav->pushViewController(s, true);
+        [&] { QTRY_VERIFY(f->settled(s)); }();
+        return s;
+    }
+
+    QWidget* named(QWidget* s, const char* name) { return s->findChild<QWidget*>(name); }
+
+    QStringList popupTexts(SweepstakesViewController* s) {
+        if (!s->showview() || !s->showview()->isVisible())
+            return {};
+        return {s->showview()->title()->text(), s->showview()->theInfo()->text()};
+    }
+
+    QList<QVariantMap> events(const QString& name) {
+        QList<QVariantMap> out;
+        for (const QVariantMap& e : Analytics::recordedEvents())
+            if (e.value("event") == name)
+                out << e.value("attributes").toMap();
+        return out;
+    }
+
+    void shareThroughTheSheet() {
+        [&] { QTRY_VERIFY(buttonWithText(f->window.get(), "微信")); }();
+        tapOn(buttonWithText(f->window.get(), "微信"));
+        [&] { QTRY_COMPARE(social->shares.size(), 1); }();
+        [&] { QTRY_VERIFY(buttonWithText(f->window.get(), "确定")); }();
+        tapOn(buttonWithText(f->window.get(), "确定"));
+        [&] { QTRY_VERIFY(!buttonWithText(f->window.get(), "确定")); }();
+    }
+
+    // Starts the wheel and waits for its end.
+    void spin(SweepstakesViewController* s, const QString& toast = {}) {
+        tapOn(named(s, "beginButton"));
+        auto* wheel = s->findChild<RotatingImageView*>("wheel");
+        [&] { QTRY_VERIFY(wheel->isSpinning()); }();
+        if (!toast.isEmpty())
+            [&] { QTRY_VERIFY(f->toasts().contains(toast)); }();
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(!wheel->isSpinning(), 6000); }();
+    }
+
+private slots:
+    void init() {
+        f = std::make_unique<ActivityFixture>();
+        auto provider = std::make_unique<ScriptedSocialProvider>();
+        social = provider.get();
+        SocialClient::sharedInstance().registerApp("0000000000000", {SocialPlatform::WeChat});
+        SocialClient::sharedInstance().setProvider(std::move(provider));
+    }
+    void cleanup() {
+        SocialClient::sharedInstance().setProvider(nullptr);
+        f.reset();
+    }
+
+    void wheelWinsThenShares() {
+        SweepstakesViewController* s = openDraw(Wheel);
+        QCOMPARE(s->findChild<QLabel*>("titleLB")->text(), "活动抽奖");
+        QCOMPARE(named(s, "wheel")->geometry(), QRect(0, 64, 320, 320));
+        QCOMPARE(named(s, "wheelPointer")->geometry(), QRect(132, 168, 56, 112));
+        QVERIFY(named(s, "shareButton")->isVisible());
+        tapOn(named(s, "shareButton"));
+        QTRY_VERIFY(f->toasts().contains("您还没有抽奖,请先去抽奖吧"));
+        QVERIFY(social->shares.isEmpty());
+
+        spin(s);
+        QCOMPARE(f->fields(draw),
+                 QJsonObject({{"activity_name", "岚峰春季大转盘"}, {"jobNumber", "jz1001"}}));
+        QCOMPARE(popupTexts(s), QStringList({"恭喜您中奖了", "车载冰箱"}));
+        QCOMPARE(s->showview()->parentWidget(), f->window.get());
+        auto* begin = qobject_cast<QAbstractButton*>(named(s, "beginButton"));
+        QCOMPARE(begin->text(), "抽奖结束");
+        QVERIFY(!begin->isEnabled());
+        QCOMPARE(s->count(), 0);
+        QCOMPARE(events("Prize_Have"),
+                 QList<QVariantMap>({{{"工号", "jz1001"},
+                                      {"活动名称", "岚峰春季大转盘"},
+                                      {"活动类型", "1"},
+                                      {"奖品名称", "车载冰箱"},
+                                      {"活动时间", "2015-03-01至2015-03-31"}}}));
+
+        // A touch on the screen closes the pop-up; then the share goes out.
+        tapAt(f->window.get(), QPoint(300, 540));
+        QTRY_VERIFY(!s->showview());
+        tapOn(named(s, "shareButton"));
+        shareThroughTheSheet();
+        const ShareContent shared = social->shares.first().content;
+        QCOMPARE(shared.title, "岚峰春季大转盘");
+        QCOMPARE(shared.image, s->toShareUrl);
+        QCOMPARE(shared.url, Config::instance().string("app/downloadPage"));
+        QCOMPARE(events("Active_Share").size(), 1);
+        QCOMPARE(events("Active_Share").first().value("活动名称").toString(), "岚峰春季大转盘");
+    }
+
+    void drawRepliesGiveThePartsTexts_data() {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QStringList>("popup");
+        QTest::addColumn<bool>("prizeEvent");
+        QTest::newRow("prize as text, status 0") << R"({"status":0,"msg":"中奖啦","data":"雨伞"})"
+                                                 << QStringList{"中奖啦", "雨伞"} << false;
+        QTest::newRow("prize as text, status -1")
+            << R"({"status":"-1","msg":"中奖啦","data":"雨伞"})" << QStringList{"中奖啦", "雨伞"}
+            << false;
+        QTest::newRow("empty text") << R"({"status":1,"msg":"谢谢","data":""})"
+                                    << QStringList{"谢谢", "很遗憾,你没有中奖!"} << true;
+        QTest::newRow("record without prize")
+            << R"({"status":0,"msg":"谢谢","data":{"args_1":"x"}})"
+            << QStringList{"谢谢", "很遗憾,你没有中奖!"} << false;
+        QTest::newRow("data a list") << R"({"status":0,"msg":"谢谢","data":[1,2]})"
+                                     << QStringList{"谢谢", "很遗憾,你没有中奖!"} << false;
+        QTest::newRow("data a number")
+            << R"({"status":0,"msg":"号码","data":8})" << QStringList{"号码", "8"} << false;
+        QTest::newRow("no msg, no prize") << R"({"status":0})" << QStringList() << false;
+    }
+    void drawRepliesGiveThePartsTexts() {
+        QFETCH(QString, body);
+        QFETCH(QStringList, popup);
+        QFETCH(bool, prizeEvent);
+        f->script(draw, {{"body", body}});
+        SweepstakesViewController* s = openDraw(Wheel);
+        spin(s);
+        QCOMPARE(popupTexts(s), popup);
+        QCOMPARE(events("Prize_Have").size(), prizeEvent ? 1 : 0);
+        QCOMPARE(s->count(), 0);
+        tapOn(named(s, "beginButton"));
+        if (popup.isEmpty()) {
+            // Nothing to show: the no-result notice, the button still works but no draw is left.
+            QTRY_VERIFY(f->toasts().contains("没有抽奖次数了!"));
+        } else {
+            QTest::qWait(100);
+            QCOMPARE(f->seen(draw), 1);
+        }
+    }
+
+    void failedDrawsLeaveTheWheelUsable_data() {
+        QTest::addColumn<QJsonObject>("script");
+        QTest::addColumn<bool>("spent");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("other status")
+            << QJsonObject{{"body", R"({"status":5,"msg":"忙"})"}} << true << "请稍后再试";
+        QTest::newRow("error page")
+            << QJsonObject{{"http_status", 500}, {"body", "<p>x</p>"}} << false << QString();
+        QTest::newRow("not JSON") << QJsonObject{{"body", "prize"}} << false << QString();
+        QTest::newRow("closed") << QJsonObject{{"close", true}, {"times", 2}} << false << QString();
+    }
+    void failedDrawsLeaveTheWheelUsable() {
+        QFETCH(QJsonObject, script);
+        QFETCH(bool, spent);
+        QFETCH(QString, toast);
+        f->script(draw, script);
+        SweepstakesViewController* s = openDraw(Wheel);
+        spin(s, toast);
+        QVERIFY(popupTexts(s).isEmpty());
+        QTRY_VERIFY(named(s, "noWebLabel") && named(s, "noWebLabel")->isVisible());
+        QCOMPARE(qobject_cast<QLabel*>(named(s, "noWebLabel"))->text(),
+                 "亲，断网喽！您还没抽到奖品呦!");
+        QTRY_VERIFY_WITH_TIMEOUT(!named(s, "noWebLabel"), 4000);
+        QCOMPARE(s->count(), spent ? 0 : 1);
+        QVERIFY(named(s, "beginButton")->isEnabled());
+        QVERIFY(s->isAllowToshare());
+        if (!spent) {
+            spin(s);
+            QCOMPARE(popupTexts(s), QStringList({"恭喜您中奖了", "车载冰箱"}));
+        }
+    }
+
+    void twoQuickTapsSpendTwoDraws() {
+        f->script(
+            draw,
+            {{"delay_ms", 300}, {"times", 2}, {"body", R"({"status":0,"msg":"谢谢","data":""})"}});
+        SweepstakesViewController* s = openDraw(Wheel);
+        tapOn(named(s, "beginButton"));
+        tapOn(named(s, "beginButton"));
+        QTRY_COMPARE(f->seen(draw), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(s->count(), -1, 4000);
+        QTRY_VERIFY_WITH_TIMEOUT(!s->findChild<RotatingImageView*>("wheel")->isSpinning(), 6000);
+    }
+
+    void backLandsOnTheList() {
+        SweepstakesViewController* s = openDraw(Wheel);
+        spin(s);
+        QVERIFY(s->showview());
+        QPointer<ShowUIVIEW> popup = s->showview();
+        tapOn(s->leftBtn());
+        QTRY_COMPARE(f->nav->viewControllers().size(), 2);
+        QTRY_VERIFY(!popup);
+    }
+
+    void noShareButtonWhenTheActivityIsNotShared() {
+        for (Kind kind : {Wheel, Card}) {
+            SweepstakesViewController* s = openDraw(kind, "0");
+            QVERIFY(!named(s, "shareButton")->isVisible());
+            f->nav->popToRootViewController(false);
+        }
+    }
+
+    void noBlockShowsOnlyTheBar() {
+        SweepstakesViewController* s = openDraw(None);
+        QVERIFY(!named(s, "beginButton"));
+        QVERIFY(!named(s, "scratchCard"));
+        QVERIFY(s->leftBtn()->isVisible());
+        QTest::qWait(100);
+        QCOMPARE(f->seen(draw), 0);
+    }
+
+    void scratchCardDrawsAtOnceAndOpensTheShare() {
+        SweepstakesViewController* s = openDraw(Card);
+        QTRY_COMPARE(f->seen(draw), 1);
+        QTRY_VERIFY(!s->prizeImage().isNull());
+        QCOMPARE(s->data(), "行车记录仪");
+        QCOMPARE(named(s, "scratchCard")->geometry(), QRect(88, 191, 218, 32));
+        QCOMPARE(s->scratchCardView->image().size(), QSize(200, 32));
+        tapOn(named(s, "shareButton"));
+        QTRY_VERIFY(f->toasts().contains("您还没有抽奖,请先去抽奖吧"));
+
+        QWidget* layer = s->scratchCardView->imageLayer();
+        QTest::mousePress(layer, Qt::LeftButton, {}, QPoint(20, 16));
+        for (int x = 30; x <= 100; x += 10)
+            QTest::mouseMove(layer, QPoint(x, 16));
+        QTest::mouseRelease(layer, Qt::LeftButton, {}, QPoint(100, 16));
+        QTRY_VERIFY(s->isAllowToshare());
+        tapOn(named(s, "shareButton"));
+        shareThroughTheSheet();
+        QCOMPARE(social->shares.first().content.title, "安全驾驶刮刮乐");
+    }
+
+    void scratchCardTexts_data() {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("prize") << R"({"status":1,"msg":"中","data":"行车记录仪"})"
+                               << "恭喜您,中奖了(行车记录仪)";
+        QTest::newRow("no prize") << R"({"status":0,"msg":"谢谢","data":""})"
+                                  << "谢谢参与";
+        QTest::newRow("wrong type") << R"({"status":0,"data":true})"
+                                    << "恭喜您,中奖了(1)";
+        QTest::newRow("other status") << R"({"status":3,"msg":"x"})"
+                                      << "谢谢参与";
+    }
+    void scratchCardTexts() {
+        QFETCH(QString, body);
+        QFETCH(QString, text);
+        f->script(draw, {{"body", body}});
+        SweepstakesViewController* s = openDraw(Card);
+        QTRY_VERIFY(!s->prizeImage().isNull());
+        QCOMPARE(s->findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly) != nullptr, true);
+        bool found = false;
+        for (QLabel* l : s->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+            found = found || (l->text() == text && !l->isVisible());
+        QVERIFY2(found, qPrintable(text));
+    }
+
+    void scratchCardUncoversNothingWithoutAReply() {
+        f->script(draw, {{"body", "<html>down</html>"}, {"http_status", 503}});
+        SweepstakesViewController* s = openDraw(Card);
+        QTRY_VERIFY(f->seen(draw) >= 1);
+        QTRY_VERIFY(f->toasts().isEmpty());
+        QVERIFY(s->scratchCardView->image().isNull());
+        QCOMPARE(s->count(), 1);
+    }
+};
+
+QTEST_MAIN(TestDraw)
+#include "tst_draw.moc"

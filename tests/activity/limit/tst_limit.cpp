@@ -1,0 +1,316 @@
+#include "activity/limit/LimitRegionCell.h"
+#include "activity/limit/LimitViewController.h"
+#include "app/AppScreens.h"
+#include "core/store/SettingsKeys.h"
+#include "core/ui/Screens.h"
+#include "platform/screens/AppEvents.h"
+#include "platform/screens/NavigationController.h"
+#include "platform/screens/Window.h"
+#include "platform/services/UserDefaults.h"
+#include "support/RequestLog.h"
+#include "support/Tap.h"
+#include "support/TestEnv.h"
+#include "support/TestServer.h"
+#include "support/Toasts.h"
+
+#include <QDate>
+#include <QJsonDocument>
+#include <QtTest>
+
+namespace {
+class Opener : public QXBaseViewController {};
+class Personal : public QXBaseViewController {};
+
+const QString kTitles = "limitLine/getLimitLineTitle_app.do";
+const QString kContent = "limitLine/limitLineNum_app.do";
+
+QString today() {
+    return QDate::currentDate().toString("yyyy-MM-dd");
+}
+QJsonObject reply(const QString& path, const QString& body, int delayMs = 0) {
+    return {{"path", path}, {"body", body}, {"delay_ms", delayMs}};
+}
+// Three of the sample regions, so that the server answers their texts.
+QJsonObject threeTitles() {
+    return reply(
+        kTitles,
+        R"({"status":"0","data":[{"title":"北京市"},{"title":"天津市"},{"title":"杭州市"}]})");
+}
+} // namespace
+
+class TestLimit : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<TestServer> server;
+    std::unique_ptr<Window> window;
+    QPointer<NavigationController> nav;
+    QPointer<LimitViewController> limit;
+
+    void open() {
+        limit = new LimitViewController;
+        nav->pushViewController(limit, false);
+        QTRY_VERIFY(limit->appearance() == ViewController::Appearance::Appeared);
+    }
+    void settle() { QTRY_VERIFY(ActivityMonitor::idle()); }
+    QString shown() { return limit->infoLabel() ? limit->infoLabel()->text() : QString("<none>"); }
+    LimitRegionCell* row(int i) {
+        return dynamic_cast<LimitRegionCell*>(limit->tableView()->cellForRowAtIndexPath({0, i}));
+    }
+    // The toasts besides the loading one, which a dropped connection leaves to fade by itself.
+    QStringList messages() {
+        QStringList out = Toasts::texts(window.get());
+        out.removeAll("加载中..");
+        return out;
+    }
+    QColor pixel(QWidget* view, QPoint at) { return view->grab().toImage().pixelColor(at); }
+
+private slots:
+    void initTestCase() {
+        AppScreens::defineAll();
+        Screens::define(Screens::Personal, [](const QVariantMap&) { return new Personal; });
+    }
+    void init() {
+        env = std::make_unique<TestEnv>();
+        server = std::make_unique<TestServer>();
+        window = std::make_unique<Window>();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        nav = new NavigationController(new Opener);
+        window->setRootViewController(nav);
+    }
+    void cleanup() {
+        window.reset();
+        server.reset();
+        env.reset();
+    }
+
+    // The first region is shown and asked for at once; the list opens 3 x 44 high; the second
+    // row closes it, shows its title and that region's text for today.
+    void chooseRegion() {
+        server->script(threeTitles());
+        open();
+        QTRY_VERIFY(shown().contains("北京市") || shown().contains(today()));
+        QCOMPARE(limit->selectedLb()->text(), QString("北京市"));
+        QJsonArray sent = server->requests(kContent);
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(RequestLog::fields(sent)["title"].toString(), QString("北京市"));
+        QCOMPARE(RequestLog::fields(sent)["todayTime"].toString(), today());
+        QVERIFY(shown().startsWith(today()));
+        QCOMPARE(limit->infoLabel()->geometry().topLeft(), QPoint(20, 50));
+
+        tapOn(limit->regionBar());
+        QVERIFY(limit->isPushed());
+        QTRY_COMPARE(limit->tableView()->height(), 132);
+        QCOMPARE(limit->tableView()->geometry().topLeft(), QPoint(10, 40));
+        QTRY_COMPARE(limit->pullDownIV()->rotation(), M_PI);
+        tapOn(row(1));
+        QTRY_VERIFY(!limit->tableView());
+        QVERIFY(!limit->isPushed());
+        QCOMPARE(limit->pullDownIV()->rotation(), 0.0);
+        QCOMPARE(limit->selectedLb()->text(), QString("天津市"));
+        QTRY_COMPARE(server->requests(kContent).size(), 2);
+        sent = server->requests(kContent);
+        QCOMPARE(RequestLog::fields(sent)["title"].toString(), QString("天津市"));
+        QCOMPARE(RequestLog::fields(sent)["todayTime"].toString(), today());
+        QTRY_VERIFY(shown().startsWith(today()) && shown() != QString());
+        settle();
+        QVERIFY(messages().isEmpty());
+    }
+
+    // Every content reply: only status 1 is refused; an unreadable or missing reply is a
+    // failure; the text stays empty unless a content arrived.
+    void contentReplies_data() {
+        QTest::addColumn<QJsonObject>("script");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("status 1") << reply(kContent, R"({"status":"1","msg":"暂无数据"})") << ""
+                                  << "暂无数据";
+        QTest::newRow("status 1 number") << reply(kContent, R"({"status":1,"msg":"没有"})") << ""
+                                         << "没有";
+        QTest::newRow("status 0") << reply(kContent,
+                                           R"({"status":"0","data":[{"content":"单号"}]})")
+                                  << "单号"
+                                  << "";
+        QTest::newRow("no status")
+            << reply(kContent, R"({"data":[{"content":"双号"},{"content":"x"}]})") << "双号"
+            << "";
+        QTest::newRow("status 2") << reply(kContent,
+                                           R"({"status":"2","data":[{"content":"尾号"}]})")
+                                  << "尾号"
+                                  << "";
+        QTest::newRow("number content")
+            << reply(kContent, R"({"status":0,"data":[{"content":16}]})") << "16"
+            << "";
+        QTest::newRow("empty data") << reply(kContent, R"({"status":"0","data":[]})") << ""
+                                    << "";
+        QTest::newRow("data object")
+            << reply(kContent, R"({"status":"0","data":{"content":"a"}})") << ""
+            << "";
+        QTest::newRow("entry not object") << reply(kContent, R"({"status":"0","data":["a"]})") << ""
+                                          << "";
+        QTest::newRow("error page") << QJsonObject{{"path", kContent},
+                                                   {"http_status", 500},
+                                                   {"body", "<html>Internal error</html>"}}
+                                    << ""
+                                    << "请求失败!";
+        QTest::newRow("not json") << reply(kContent, "status=0") << ""
+                                  << "请求失败!";
+        QTest::newRow("closed") << QJsonObject{{"path", kContent}, {"close", true}, {"times", 2}}
+                                << ""
+                                << "*";
+    }
+    void contentReplies() {
+        QFETCH(QJsonObject, script);
+        QFETCH(QString, text);
+        QFETCH(QString, toast);
+        server->script(script);
+        open();
+        QTRY_VERIFY(!server->requests(kContent).isEmpty());
+        settle();
+        QCOMPARE(shown(), text);
+        QCOMPARE(limit->selectedLb()->text(), QString("北京市"));
+        const QStringList toasts = messages();
+        if (toast == "*")
+            QVERIFY2(toasts.size() == 1 && !toasts.first().isEmpty(), qPrintable(toasts.join("|")));
+        else if (toast.isEmpty())
+            QVERIFY(toasts.isEmpty());
+        else
+            QCOMPARE(toasts, QStringList{toast});
+        // The screen stays usable: the list still opens with every region.
+        tapOn(limit->regionBar());
+        QTRY_COMPARE(limit->tableView()->height(), 5 * 44);
+    }
+
+    // Title replies: an array replaces the regions; anything else keeps them; a broken reply
+    // leaves everything shown as it was.
+    void titleReplies_data() {
+        QTest::addColumn<QJsonObject>("script");
+        QTest::addColumn<QStringList>("regions");
+        QTest::addColumn<bool>("asksAgain");
+        QTest::newRow("two") << reply(kTitles,
+                                      R"({"data":[{"title":"杭州市"},{"title":"成都市"}]})")
+                             << QStringList{"杭州市", "成都市"} << true;
+        QTest::newRow("refused") << reply(kTitles, R"({"status":"1","msg":"维护中"})")
+                                 << QStringList{"北京市", "天津市", "杭州市", "成都市", "兰州市"}
+                                 << true;
+        QTest::newRow("empty") << reply(kTitles, R"({"status":"0","data":[]})") << QStringList{}
+                               << false;
+        QTest::newRow("error page")
+            << QJsonObject{{"path", kTitles}, {"http_status", 502}, {"body", "<html>bad</html>"}}
+            << QStringList{"北京市", "天津市", "杭州市", "成都市", "兰州市"} << false;
+        QTest::newRow("closed") << QJsonObject{{"path", kTitles}, {"close", true}, {"times", 2}}
+                                << QStringList{"北京市", "天津市", "杭州市", "成都市", "兰州市"}
+                                << false;
+    }
+    void titleReplies() {
+        QFETCH(QJsonObject, script);
+        QFETCH(QStringList, regions);
+        QFETCH(bool, asksAgain);
+        open();
+        QTRY_VERIFY(shown().startsWith(today()));
+        const QString first = shown();
+        // Back from another screen: the regions are fetched again.
+        nav->pushViewController(new Personal, false);
+        server->script(script);
+        nav->popViewController(false);
+        QTRY_VERIFY(server->requests(kTitles).size() >= 2);
+        settle();
+        QCOMPARE(limit->sectionArray(), regions);
+        QCOMPARE(limit->selectedLb()->text(), regions.value(0));
+        QCOMPARE(server->requests(kContent).size(), asksAgain ? 2 : 1);
+        if (regions.isEmpty())
+            QCOMPARE(shown(), QString());
+        else if (!asksAgain)
+            QCOMPARE(shown(), first);
+        QVERIFY2(messages().isEmpty(), qPrintable(messages().join('|')));
+    }
+
+    // A late reply for a region the user has left does not overwrite the chosen region's text.
+    void lateReplyOfEarlierRegion() {
+        server->script(threeTitles());
+        server->script(reply(kContent, R"({"status":"0","data":[{"content":"旧地区"}]})", 1500));
+        open();
+        QTRY_COMPARE(server->requests(kContent).size(), 1);
+        tapOn(limit->regionBar());
+        QTRY_COMPARE(limit->tableView()->height(), 132);
+        tapOn(row(2));
+        QTRY_VERIFY(shown().contains("杭州"));
+        QTRY_VERIFY_WITH_TIMEOUT(ActivityMonitor::requests() == 0, 10000);
+        settle();
+        QVERIFY(shown().contains("杭州"));
+        QCOMPARE(limit->selectedLb()->text(), QString("杭州市"));
+    }
+
+    // Two quick taps open and close the list; none remains afterwards. A reply after the
+    // screen has gone does nothing.
+    void quickTapsAndLeaving() {
+        server->script(threeTitles());
+        open();
+        QTRY_VERIFY(shown().startsWith(today()));
+        tapOn(limit->regionBar());
+        tapOn(limit->regionBar());
+        settle();
+        QVERIFY(!limit->tableView());
+        QVERIFY(!limit->isPushed());
+        QCOMPARE(limit->findChildren<TableView*>().size(), 0);
+        QCOMPARE(limit->pullDownIV()->rotation(), 0.0);
+
+        server->script(reply(kTitles, R"({"data":[{"title":"北京市"}]})", 500));
+        nav->pushViewController(new Personal, false);
+        nav->popViewController(false);
+        nav->popViewController(false);
+        QTRY_VERIFY(!limit);
+        QTRY_VERIFY_WITH_TIMEOUT(ActivityMonitor::requests() == 0, 10000);
+        QCOMPARE(nav->viewControllers().size(), 1);
+    }
+
+    // The right button: the sign-in for a guest, the personal centre for a member.
+    void rightButton_data() {
+        QTest::addColumn<bool>("signedIn");
+        QTest::newRow("guest") << false;
+        QTest::newRow("member") << true;
+    }
+    void rightButton() {
+        QFETCH(bool, signedIn);
+        if (signedIn)
+            UserDefaults::standard().set(Keys::JobNumber, "jz1001");
+        open();
+        settle();
+        tapOn(limit->rightBtn());
+        QTRY_COMPARE(nav->viewControllers().size(), 3);
+        ViewController* top = nav->topViewController();
+        if (signedIn)
+            QVERIFY(dynamic_cast<Personal*>(top));
+        else
+            QCOMPARE(top->metaObject()->className(), "LoginViewController");
+    }
+
+    // Night: grey bar, rows and background; day: white bar and rows on a clear background.
+    void dayAndNight_data() {
+        QTest::addColumn<bool>("night");
+        QTest::newRow("day") << false;
+        QTest::newRow("night") << true;
+    }
+    void dayAndNight() {
+        QFETCH(bool, night);
+        UserDefaults::standard().set(Keys::DayOrNight, night);
+        server->script(threeTitles());
+        open();
+        QTRY_VERIFY(shown().startsWith(today()));
+        const QColor grey = QXBaseViewController::nightGrey();
+        const QColor bar = night ? grey : QColor(Qt::white);
+        QCOMPARE(limit->regionBar()->fill(), bar);
+        tapOn(limit->regionBar());
+        QTRY_COMPARE(limit->tableView()->height(), 132);
+        QCOMPARE(pixel(row(0), {3, 3}).rgb(), bar.rgb());
+        // Below the text, the scroll view's own background (clear by day: the screen's grey).
+        ScrollView* scroll = limit->bgScroll();
+        const QPoint below = scroll->mapTo(window.get(), QPoint(5, 400));
+        const QColor back = night ? grey : QXBaseViewController::contentGrey();
+        QCOMPARE(window->grab().toImage().pixelColor(below * window->devicePixelRatio()).rgb(),
+                 back.rgb());
+    }
+};
+
+QTEST_MAIN(TestLimit)
+#include "tst_limit.moc"

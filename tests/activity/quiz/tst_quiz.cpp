@@ -1,0 +1,230 @@
+#include "activity/ActivityFixture.h"
+#include "activity/draw/SweepstakesViewController.h"
+#include "activity/quiz/AnswerQuestionViewController.h"
+#include "activity/quiz/AnswerResultsViewController.h"
+#include "activity/quiz/QuestionView.h"
+
+#include <QLabel>
+
+class TestQuiz : public QObject {
+    Q_OBJECT
+    std::unique_ptr<ActivityFixture> f;
+    const QString answers = "activity/getSubjectok_app.do";
+
+    AnswerQuestionViewController* openQuiz(const QString& aid, const QString& isShow = "1") {
+        auto* quiz = new AnswerQuestionViewController;
+        quiz->activityname = aid;
+        quiz->name = "岚峰春季大转盘";
+        quiz->is_show = isShow;
+        quiz->args_5 = "/upload/activity/wheel.png";
+        quiz->isAllowToShare = "1";
+        quiz->shareUrl = f->server->base() + "/upload/activity/spring.png";
+        quiz->nextString = "<p>一等奖</p>";
+        f->push(quiz);
+        [&] { QTRY_VERIFY(f->settled(quiz)); }();
+        return quiz;
+    }
+
+    static QString nextImage(AnswerQuestionViewController* quiz) {
+        return quiz->nextBtn()->property("imageName").toString();
+    }
+
+    void pick(AnswerQuestionViewController* quiz, QChar letter) {
+        tapOn(quiz->questview()->findChild<QWidget*>(
+            QString("option%1").arg(letter.unicode() - 'A')));
+        [&] { QTRY_VERIFY(quiz->nextBtn()->isEnabled()); }();
+    }
+
+    // Picks each letter and taps the button after it.
+    void answer(AnswerQuestionViewController* quiz, const QString& letters) {
+        for (QChar c : letters) {
+            pick(quiz, c);
+            tapOn(quiz->nextBtn());
+        }
+    }
+
+    AnswerResultsViewController* result() {
+        AnswerResultsViewController* r = nullptr;
+        [&] { QTRY_VERIFY((r = f->top<AnswerResultsViewController>()) && f->settled(r)); }();
+        return r;
+    }
+
+    static bool shown(QWidget* screen, const char* name) {
+        auto* w = screen->findChild<QWidget*>(name);
+        return w && w->isVisible();
+    }
+
+private slots:
+    void init() { f = std::make_unique<ActivityFixture>(); }
+    void cleanup() { f.reset(); }
+
+    void answersGoToTheServerWhichJudges_data() {
+        QTest::addColumn<QString>("aid");
+        QTest::addColumn<QString>("picks");
+        QTest::addColumn<QString>("exactnessOk");
+        QTest::addColumn<bool>("passed");
+        QTest::newRow("three right") << "A2015001"
+                                     << "BAD"
+                                     << "B,A,D" << true;
+        QTest::newRow("three, one wrong") << "A2015001"
+                                          << "BAC"
+                                          << "B,A,D" << false;
+        QTest::newRow("one right") << "A2015002"
+                                   << "C"
+                                   << "C" << true;
+        QTest::newRow("one wrong") << "A2015002"
+                                   << "A"
+                                   << "C" << false;
+    }
+    void answersGoToTheServerWhichJudges() {
+        QFETCH(QString, aid);
+        QFETCH(QString, picks);
+        QFETCH(QString, exactnessOk);
+        QFETCH(bool, passed);
+        AnswerQuestionViewController* quiz = openQuiz(aid);
+        QTRY_VERIFY(quiz->nextBtn());
+        QCOMPARE(f->fields("activity/getSubject_app.do"), QJsonObject({{"aid", aid}}));
+        QCOMPARE(quiz->nextBtn()->geometry(), QRect(20, 430, 281, 37));
+        QVERIFY(!quiz->nextBtn()->isEnabled());
+        QCOMPARE(nextImage(quiz), picks.size() == 1 ? "提交" : "下一题activity");
+        if (picks.size() == 3) {
+            answer(quiz, picks.left(2));
+            QCOMPARE(nextImage(quiz), "提交");
+            QCOMPARE(quiz->questview()->titleName()->text(), "以下哪款是岚峰的新能源车型？");
+            QVERIFY(!quiz->nextBtn()->isEnabled());
+            QVERIFY(!quiz->questview()->btnSelected()->isSelected());
+            answer(quiz, picks.right(1));
+        } else {
+            answer(quiz, picks);
+        }
+        AnswerResultsViewController* r = result();
+        QCOMPARE(f->seen(answers), 1);
+        QStringList letters;
+        for (QChar c : picks)
+            letters << c;
+        QCOMPARE(f->fields(answers),
+                 QJsonObject({{"exactness", letters.join(',')}, {"exactnessOk", exactnessOk}}));
+        QCOMPARE(shown(r, "drawButton"), passed);
+        QCOMPARE(shown(r, "newsButton"), !passed);
+        QCOMPARE(r->findChild<QWidget*>("resultPicture")->property("imageName").toString(),
+                 passed ? "答题成功" : "答题失败");
+        QCOMPARE(r->activeName, passed ? "岚峰春季大转盘" : QString());
+        QCOMPARE(r->findChild<QLabel*>("titleLB")->text(), "答题结果");
+
+        // Back returns to the quiz as it was left; further taps send nothing.
+        tapOn(r->leftBtn());
+        QTRY_VERIFY(f->settled(quiz));
+        pick(quiz, 'A');
+        tapOn(quiz->nextBtn());
+        QTest::qWait(200);
+        QCOMPARE(f->seen(answers), 1);
+    }
+
+    void answersNotDeliveredMayBeSentAgain_data() {
+        QTest::addColumn<QJsonObject>("script");
+        QTest::newRow("closed") << QJsonObject{{"close", true}, {"times", 2}};
+        QTest::newRow("error page") << QJsonObject{{"http_status", 500}, {"body", "<h1>500</h1>"}};
+        QTest::newRow("not JSON") << QJsonObject{{"body", "ok"}};
+    }
+    void answersNotDeliveredMayBeSentAgain() {
+        QFETCH(QJsonObject, script);
+        f->script(answers, script);
+        AnswerQuestionViewController* quiz = openQuiz("A2015002");
+        QTRY_VERIFY(quiz->nextBtn());
+        answer(quiz, "C");
+        QTRY_VERIFY(quiz->nextBtn()->isEnabled());
+        QCOMPARE(f->top<AnswerQuestionViewController>(), quiz);
+        const int sent = f->seen(answers);
+        tapOn(quiz->nextBtn());
+        result();
+        QCOMPARE(f->seen(answers), sent + 1);
+        QCOMPARE(f->fields(answers), QJsonObject({{"exactness", "C"}, {"exactnessOk", "C"}}));
+    }
+
+    void otherStatusPushesAResultWithoutLayout() {
+        f->script(answers, {{"body", R"({"status":2,"msg":"稍后"})"}});
+        AnswerQuestionViewController* quiz = openQuiz("A2015002");
+        QTRY_VERIFY(quiz->nextBtn());
+        answer(quiz, "C");
+        AnswerResultsViewController* r = result();
+        QVERIFY(!r->findChild<QWidget*>("drawButton"));
+        QVERIFY(!r->findChild<QWidget*>("newsButton"));
+        QVERIFY(r->leftBtn()->isVisible());
+    }
+
+    // Records missing keys or of the wrong kind: empty labels, picks still work.
+    void incompleteQuestionsStillWork() {
+        f->script("activity/getSubject_app.do",
+                  {{"body", R"({"status":0,"data":[{"subject_name":"只有题目"},7]})"}});
+        AnswerQuestionViewController* quiz = openQuiz("A2015001");
+        QTRY_VERIFY(quiz->nextBtn());
+        auto* optionA = qobject_cast<QLabel*>(
+            Tags::viewWithTag(quiz->questview(), QuestionView::kOptionLabelTag));
+        QCOMPARE(optionA->text(), QString());
+        answer(quiz, "AB");
+        result();
+        QCOMPARE(f->fields(answers), QJsonObject({{"exactness", "A,B"}, {"exactnessOk", ","}}));
+    }
+
+    void questionFaultsLeaveTheScreenEmpty_data() {
+        QTest::addColumn<QJsonObject>("script");
+        QTest::addColumn<bool>("built");
+        QTest::newRow("refused") << QJsonObject{{"body", R"({"status":1,"msg":"x"})"}} << false;
+        QTest::newRow("not JSON") << QJsonObject{{"body", "<html/>"}} << false;
+        QTest::newRow("late and closed")
+            << QJsonObject{{"close", true}, {"times", 2}, {"delay_ms", 300}} << false;
+        QTest::newRow("no data") << QJsonObject{{"body", R"({"status":0})"}} << true;
+        QTest::newRow("empty data") << QJsonObject{{"body", R"({"status":0,"data":[]})"}} << true;
+    }
+    void questionFaultsLeaveTheScreenEmpty() {
+        QFETCH(QJsonObject, script);
+        QFETCH(bool, built);
+        f->script("activity/getSubject_app.do", script);
+        AnswerQuestionViewController* quiz = openQuiz("A2015001");
+        QTRY_VERIFY(f->seen("activity/getSubject_app.do") >= 1);
+        QTRY_VERIFY(f->toasts().isEmpty());
+        QCOMPARE(quiz->nextBtn() != nullptr, built);
+        if (built) {
+            QVERIFY(!quiz->nextBtn()->isEnabled());
+            QCOMPARE(quiz->questview()->titleName()->text(), QString());
+        }
+        tapOn(quiz->leftBtn());
+        QTRY_COMPARE(f->nav->viewControllers().size(), 1);
+    }
+
+    void resultButtonsLeadOn_data() {
+        QTest::addColumn<QString>("isShow");
+        QTest::addColumn<bool>("block");
+        QTest::newRow("wheel") << "1" << true;
+        QTest::newRow("scratch card") << "2" << true;
+        QTest::newRow("other") << "3" << false;
+        QTest::newRow("missing") << QString() << false;
+    }
+    void resultButtonsLeadOn() {
+        QFETCH(QString, isShow);
+        QFETCH(bool, block);
+        AnswerQuestionViewController* quiz = openQuiz("A2015002", isShow);
+        QTRY_VERIFY(quiz->nextBtn());
+        answer(quiz, "C");
+        AnswerResultsViewController* r = result();
+        tapOn(r->findChild<QWidget*>("drawButton"));
+        SweepstakesViewController* draw = nullptr;
+        QTRY_VERIFY((draw = f->top<SweepstakesViewController>()));
+        QCOMPARE(bool(draw->turntableBlock), block);
+        QCOMPARE(draw->args_5, isShow == "1" ? "/upload/activity/wheel.png" : QString());
+        QCOMPARE(draw->nextString, isShow == "2" ? "<p>一等奖</p>" : QString());
+        QCOMPARE(draw->isAllToshare, "1");
+    }
+
+    void newsButtonReturnsHome() {
+        AnswerQuestionViewController* quiz = openQuiz("A2015002");
+        QTRY_VERIFY(quiz->nextBtn());
+        answer(quiz, "A");
+        AnswerResultsViewController* r = result();
+        tapOn(r->findChild<QWidget*>("newsButton"));
+        QTRY_COMPARE(f->nav->viewControllers().size(), 1);
+    }
+};
+
+QTEST_MAIN(TestQuiz)
+#include "tst_quiz.moc"

@@ -1,0 +1,187 @@
+#include "app/AppScreens.h"
+#include "core/store/SettingsKeys.h"
+#include "core/ui/QXBaseViewController.h"
+#include "core/ui/Screens.h"
+#include "core/ui/WaitVC.h"
+#include "news/home/PersonalButton.h"
+#include "platform/screens/NavigationController.h"
+#include "platform/screens/Window.h"
+#include "platform/services/UserDefaults.h"
+#include "platform/views/BadgeView.h"
+#include "platform/views/HudView.h"
+#include "platform/views/Tags.h"
+#include "support/TestEnv.h"
+#include "support/TestServer.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QtTest>
+#include <memory>
+
+namespace {
+QStringList toastTexts(QWidget* window) {
+    QStringList out;
+    for (HudView* hud : window->findChildren<HudView*>(Qt::FindDirectChildrenOnly))
+        if (Tags::tag(hud) == WaitVC::kHudTag)
+            out << hud->detailsLabelText();
+    return out;
+}
+
+// A screen with the home screen's right button.
+class ButtonScreen : public QXBaseViewController {
+public:
+    PersonalButton* button = nullptr;
+
+protected:
+    void viewDidLoad() override {
+        QXBaseViewController::viewDidLoad();
+        createRightButtonWithImage("P3-1-1答题成功-1_03", {});
+        button = new PersonalButton(this);
+    }
+};
+} // namespace
+
+class TestPersonalButton : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<TestServer> server;
+    std::unique_ptr<Window> window;
+    QPointer<NavigationController> nav;
+    QPointer<ButtonScreen> screen;
+
+    void open() {
+        window = std::make_unique<Window>();
+        screen = new ButtonScreen;
+        nav = new NavigationController(screen);
+        window->setRootViewController(nav);
+        window->show();
+        QTRY_VERIFY(screen->button);
+    }
+
+    void scriptMessages(const QJsonArray& records, const QString& status = "0") {
+        const QJsonObject reply{{"status", status}, {"data", records}};
+        server->script({{"path", "messagecenter/messagecenterList_app.do"},
+                        {"body", QString::fromUtf8(QJsonDocument(reply).toJson())}});
+    }
+
+    bool dot() { return BadgeView::badgeOf(screen->imageViewRight()) != nullptr; }
+
+    // Runs one check and waits for its reply.
+    void check() {
+        const qsizetype before = server->requests("messagecenter/messagecenterList_app.do").size();
+        screen->button->checkMessage();
+        QTRY_COMPARE(server->requests("messagecenter/messagecenterList_app.do").size(), before + 1);
+        QTest::qWait(100);
+    }
+
+private slots:
+    void initTestCase() { AppScreens::defineAll(); }
+    void init() {
+        env = std::make_unique<TestEnv>();
+        server = std::make_unique<TestServer>();
+    }
+    void cleanup() {
+        window.reset();
+        server.reset();
+        env.reset();
+    }
+
+    void rightButtonOpens_data() {
+        QTest::addColumn<QString>("jobNumber");
+        QTest::addColumn<QString>("screenClass");
+        QTest::newRow("signed out") << QString() << "LoginViewController";
+        QTest::newRow("signed in") << "jz1001"
+                                   << "PersonalViewController";
+    }
+    void rightButtonOpens() {
+        QFETCH(QString, jobNumber);
+        QFETCH(QString, screenClass);
+        if (!jobNumber.isNull())
+            UserDefaults::standard().set(Keys::JobNumber, jobNumber);
+        open();
+        QTest::mouseClick(screen->rightBtn(), Qt::LeftButton);
+        QTRY_COMPARE(QString(nav->topViewController()->metaObject()->className()), screenClass);
+    }
+
+    // The flag is set only by an unread reply addressed to the signed-in user.
+    void checkSetsTheFlag_data() {
+        QTest::addColumn<QString>("addressee");
+        QTest::addColumn<QJsonValue>("args5");
+        QTest::addColumn<bool>("flag");
+        QTest::newRow("mine, unread") << "jz1001" << QJsonValue("2") << true;
+        QTest::newRow("mine, number 2") << "jz1001" << QJsonValue(2) << true;
+        QTest::newRow("mine, read") << "jz1001" << QJsonValue("1") << false;
+        QTest::newRow("someone else's") << "jz1002" << QJsonValue("2") << false;
+    }
+    void checkSetsTheFlag() {
+        QFETCH(QString, addressee);
+        QFETCH(QJsonValue, args5);
+        QFETCH(bool, flag);
+        UserDefaults::standard().set(Keys::JobNumber, "jz1001");
+        UserDefaults::standard().set(Keys::MemberLevel, "2");
+        scriptMessages({QJsonObject{{"bhfJobNumber", addressee}, {"args5", args5}}});
+        open();
+        check();
+        QCOMPARE(UserDefaults::standard().string(Keys::HaveNewMessage),
+                 flag ? QString("1") : QString());
+        QCOMPARE(dot(), flag);
+        const QJsonObject fields = server->requests("messagecenter/messagecenterList_app.do")
+                                       .last()
+                                       .toObject()
+                                       .value("fields")
+                                       .toObject();
+        QCOMPARE(fields,
+                 (QJsonObject{{"jurisdiction", "2"}, {"messageType", "3"}, {"args1", "jz1001"}}));
+    }
+
+    // A flag set earlier keeps the dot through a check that finds nothing, a refused or broken
+    // reply; a transport failure says so and leaves the dot.
+    void earlierFlagKeepsTheDot_data() {
+        QTest::addColumn<QJsonObject>("script");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("nothing new")
+            << QJsonObject{{"body", R"({"status":"0","data":[]})"}} << QString();
+        QTest::newRow("refused") << QJsonObject{{"body", R"({"status":"1","msg":"x"})"}}
+                                 << QString();
+        QTest::newRow("not json") << QJsonObject{{"body", "oops"}} << QString();
+        QTest::newRow("wrong types")
+            << QJsonObject{{"body", R"({"status":0,"data":{"a":1}})"}} << QString();
+        QTest::newRow("dropped") << QJsonObject{{"close", true}, {"times", 2}} << "消息请求失败";
+    }
+    void earlierFlagKeepsTheDot() {
+        QFETCH(QJsonObject, script);
+        QFETCH(QString, toast);
+        UserDefaults::standard().set(Keys::JobNumber, "jz1001");
+        UserDefaults::standard().set(Keys::HaveNewMessage, "1");
+        script.insert("path", "messagecenter/messagecenterList_app.do");
+        server->script(script);
+        open();
+        screen->button->updateBadge();
+        QVERIFY(dot());
+        screen->button->checkMessage();
+        if (!toast.isEmpty())
+            QTRY_VERIFY(toastTexts(window.get()).contains(toast));
+        QTRY_VERIFY(dot());
+        QCOMPARE(UserDefaults::standard().string(Keys::HaveNewMessage), QString("1"));
+    }
+
+    // Signed out: only the first two fields, and no flag means no dot.
+    void signedOutCheck() {
+        UserDefaults::standard().set(Keys::MemberLevel, "0");
+        scriptMessages({QJsonObject{{"bhfJobNumber", ""}, {"args5", "2"}}});
+        open();
+        BadgeView::showBadge(screen->imageViewRight(), BadgeView::Style::RedDot, 1,
+                             BadgeView::Animation::Breathe);
+        check();
+        QVERIFY(!dot());
+        const QJsonObject fields = server->requests("messagecenter/messagecenterList_app.do")
+                                       .last()
+                                       .toObject()
+                                       .value("fields")
+                                       .toObject();
+        QCOMPARE(fields, (QJsonObject{{"jurisdiction", "0"}, {"messageType", "3"}}));
+    }
+};
+
+QTEST_MAIN(TestPersonalButton)
+#include "tst_personal_button.moc"
