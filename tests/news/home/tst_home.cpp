@@ -872,7 +872,10 @@ private slots:
         UserDefaults::standard().set("id", "u1001");
         UserDefaults::standard().set("nickname", "立明");
         startOnline();
-        QTest::mouseClick(table(0), Qt::LeftButton, {}, QPoint(100, 20));
+        QWidget* cell = table(0)->cellForRowAtIndexPath({0, 0});
+        QVERIFY(cell);
+        // Below the carousel header, when there is one.
+        QTest::mouseClick(table(0), Qt::LeftButton, {}, cell->mapTo(table(0), QPoint(100, 20)));
         QTRY_VERIFY(qobject_cast<WebLoadViewController*>(nav->topViewController()));
         auto* detail = static_cast<WebLoadViewController*>(nav->topViewController());
         const QString clicks = QString::number(home->channelList(0).first().clickOnThe().toInt());

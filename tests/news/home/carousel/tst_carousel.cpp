@@ -135,10 +135,14 @@ private slots:
     // Two quick loads: the earlier reply, arriving last, changes nothing.
     void theLaterLoadWins() {
         start();
+        // Scripts answer requests in their order of arrival: the second is scripted once the
+        // first has reached the server, so two connections cannot swap them.
+        const auto before = server->requests(kCarousel).size();
         server->script(
             {{"path", kCarousel}, {"delay_ms", 500}, {"body", pictures({"1", "2", "3"})}});
-        server->script({{"path", kCarousel}, {"body", pictures({"2"})}});
         carousel->getISHAveImage();
+        QTRY_COMPARE(server->requests(kCarousel).size(), before + 1);
+        server->script({{"path", kCarousel}, {"body", pictures({"2"})}});
         carousel->getISHAveImage();
         QTRY_COMPARE(carousel->imageViewArray().size(), 1);
         QTest::qWait(700);
