@@ -18,6 +18,7 @@
 #include "platform/views/Button.h"
 #include "platform/views/Fonts.h"
 #include "platform/views/Tags.h"
+#include "platform/views/TapGestureRecognizer.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -51,23 +52,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
 };
 
-// The dimmed background of the overlay: a tap closes it.
-class TapView : public QWidget {
-public:
-    TapView(QWidget* parent, std::function<void()> tapped)
-        : QWidget(parent), m_tapped(std::move(tapped)) {}
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        event->accept();
-        if (rect().contains(event->position().toPoint()) && m_tapped)
-            m_tapped();
-    }
-
-private:
-    std::function<void()> m_tapped;
-};
 } // namespace
 
 SettingViewController::SettingViewController(QWidget* parent) : QXBaseViewController(parent) {}
@@ -177,7 +161,8 @@ void SettingViewController::showFontOverlay() {
     if (m_bgView)
         return;
     const double w = Device::screenSize().width();
-    auto* dim = new TapView(bgImage(), [this] { removeView(); });
+    auto* dim = new QWidget(bgImage());
+    new TapGestureRecognizer(dim, [this] { removeView(); });
     dim->setObjectName(QStringLiteral("fontOverlay"));
     dim->setGeometry(bgImage()->mapFromParent(rect().topLeft()).x(),
                      bgImage()->mapFromParent(rect().topLeft()).y(), width(), height());

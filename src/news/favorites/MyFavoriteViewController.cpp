@@ -19,6 +19,7 @@
 #include "platform/views/Fonts.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/Tags.h"
+#include "platform/views/TapGestureRecognizer.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -45,24 +46,6 @@ double screenW() {
 double screenH() {
     return Device::screenSize().height();
 }
-
-// The filter bar: a label that runs its handler when tapped.
-class TapLabel : public QLabel {
-public:
-    TapLabel(QWidget* parent, std::function<void()> tapped)
-        : QLabel(parent), m_tapped(std::move(tapped)) {}
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        event->accept();
-        if (rect().contains(event->position().toPoint()) && m_tapped)
-            m_tapped();
-    }
-
-private:
-    std::function<void()> m_tapped;
-};
 
 QString text(const QVariant& record, const char* key) {
     return Reply::text(record, QLatin1String(key));
@@ -115,7 +98,8 @@ void MyFavoriteViewController::initView() {
     }
 
     const double w = screenW();
-    auto* bar = new TapLabel(bgImage(), [this] { tapHandle(); });
+    auto* bar = new QLabel(bgImage());
+    new TapGestureRecognizer(bar, [this] { tapHandle(); });
     bar->setObjectName(QStringLiteral("filterBar"));
     bar->setGeometry(frame(10, 49, w - 20, 40));
     changeBgColorWithView(bar);
