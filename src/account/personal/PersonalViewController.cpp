@@ -3,6 +3,7 @@
 #include "account/personal/OfflineDownload.h"
 #include "account/personal/RightCell.h"
 #include "account/personal/SliderDefalut.h"
+#include "account/profile/MyOwnInfoViewController.h"
 #include "core/net/PathMethod.h"
 #include "core/net/QXNetworkItem.h"
 #include "core/net/Reply.h"
@@ -365,15 +366,15 @@ void PersonalViewController::didSelectRowAtIndexPath(TableView* tableView,
 
     switch (actionIndex(indexPath.row)) {
     case 0: {
-        ViewController* own = Screens::make(
-            Screens::OwnProfile, {{QStringLiteral("isPersonalInfoUpdated"), m_isInfoUpdated}});
-        if (!own || !navigationController()) {
-            delete own;
-            return;
-        }
-        if (own->metaObject()->indexOfSignal("infoUpdated(QString)") >= 0)
-            connect(own, SIGNAL(infoUpdated(QString)), this, SLOT(infoUpdated(QString)));
-        navigationController()->pushViewController(own, true);
+        // The header shows a changed nickname at once; this screen may be gone by the reply.
+        const QPointer<PersonalViewController> self(this);
+        const MyOwnInfoViewController::InfoUpdated changed = [self](const QString& nickname) {
+            if (self)
+                self->infoUpdated(nickname);
+        };
+        Screens::push(this, Screens::OwnProfile,
+                      {{QStringLiteral("isPersonalInfoUpdated"), m_isInfoUpdated},
+                       {QStringLiteral("infoUpdated"), QVariant::fromValue(changed)}});
         return;
     }
     case 1:

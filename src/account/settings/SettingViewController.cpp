@@ -11,6 +11,7 @@
 #include "platform/screens/Device.h"
 #include "platform/screens/NavigationController.h"
 #include "platform/services/Bundle.h"
+#include "platform/services/Config.h"
 #include "platform/services/DocumentsCleaner.h"
 #include "platform/services/Paths.h"
 #include "platform/services/SocialClient.h"
@@ -20,7 +21,6 @@
 #include "platform/views/Tags.h"
 #include "platform/views/TapGestureRecognizer.h"
 
-#include <QCoreApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainterPath>
@@ -121,7 +121,8 @@ void SettingViewController::initView() {
             version->setObjectName(QStringLiteral("versionLabel"));
             version->setGeometry(QRectF(w - 230, 194, 200, 50).toRect());
             version->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            version->setText(QStringLiteral("V %1").arg(QCoreApplication::applicationVersion()));
+            version->setText(QStringLiteral("V %1").arg(
+                Config::instance().string(QStringLiteral("app/version"))));
             version->show();
         }
     }

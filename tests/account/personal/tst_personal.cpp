@@ -1,5 +1,6 @@
 #include "account/personal/PersonalViewController.h"
 #include "account/personal/RightCell.h"
+#include "account/profile/MyOwnInfoViewController.h"
 #include "app/AppScreens.h"
 #include "core/store/SettingsKeys.h"
 #include "core/ui/Screens.h"
@@ -285,6 +286,21 @@ private slots:
         QCOMPARE(upload->name, Screens::HeadImage);
         QCOMPARE(upload->args.value("delegate").value<QObject*>(), personal.data());
         QVERIFY(!upload->args.value("headImage").value<QPixmap>().isNull());
+    }
+
+    // The own profile gets a callback through which a changed nickname reaches the header.
+    void nicknameChangeReachesHeader() {
+        signInAs("jz1001", "1", "2");
+        open();
+        tapRow(0);
+        QTRY_VERIFY(dynamic_cast<NamedScreen*>(nav->topViewController()));
+        const auto changed = dynamic_cast<NamedScreen*>(nav->topViewController())
+                                 ->args.value("infoUpdated")
+                                 .value<MyOwnInfoViewController::InfoUpdated>();
+        QVERIFY(changed);
+        changed(QStringLiteral("新昵称"));
+        QCOMPARE(personal->engNameLb()->text(), QStringLiteral("新昵称"));
+        QVERIFY(personal->isInfoUpdated());
     }
 
     void backButtonPops() {

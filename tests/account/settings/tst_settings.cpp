@@ -158,7 +158,9 @@ private slots:
         open();
         tapOn(row(3));
         QCOMPARE(nav->viewControllers().size(), 2);
-        tapOn(settings->findChild<QWidget*>("versionLabel"));
+        auto* version = settings->findChild<QLabel*>("versionLabel");
+        QCOMPARE(version->text(), QStringLiteral("V 1.0")); // the configured version
+        tapOn(version);
         QCOMPARE(nav->viewControllers().size(), 2);
         tapOn(row(2));
         QTRY_COMPARE(nav->viewControllers().size(), 3);
