@@ -9,8 +9,6 @@
 
 namespace {
 
-const QString basePlaceholder = QStringLiteral("{base}");
-
 // A LIKE pattern that matches text literally.
 QString containsPattern(QString text) {
     text.replace("\\", "\\\\").replace("%", "\\%").replace("_", "\\_");
@@ -97,16 +95,13 @@ void registerFavoritesActions(ActionRegistry& r) {
         return Envelope::ok(QJsonValue::Undefined, "删除成功");
     });
 
-    // The page's own address goes in "url"; the app writes the server base before it.
+    // The whole news item: the favourites read "url" (the page's own address, written after the
+    // server base by the app) and "theNewsContent"; the message centre fills a news record.
     r.add("favore/getFavoreMessage_app.do", [](const ActionRequest& req, ServerContext& c) {
-        const auto rows =
-            c.db.query("SELECT theNewsContent, url FROM news WHERE id = ?", {req.field("id")});
-        if (rows.empty())
+        const QJsonArray items =
+            newsListPage(c, "id = ?", {req.field("id")}, 1).value("data").toArray();
+        if (items.isEmpty())
             return Envelope::fail("新闻不存在");
-        const Database::Row& row = rows.front();
-        return Envelope::ok(
-            QJsonObject{{"url", row.value("url").toString()},
-                        {"theNewsContent",
-                         row.value("theNewsContent").toString().replace(basePlaceholder, c.base)}});
+        return Envelope::ok(items.first().toObject());
     });
 }

@@ -336,6 +336,18 @@ private slots:
         QCOMPARE(state()["status"].toString(), "1");
     }
 
+    // The message centre opens a detail from this reply: it must carry the item's id and counts.
+    void favouritePageIsTheWholeItem() {
+        const QJsonObject data =
+            call("favore/getFavoreMessage_app.do", {{"id", "1"}})["data"].toObject();
+        QCOMPARE(data["id"].toString(), "1");
+        QVERIFY(!data["title"].toString().isEmpty());
+        QVERIFY(data["clickOnThe"].isString());
+        QVERIFY(!data["url"].toString().isEmpty());
+        QVERIFY(!data["theNewsContent"].toString().contains("{base}"));
+        QVERIFY(call("favore/getFavoreMessage_app.do", {{"id", "0"}})["status"].toString() != "0");
+    }
+
     void likeAndUpVoteCountOncePerUser() {
         const QString before =
             call("favore/getFavoreNews_app.do", {{"newsid", "4"}})["data"]["appreciation"]

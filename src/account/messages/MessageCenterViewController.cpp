@@ -483,12 +483,11 @@ void MessageCenterViewController::openNews(int row) {
                             const QVariantMap counts = Reply::object(reply, QStringLiteral("data"));
                             model.setClickOnThe(Reply::text(counts, QStringLiteral("clickOnThe")));
                             model.setComment(Reply::text(counts, QStringLiteral("comment")));
-                            // The detail's counts label, found by its name.
-                            if (QLabel* info =
-                                    shown ? shown->findChild<QLabel*>(QStringLiteral("theNewsInfo"))
-                                          : nullptr)
-                                info->setText(QStringLiteral("评论数:%1 点击量:%2")
-                                                  .arg(model.comment(), model.clickOnThe()));
+                            // Through the detail's slot, so its own record agrees with the label.
+                            if (shown)
+                                QMetaObject::invokeMethod(shown, "numberPlus",
+                                                          Q_ARG(QString, model.comment()),
+                                                          Q_ARG(QString, model.clickOnThe()));
                         },
                         [](const QXNetworkError&) {});
                 },

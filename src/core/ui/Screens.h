@@ -25,7 +25,8 @@ ViewController* make(const QString& name, const QVariantMap& args = {});
 // no such screen or no stack.
 bool push(ViewController* from, const QString& name, const QVariantMap& args = {});
 
-// The news detail screen for a news item (nullptr when not defined).
+// The news detail screen for a news item (nullptr when not defined). An opener that counts the
+// click calls its slot numberPlus(QString comment, QString clicks) by name with the reply.
 ViewController* detail(const NewsModel& model);
 
 // Names of the screens opened across subsystems.

@@ -307,6 +307,12 @@ void WebLoadViewController::NavRightBtnclick() {
     nav->pushViewController(list, true);
 }
 
+void WebLoadViewController::numberPlus(const QString& comment, const QString& clicks) {
+    m_model.setClickOnThe(clicks);
+    if (m_theNewsInfo)
+        m_theNewsInfo->setText(QStringLiteral("评论数:%1  点击量:%2").arg(comment, clicks));
+}
+
 bool WebLoadViewController::signedIn() {
     if (isSignedIn())
         return true;

@@ -54,6 +54,8 @@ public:
 public slots:
     // Raises the comment count after a saved comment (also called by the comment list).
     void chengeNub();
+    // An opener's click-count reply: the record too, so a footer rebuilt later agrees.
+    void numberPlus(const QString& comment, const QString& clicks);
 
 public:
 protected:

@@ -591,15 +591,8 @@ void QXBaseSortViewController::openNews(TableView* tableView, int row) {
     QPointer<WebLoadViewController> weakDetail(detail);
     const QString comment = model.comment();
     detail->setNumberPlusBlock([weakDetail, comment](const QString& clicks) {
-        if (!weakDetail)
-            return;
-        // The detail's own record too, or a footer rebuilt after a comment shows the old count.
-        NewsModel counted = weakDetail->model();
-        counted.setClickOnThe(clicks);
-        weakDetail->setModel(counted);
-        if (weakDetail->theNewsInfo())
-            weakDetail->theNewsInfo()->setText(
-                QStringLiteral("评论数:%1 点击量:%2").arg(comment, clicks));
+        if (weakDetail)
+            weakDetail->numberPlus(comment, clicks);
     });
     countClick(tableView, row, detail);
 }

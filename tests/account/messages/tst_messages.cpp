@@ -7,6 +7,7 @@
 #include "core/store/DataMessageManager.h"
 #include "core/store/SettingsKeys.h"
 #include "core/ui/Screens.h"
+#include "news/detail/WebLoadViewController.h"
 #include "platform/screens/NavigationController.h"
 #include "platform/screens/Window.h"
 #include "platform/services/UserDefaults.h"
@@ -472,6 +473,8 @@ private slots:
         }
         favore.insert("path", kFavore);
         server->script(favore);
+        server->script({{"path", "newsClassification/newClickNum_app.do"},
+                        {"body", R"({"status":"0","data":{"clickOnThe":"42","comment":"3"}})"}});
         MessageCenterViewController* centre = openCentre();
         QVERIFY(centre);
         int row = -1;
@@ -499,6 +502,12 @@ private slots:
         if (opens)
             QTRY_VERIFY_WITH_TIMEOUT(
                 server->requests("newsClassification/newClickNum_app.do").size() == 1, kWait);
+        // The count reaches the detail's own record, which a footer rebuilt later reads.
+        if (opens)
+            QTRY_COMPARE_WITH_TIMEOUT(qobject_cast<WebLoadViewController*>(nav->topViewController())
+                                          ->model()
+                                          .clickOnThe(),
+                                      "42", kWait);
     }
 
     // Replies that arrive after the screen is gone do nothing.
