@@ -1,9 +1,9 @@
 #include "news/detail/WebLoadViewController.h"
 
 #include "core/NotificationNames.h"
+#include "core/actions/RequestInfoFromUrl.h"
 #include "core/net/JsonHandler.h"
 #include "core/net/Reply.h"
-#include "core/net/RequestInfoFromUrl.h"
 #include "core/net/ServerAddress.h"
 #include "core/store/CommentContent.h"
 #include "core/store/OfflineImages.h"

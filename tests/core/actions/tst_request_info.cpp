@@ -1,6 +1,6 @@
+#include "core/actions/RequestInfoFromUrl.h"
 #include "core/net/QXNetworkHandler.h"
 #include "core/net/Reply.h"
-#include "core/net/RequestInfoFromUrl.h"
 #include "core/store/UserInfoManager.h"
 #include "core/ui/WaitVC.h"
 #include "platform/screens/ViewController.h" // Window.h needs it complete

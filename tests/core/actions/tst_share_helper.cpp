@@ -1,4 +1,4 @@
-#include "core/net/RequestInfoFromUrl.h"
+#include "core/actions/RequestInfoFromUrl.h"
 #include "core/store/NewsModel.h"
 #include "platform/screens/ViewController.h" // Window.h needs it complete
 #include "platform/screens/Window.h"
