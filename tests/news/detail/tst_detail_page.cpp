@@ -15,6 +15,7 @@
 #include "platform/views/Keyboard.h"
 #include "platform/views/ScrollView.h"
 #include "support/DetailPage.h"
+#include "support/Files.h"
 #include "support/ScreenFixture.h"
 #include "support/WebPage.h"
 
@@ -82,11 +83,6 @@ int colours(const QImage& image, const QRect& part) {
     return int(seen.size());
 }
 
-void writePng(const QString& path, QSize size) {
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(Qt::blue);
-    QVERIFY(image.save(path, "PNG"));
-}
 } // namespace
 
 class TestDetailPage : public QObject {
@@ -228,8 +224,8 @@ private slots:
     void offlinePicturesShowFromDocuments() {
         NetworkStatus::instance().setOverride(false);
         const QString remote = "http://127.0.0.1:9/upload/news/";
-        writePng(Paths::documentsFile("body1.png"), QSize(41, 23));
-        writePng(Paths::documentsFile("other.png"), QSize(41, 23));
+        QVERIFY(writePng(Paths::documentsFile("body1.png"), QSize(41, 23), Qt::blue));
+        QVERIFY(writePng(Paths::documentsFile("other.png"), QSize(41, 23), Qt::blue));
         NewsModel model = bodyOnly(QString("<p>离线</p><img id='a' src='%1body1.png'>"
                                            "<p>中间</p><img id='b' src='%1body1.png'>"
                                            "<img id='c' src='%1other.png'>")

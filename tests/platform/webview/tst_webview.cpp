@@ -1,5 +1,6 @@
 #include "platform/WebView.h"
 #include "platform/services/Paths.h"
+#include "support/Files.h"
 #include "support/ViewHost.h"
 #include "support/WebPage.h"
 
@@ -43,11 +44,6 @@ QString fileUrl(const QString& path) {
     return QUrl::fromLocalFile(path).toString();
 }
 
-void writePng(const QString& path, QSize size) {
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(Qt::red);
-    QVERIFY(image.save(path, "PNG"));
-}
 } // namespace
 
 class TestWebView : public QObject {
@@ -153,7 +149,7 @@ private slots:
         QFETCH(int, width);
         const QString path = inDocuments ? Paths::documentsFile("offline_1.png")
                                          : window->dataDir() + "/outside.png";
-        writePng(path, QSize(37, 21));
+        QVERIFY(writePng(path, QSize(37, 21), Qt::red));
         view->setJavaScriptEnabled(pageScripts);
         QVERIFY(load(QString("<img id='i' src='%1'>").arg(fileUrl(path))));
         QCOMPARE(eval("String(document.getElementById('i').naturalWidth)"), QString::number(width));
