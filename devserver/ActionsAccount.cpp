@@ -47,27 +47,20 @@ bool setupAccountActions(ServerContext& c) {
         if (!SamplePictures::draw(c.filesDir, QStringLiteral("/upload/avatar/member%1.png").arg(k),
                                   {100, 100}, 40 + k))
             return false;
-    if (c.db.scalar("SELECT COUNT(*) FROM member").toInt() > 0)
+    if (!c.db.isEmpty("member"))
         return true;
 
-    struct Sample {
-        const char *jobNumber, *idCard, *name, *nickname, *level, *gender, *photo;
-    };
-    const Sample members[] = {
-        {"jz1001", "123X", "陈立明", "立明", "2", "男", "/upload/avatar/member1.png"},
-        {"jz1002", "4567", "王海燕", "海燕", "2", "女", "/upload/avatar/member2.png"},
-        {"dealer01", "5678", "李建国", "华东经销商", "1", "男", "{base}/upload/avatar/member3.png"},
-        {"dealer02", "0021", "赵晓琳", "华南经销商", "1", "女", ""},
-        {"wb2710000001", "", "微博用户一", "岚峰车迷", "1", "男", ""},
-        {"wb2710000002", "", "微博用户二", "路上的风", "1", "女", ""},
-        {"qqA1B2C3D4", "", "QQ用户", "小岚", "1", "男", ""},
-    };
-    for (const Sample& m : members)
-        if (!c.db.exec(
-                "INSERT INTO member (jobNumber, idCard, name, nickname, memberLevel, gender, "
-                "photo) VALUES (?, ?, ?, ?, ?, ?, ?)",
-                {m.jobNumber, m.idCard, m.name, m.nickname, m.level, m.gender, m.photo}))
-            return false;
+    if (!c.db.insertRows(
+            "member", {"jobNumber", "idCard", "name", "nickname", "memberLevel", "gender", "photo"},
+            {{"jz1001", "123X", "陈立明", "立明", "2", "男", "/upload/avatar/member1.png"},
+             {"jz1002", "4567", "王海燕", "海燕", "2", "女", "/upload/avatar/member2.png"},
+             {"dealer01", "5678", "李建国", "华东经销商", "1", "男",
+              "{base}/upload/avatar/member3.png"},
+             {"dealer02", "0021", "赵晓琳", "华南经销商", "1", "女", ""},
+             {"wb2710000001", "", "微博用户一", "岚峰车迷", "1", "男", ""},
+             {"wb2710000002", "", "微博用户二", "路上的风", "1", "女", ""},
+             {"qqA1B2C3D4", "", "QQ用户", "小岚", "1", "男", ""}}))
+        return false;
     struct Platform {
         const char *uid, *platform, *token, *jobNumber;
     };

@@ -24,63 +24,6 @@ const QStringList kActivityKeys = {
     "is_show", "prize_name", "activity_share", "args_1", "args_3",           "args_4",
     "args_5"};
 
-struct SampleActivity {
-    const char* aid;
-    const char* name;
-    const char* images;
-    const char* content;
-    const char* count;
-    const char* isShow;
-    const char* prize;
-    const char* share;
-    const char* args1;
-    const char* args5;
-};
-
-const SampleActivity kActivities[] = {
-    {"A2015001", "岚峰春季大转盘", "/upload/activity/spring.png",
-     "<p>答对全部三道题即可参加<b>大转盘抽奖</b>，每位员工可参加五次。</p>"
-     "<p>活动时间：3月1日至3月31日。</p>",
-     "5", "1", "车载冰箱", "1", "<p>一等奖：车载冰箱</p>", "/upload/activity/wheel.png"},
-    {"A2015002", "安全驾驶刮刮乐", "/upload/activity/safety.png",
-     "<p>答对安全驾驶知识题，即可<b>刮奖</b>一次。</p>", "5", "2", "行车记录仪", "1",
-     "<p>一等奖：行车记录仪一台</p><p>二等奖：车载充电器一个</p><p>奖品于活动结束后统一发放。</p>",
-     ""},
-    {"A2015003", "经销商知识问答", "/upload/activity/dealer.png", "<p>每位经销商限参加一次。</p>",
-     "1", "1", "纪念U盘", "0", "<p>纪念U盘</p>", "/upload/activity/wheel.png"},
-};
-
-struct SampleQuestion {
-    const char* aid;
-    const char* name;
-    const char* a;
-    const char* b;
-    const char* c;
-    const char* d;
-    const char* right;
-};
-
-const SampleQuestion kQuestions[] = {
-    {"A2015001", "岚峰汽车创立于哪一年？", "1950年", "1964年", "1978年", "1992年", "B"},
-    {"A2015001", "岚峰汽车总部位于哪座城市？", "岚城", "峰城", "江城", "海城", "A"},
-    {"A2015001", "以下哪款是岚峰的新能源车型？", "岚峰S1", "岚峰V3", "岚峰K5", "岚峰E7", "D"},
-    {"A2015002", "雨天行车，应与前车保持怎样的距离？", "更近", "不变", "更远", "随意", "C"},
-    {"A2015003", "经销商月报应在每月几号前提交？", "5号", "10号", "15号", "20号", "A"},
-    {"A2015003", "客户投诉应在几小时内回复？", "2小时", "24小时", "48小时", "一周", "B"},
-};
-
-struct SamplePrize {
-    const char* aid;
-    const char* name;
-    const char* time;
-};
-
-const SamplePrize kPrizes[] = {
-    {"A2015001", "车载冰箱", "2015-03-01至2015-03-31"},
-    {"A2015002", "行车记录仪", "2015-04-01至2015-04-30"},
-    {"A2015003", "纪念U盘", "2015-05-01至2015-05-31"},
-};
-
 } // namespace
 
 bool setupActivityActions(ServerContext& c) {
@@ -105,29 +48,46 @@ bool setupActivityActions(ServerContext& c) {
         !SamplePictures::draw(c.filesDir, "/upload/activity/dealer.png", {640, 340}, 23) ||
         !SamplePictures::draw(c.filesDir, "/upload/activity/wheel.png", {640, 640}, 24))
         return false;
-    if (c.db.scalar("SELECT COUNT(*) FROM activity").toInt() == 0) {
-        for (const SampleActivity& a : kActivities)
-            if (!c.db.exec("INSERT INTO activity (aid, activity_name, images, activity_content, "
-                           "partake_by_count, is_show, prize_name, activity_share, args_1, "
-                           "args_3, args_4, args_5) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, '', '', ?)",
-                           {a.aid, a.name, a.images, a.content, a.count, a.isShow, a.prize, a.share,
-                            a.args1, a.args5}))
-                return false;
-    }
-    if (c.db.scalar("SELECT COUNT(*) FROM activity_subject").toInt() == 0) {
-        for (const SampleQuestion& q : kQuestions)
-            if (!c.db.exec("INSERT INTO activity_subject (aid, subject_name, subject_answer_a, "
-                           "subject_answer_b, subject_answer_c, subject_answer_d, is_exactness) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?)",
-                           {q.aid, q.name, q.a, q.b, q.c, q.d, q.right}))
-                return false;
-    }
-    if (c.db.scalar("SELECT COUNT(*) FROM activity_prize").toInt() == 0) {
-        for (const SamplePrize& p : kPrizes)
-            if (!c.db.exec("INSERT INTO activity_prize (aid, prize_name, args_1) VALUES (?, ?, ?)",
-                           {p.aid, p.name, p.time}))
-                return false;
-    }
+    // args_3 and args_4 are stored empty.
+    if (c.db.isEmpty("activity") &&
+        !c.db.insertRows(
+            "activity",
+            {"aid", "activity_name", "images", "activity_content", "partake_by_count", "is_show",
+             "prize_name", "activity_share", "args_1", "args_3", "args_4", "args_5"},
+            {{"A2015001", "岚峰春季大转盘", "/upload/activity/spring.png",
+              "<p>答对全部三道题即可参加<b>大转盘抽奖</b>，每位员工可参加五次。</p>"
+              "<p>活动时间：3月1日至3月31日。</p>",
+              "5", "1", "车载冰箱", "1", "<p>一等奖：车载冰箱</p>", "", "",
+              "/upload/activity/wheel.png"},
+             {"A2015002", "安全驾驶刮刮乐", "/upload/activity/safety.png",
+              "<p>答对安全驾驶知识题，即可<b>刮奖</b>一次。</p>", "5", "2", "行车记录仪", "1",
+              "<p>一等奖：行车记录仪一台</p><p>二等奖：车载充电器一个</p>"
+              "<p>奖品于活动结束后统一发放。</p>",
+              "", "", ""},
+             {"A2015003", "经销商知识问答", "/upload/activity/dealer.png",
+              "<p>每位经销商限参加一次。</p>", "1", "1", "纪念U盘", "0", "<p>纪念U盘</p>", "", "",
+              "/upload/activity/wheel.png"}}))
+        return false;
+    if (c.db.isEmpty("activity_subject") &&
+        !c.db.insertRows(
+            "activity_subject",
+            {"aid", "subject_name", "subject_answer_a", "subject_answer_b", "subject_answer_c",
+             "subject_answer_d", "is_exactness"},
+            {{"A2015001", "岚峰汽车创立于哪一年？", "1950年", "1964年", "1978年", "1992年", "B"},
+             {"A2015001", "岚峰汽车总部位于哪座城市？", "岚城", "峰城", "江城", "海城", "A"},
+             {"A2015001", "以下哪款是岚峰的新能源车型？", "岚峰S1", "岚峰V3", "岚峰K5", "岚峰E7",
+              "D"},
+             {"A2015002", "雨天行车，应与前车保持怎样的距离？", "更近", "不变", "更远", "随意",
+              "C"},
+             {"A2015003", "经销商月报应在每月几号前提交？", "5号", "10号", "15号", "20号", "A"},
+             {"A2015003", "客户投诉应在几小时内回复？", "2小时", "24小时", "48小时", "一周", "B"}}))
+        return false;
+    if (c.db.isEmpty("activity_prize") &&
+        !c.db.insertRows("activity_prize", {"aid", "prize_name", "args_1"},
+                         {{"A2015001", "车载冰箱", "2015-03-01至2015-03-31"},
+                          {"A2015002", "行车记录仪", "2015-04-01至2015-04-30"},
+                          {"A2015003", "纪念U盘", "2015-05-01至2015-05-31"}}))
+        return false;
     return true;
 }
 

@@ -16,17 +16,13 @@ bool setupCarouselActions(ServerContext& c) {
         if (!SamplePictures::draw(c.filesDir, QStringLiteral("/upload/lunbo/lunbo%1.png").arg(k),
                                   {640, 360}, 20 + k))
             return false;
-    if (c.db.scalar("SELECT COUNT(*) FROM carousel").toInt() > 0)
+    if (!c.db.isEmpty("carousel"))
         return true;
     // Pictures open the first news items; the last has no news item behind it.
-    const QVariantList rows[] = {{"/upload/lunbo/lunbo1.png", "1", "岚峰新车型全国上市", 1},
-                                 {"/upload/lunbo/lunbo2.png", "2", "经销商年会在杭州召开", 2},
-                                 {"/upload/lunbo/lunbo3.png", "", "岚峰汽车报 欢迎您", 3}};
-    for (const QVariantList& row : rows)
-        if (!c.db.exec("INSERT INTO carousel (imgUrl, args_2, args_3, sort) VALUES (?, ?, ?, ?)",
-                       row))
-            return false;
-    return true;
+    return c.db.insertRows("carousel", {"imgUrl", "args_2", "args_3", "sort"},
+                           {{"/upload/lunbo/lunbo1.png", "1", "岚峰新车型全国上市", 1},
+                            {"/upload/lunbo/lunbo2.png", "2", "经销商年会在杭州召开", 2},
+                            {"/upload/lunbo/lunbo3.png", "", "岚峰汽车报 欢迎您", 3}});
 }
 
 void registerCarouselActions(ActionRegistry& r) {

@@ -25,9 +25,9 @@ bool setupCoreActions(ServerContext& c) {
     if (!SamplePictures::draw(c.filesDir, "/upload/launch/launch1.png", {640, 1136}, 1) ||
         !SamplePictures::draw(c.filesDir, "/images/ic_launcher_web.png", {144, 144}, 7))
         return false;
-    if (c.db.scalar("SELECT COUNT(*) FROM launch_image").toInt() == 0)
-        return c.db.exec("INSERT INTO launch_image (imgUrl) VALUES (?)",
-                         {"/upload/launch/launch1.png"});
+    if (c.db.isEmpty("launch_image") &&
+        !c.db.insertRows("launch_image", {"imgUrl"}, {{"/upload/launch/launch1.png"}}))
+        return false;
     return true;
 }
 

@@ -55,11 +55,9 @@ bool setupDetailActions(ServerContext& c) {
             PRIMARY KEY (commentId, jobNumber));
         CREATE TABLE IF NOT EXISTS news_zan (newsId INTEGER, userId TEXT,
             PRIMARY KEY (newsId, userId));
-        CREATE TABLE IF NOT EXISTS favourite (newsId INTEGER, userId TEXT, time TEXT,
-            PRIMARY KEY (newsId, userId));
     )"))
         return false;
-    if (c.db.scalar("SELECT COUNT(*) FROM comment").toInt() > 0)
+    if (!c.db.isEmpty("comment"))
         return true;
 
     struct Author {

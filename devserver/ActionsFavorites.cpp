@@ -1,6 +1,6 @@
 // Title search over the news, and the members' favourites: the list, delete, and the stored
-// page of a kept item. The favourites share the detail module's table, which its toggle fills;
-// a favourite's id is its row id there.
+// page of a kept item. The favourite table is made here; the detail module's toggle fills it too.
+// A favourite's id is its row id.
 #include "devserver/Action.h"
 #include "devserver/Envelope.h"
 #include "devserver/NewsPages.h"
@@ -29,7 +29,7 @@ bool setupFavoritesActions(ServerContext& c) {
             PRIMARY KEY (newsId, userId));
     )"))
         return false;
-    if (c.db.scalar("SELECT COUNT(*) FROM favourite").toInt() > 0)
+    if (!c.db.isEmpty("favourite"))
         return true;
     // jz1001 keeps twelve items over several channels (more than a screen; not news 1, which
     // the toggle checks start from), jz1002 three;

@@ -52,27 +52,17 @@ bool setupLimitActions(ServerContext& c) {
             pager TEXT);
     )"))
         return false;
-    if (c.db.scalar("SELECT COUNT(*) FROM limit_region").toInt() == 0) {
-        const struct {
-            const char* title;
-            int shift;
-            const char* hours;
-            const char* area;
-        } regions[] = {
-            {"北京市", 0, "7:00-20:00", "五环路以内道路（不含五环路），外地车辆另按进京规定执行。"},
-            {"天津市", 2, "7:00-19:00", "外环线以内道路（不含外环线）。"},
-            {"杭州市", 3, "7:00-9:00，16:30-18:30",
-             "绕城高速合围区域内的道路，以及西湖风景名胜区各出入口道路。"},
-            {"成都市", 4, "7:30-20:00", "绕城高速（不含）以内的所有道路。"},
-            {"兰州市", 1, "7:00-20:00", "主城区主干道。"},
-        };
-        for (const auto& r : regions)
-            if (!c.db.exec(
-                    "INSERT INTO limit_region (title, shift, hours, area) VALUES (?, ?, ?, ?)",
-                    {r.title, r.shift, r.hours, r.area}))
-                return false;
-    }
-    if (c.db.scalar("SELECT COUNT(*) FROM app").toInt() == 0) {
+    if (c.db.isEmpty("limit_region") &&
+        !c.db.insertRows("limit_region", {"title", "shift", "hours", "area"},
+                         {{"北京市", 0, "7:00-20:00",
+                           "五环路以内道路（不含五环路），外地车辆另按进京规定执行。"},
+                          {"天津市", 2, "7:00-19:00", "外环线以内道路（不含外环线）。"},
+                          {"杭州市", 3, "7:00-9:00，16:30-18:30",
+                           "绕城高速合围区域内的道路，以及西湖风景名胜区各出入口道路。"},
+                          {"成都市", 4, "7:30-20:00", "绕城高速（不含）以内的所有道路。"},
+                          {"兰州市", 1, "7:00-20:00", "主城区主干道。"}}))
+        return false;
+    if (c.db.isEmpty("app")) {
         const struct {
             const char* name;
             const char* introduction;

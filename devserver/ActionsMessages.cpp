@@ -74,24 +74,17 @@ bool setupMessageActions(ServerContext& c) {
         CREATE TABLE IF NOT EXISTS message_status (jobNumber TEXT PRIMARY KEY, time TEXT);
     )"))
         return false;
-    if (c.db.scalar("SELECT COUNT(*) FROM prize_message").toInt() == 0) {
-        struct Prize {
-            const char *jobNumber, *header, *content, *time;
-        };
-        const Prize prizes[] = {
-            {"jz1001", "春季知识竞赛幸运大转盘", "恭喜您获得二等奖：车载空气净化器一台",
-             "2026-03-02 09:30:00"},
-            {"jz1001", "新车上市刮刮乐", "恭喜您获得三等奖：岚峰定制保温杯", "2026-02-18 15:12:00"},
-            {"jz1002", "春季知识竞赛幸运大转盘", "恭喜您获得纪念奖：岚峰徽章一枚",
-             "2026-03-02 10:05:00"},
-        };
-        for (const Prize& p : prizes)
-            if (!c.db.exec("INSERT INTO prize_message (jobNumber, messageHeader, messageContent, "
-                           "messagetime) VALUES (?, ?, ?, ?)",
-                           {p.jobNumber, p.header, p.content, p.time}))
-                return false;
-    }
-    if (c.db.scalar("SELECT COUNT(*) FROM feedback").toInt() == 0) {
+    if (c.db.isEmpty("prize_message") &&
+        !c.db.insertRows("prize_message",
+                         {"jobNumber", "messageHeader", "messageContent", "messagetime"},
+                         {{"jz1001", "春季知识竞赛幸运大转盘",
+                           "恭喜您获得二等奖：车载空气净化器一台", "2026-03-02 09:30:00"},
+                          {"jz1001", "新车上市刮刮乐", "恭喜您获得三等奖：岚峰定制保温杯",
+                           "2026-02-18 15:12:00"},
+                          {"jz1002", "春季知识竞赛幸运大转盘", "恭喜您获得纪念奖：岚峰徽章一枚",
+                           "2026-03-02 10:05:00"}}))
+        return false;
+    if (c.db.isEmpty("feedback")) {
         struct Feedback {
             const char *jobNumber, *title, *content, *created;
             int state;

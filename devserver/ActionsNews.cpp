@@ -86,7 +86,7 @@ bool setup(ServerContext& c) {
     for (int k = 1; k <= bodies; ++k)
         if (!SamplePictures::draw(c.filesDir, bodyPath(k), {600, 400}, 30 + k))
             return false;
-    if (c.db.scalar("SELECT COUNT(*) FROM channel_one").toInt() > 0)
+    if (!c.db.isEmpty("channel_one"))
         return true;
 
     const QDateTime first(QDate(2026, 3, 1), QTime(9, 0));

@@ -38,31 +38,24 @@ bool setupWeatherActions(ServerContext& c) {
             wind TEXT, temperature TEXT);
     )"))
         return false;
-    if (c.db.scalar("SELECT COUNT(*) FROM weather_city").toInt() == 0 &&
-        !c.db.exec("INSERT INTO weather_city (currentCity, pm25) VALUES (?, ?)", {"北京市", "45"}))
+    if (c.db.isEmpty("weather_city") &&
+        !c.db.insertRows("weather_city", {"currentCity", "pm25"}, {{"北京市", "45"}}))
         return false;
-    if (c.db.scalar("SELECT COUNT(*) FROM weather_index").toInt() == 0) {
-        const QVariantList rows[] = {
-            {"穿衣", "较冷", "穿衣指数", "建议着厚外套加毛衣等服装。"},
-            {"洗车", "较适宜", "洗车指数", "较适宜洗车，未来一天无雨。"},
-            {"感冒", "少发", "感冒指数", "各项气象条件适宜，无明显降温过程。"},
-            {"紫外线强度", "弱", "紫外线强度指数", "紫外线强度较弱，外出前涂擦防晒霜。"}};
-        for (const QVariantList& row : rows)
-            if (!c.db.exec("INSERT INTO weather_index (title, zs, tipt, des) VALUES (?, ?, ?, ?)",
-                           row))
-                return false;
-    }
-    if (c.db.scalar("SELECT COUNT(*) FROM weather_day").toInt() == 0) {
-        const QVariantList rows[] = {{"周三 11月05日 (实时：15℃)", "晴", "微风", "18 ~ 6℃"},
-                                     {"周四", "多云", "北风3-4级", "16 ~ 4℃"},
-                                     {"周五", "小雨", "微风", "12 ~ 3℃"},
-                                     {"周六", "雷阵雨", "南风3-4级", "14 ~ 5℃"}};
-        for (const QVariantList& row : rows)
-            if (!c.db.exec("INSERT INTO weather_day (date, weather, wind, temperature) "
-                           "VALUES (?, ?, ?, ?)",
-                           row))
-                return false;
-    }
+    if (c.db.isEmpty("weather_index") &&
+        !c.db.insertRows(
+            "weather_index", {"title", "zs", "tipt", "des"},
+            {{"穿衣", "较冷", "穿衣指数", "建议着厚外套加毛衣等服装。"},
+             {"洗车", "较适宜", "洗车指数", "较适宜洗车，未来一天无雨。"},
+             {"感冒", "少发", "感冒指数", "各项气象条件适宜，无明显降温过程。"},
+             {"紫外线强度", "弱", "紫外线强度指数", "紫外线强度较弱，外出前涂擦防晒霜。"}}))
+        return false;
+    if (c.db.isEmpty("weather_day") &&
+        !c.db.insertRows("weather_day", {"date", "weather", "wind", "temperature"},
+                         {{"周三 11月05日 (实时：15℃)", "晴", "微风", "18 ~ 6℃"},
+                          {"周四", "多云", "北风3-4级", "16 ~ 4℃"},
+                          {"周五", "小雨", "微风", "12 ~ 3℃"},
+                          {"周六", "雷阵雨", "南风3-4级", "14 ~ 5℃"}}))
+        return false;
     return true;
 }
 

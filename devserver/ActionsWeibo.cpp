@@ -16,11 +16,12 @@ bool setupWeiboActions(ServerContext& c) {
     if (!SamplePictures::draw(c.filesDir, QStringLiteral("/upload/weibo/2710000001.png"), {50, 50},
                               71))
         return false;
-    if (c.db.scalar("SELECT COUNT(*) FROM weibo_profile").toInt() > 0)
+    if (!c.db.isEmpty("weibo_profile"))
         return true;
-    return c.db.exec("INSERT INTO weibo_profile VALUES (?, ?, ?, ?, ?), (?, ?, ?, ?, ?)",
-                     {"2710000001", "岚峰车迷", "m", "北京 海淀区", "/upload/weibo/2710000001.png",
-                      "2710000002", "路上的风", "f", "上海", ""});
+    return c.db.insertRows(
+        "weibo_profile", {"uid", "name", "gender", "location", "picture"},
+        {{"2710000001", "岚峰车迷", "m", "北京 海淀区", "/upload/weibo/2710000001.png"},
+         {"2710000002", "路上的风", "f", "上海", ""}});
 }
 
 void registerWeiboActions(ActionRegistry& r) {

@@ -52,6 +52,25 @@ bool Database::execScript(const QString& sql) {
     return true;
 }
 
+bool Database::isEmpty(const QString& table) {
+    return scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toInt() == 0;
+}
+
+bool Database::insertRows(const QString& table, const QStringList& columns,
+                          const std::vector<QVariantList>& rows) {
+    std::lock_guard lock(m_mutex);
+    QStringList marks;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        marks << QStringLiteral("?");
+    const QString sql =
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    for (const QVariantList& row : rows)
+        if (!exec(sql, row))
+            return false;
+    return true;
+}
+
 std::vector<Database::Row> Database::query(const QString& sql, const QVariantList& values) {
     std::vector<Row> rows;
     run(sql, values, &rows);

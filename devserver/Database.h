@@ -36,6 +36,11 @@ public:
     // First column of the first row, or an invalid QVariant.
     QVariant scalar(const QString& sql, const QVariantList& values = {});
     qint64 lastInsertId();
+    // No row in the table (also when it cannot be read): the sample data fills only such tables.
+    bool isEmpty(const QString& table);
+    // One INSERT a row, its values bound to the columns in order; false at the first error.
+    bool insertRows(const QString& table, const QStringList& columns,
+                    const std::vector<QVariantList>& rows);
     QString lastError() const;
 
     // Keeps a copy of the whole database as it is now; restore() brings it back.

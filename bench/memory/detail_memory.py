@@ -11,33 +11,16 @@ each process that runs it).
 
 usage: detail_memory.py [BUILD_DIR]   (default build/rel: a Release build)
 """
-import json
 import os
-import socket
-import subprocess
 import sys
 import tempfile
 import time
-import urllib.request
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import lf_bench  # noqa: E402
 
 TARGET_MIB = 200.0
 SETTLE_S = 3.0
-
-
-def ask(f, command):
-    f.write((json.dumps(command) + "\n").encode())
-    f.flush()
-    return json.loads(f.readline())
-
-
-def first_row(node):
-    if node.get("class") == "MainCell":
-        return node
-    for child in node.get("children", []):
-        found = first_row(child)
-        if found:
-            return found
-    return None
 
 
 def tree_pids(root):
@@ -81,8 +64,8 @@ def wait_for(f, deadline, what, test):
     while True:
         if time.monotonic() > deadline:
             raise RuntimeError(f"{what} did not happen")
-        tree = ask(f, {"cmd": "tree"})
-        idle = ask(f, {"cmd": "idle"})
+        tree = lf_bench.ask(f, {"cmd": "tree"})
+        idle = lf_bench.ask(f, {"cmd": "idle"})
         if test(tree) and idle.get("idle"):
             return tree
         time.sleep(0.05)
@@ -91,48 +74,19 @@ def wait_for(f, deadline, what, test):
 def main():
     build = sys.argv[1] if len(sys.argv) > 1 else "build/rel"
     app = os.path.join(build, "src/app/lanfeng-news")
-    server_bin = os.path.join(build, "devserver/news-devserver")
-    with tempfile.TemporaryDirectory() as tmp:
-        server = subprocess.Popen([server_bin, "--port", "0", "--data", os.path.join(tmp, "srv")],
-                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-        proc = None
+    with tempfile.TemporaryDirectory() as tmp, lf_bench.local_server(build, tmp) as config:
+        data_dir = lf_bench.app_data_dir(os.path.join(tmp, "app"))
+        sock_path = os.path.join(tmp, "a.sock")
+        proc = lf_bench.launch([app, "--config", config, "--data-dir", data_dir], sock_path)
         try:
-            base = server.stdout.readline().strip()
-            port = base.split(":")[2].split("/")[0]
-            script = json.dumps({"path": "lunBoImages/geturl_app.do",
-                                 "body": "{\"status\":\"1\"}", "times": 100000}).encode()
-            urllib.request.urlopen(urllib.request.Request(
-                base.split("/dravenholt")[0] + "/_dev/script", data=script,
-                headers={"Content-Type": "application/json"})).read()
-            config = os.path.join(tmp, "app.ini")
-            with open(config, "w") as c:
-                c.write(f"[server]\nscheme=http\nhost=127.0.0.1\nport={port}\npath=/dravenholt\n")
-            data_dir = os.path.join(tmp, "app")
-            os.makedirs(os.path.join(data_dir, "Preferences"))
-            with open(os.path.join(data_dir, "Preferences/settings.json"), "w") as s:
-                json.dump({"FirstGuideShow": True}, s)
-            sock_path = os.path.join(tmp, "a.sock")
-            env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
-            proc = subprocess.Popen([app, "--config", config, "--data-dir", data_dir,
-                                     "--automation", sock_path], env=env,
-                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             deadline = time.monotonic() + 60
-            sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-            while True:
-                try:
-                    sock.connect(sock_path)
-                    break
-                except OSError:
-                    if time.monotonic() > deadline or proc.poll() is not None:
-                        raise RuntimeError("the application did not open its automation socket")
-                    time.sleep(0.01)
-            f = sock.makefile("rwb")
+            sock, f = lf_bench.connect(proc, sock_path, deadline, 0.01)
             home = wait_for(f, deadline, "the home list",
                             lambda t: t.get("screen") == "QXBaseSortViewController"
-                            and first_row(t["tree"]) is not None)
+                            and lf_bench.first_row(t["tree"]) is not None)
             home_rss, _, _ = measure(proc.pid)
-            x, y, w, h = first_row(home["tree"])["frame"]
-            if not ask(f, {"cmd": "tap", "x": x + w / 2, "y": y + h / 2}).get("ok"):
+            x, y, w, h = lf_bench.first_row(home["tree"])["frame"]
+            if not lf_bench.ask(f, {"cmd": "tap", "x": x + w / 2, "y": y + h / 2}).get("ok"):
                 raise RuntimeError("the tap on the first news row failed")
             wait_for(f, deadline, "the detail page",
                      lambda t: t.get("screen") == "WebLoadViewController")
@@ -159,11 +113,8 @@ def main():
             print(f"detail page open       {rss:6.1f} MiB resident over {len(pids)} processes "
                   f"(anonymous {anon:.1f} MiB)  target <= {TARGET_MIB:.0f} MiB: {verdict}")
         finally:
-            if proc:
-                proc.terminate()
-                proc.wait(timeout=10)
-            server.terminate()
-            server.wait(timeout=10)
+            proc.terminate()
+            proc.wait(timeout=10)
 
 
 if __name__ == "__main__":

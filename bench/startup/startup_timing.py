@@ -14,54 +14,27 @@ and the guide is marked as seen, so the application goes straight to the home sc
 usage: startup_timing.py [BUILD_DIR] [RUNS]   (default build/rel, 10 runs)
 BUILD_DIR is a Release build with the benchmarks (-DCMAKE_BUILD_TYPE=Release -DLF_BENCH=ON).
 """
-import json
 import os
-import socket
 import statistics
-import subprocess
 import sys
 import tempfile
 import time
-import urllib.request
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import lf_bench  # noqa: E402
 
 HOME_LIST_TARGET_MS = 100.0
 FIRST_FRAME_FACTOR = 1.5
 
 
-def ask(sock_file, command):
-    sock_file.write((json.dumps(command) + "\n").encode())
-    sock_file.flush()
-    return json.loads(sock_file.readline())
-
-
-def has_rows(node):
-    if node.get("class") == "MainCell":
-        return True
-    return any(has_rows(c) for c in node.get("children", []))
-
-
 def start_and_grab(argv, data_dir, sock_path):
     """Starts a program with an automation socket; returns (process, socket, start, first frame)."""
-    if os.path.exists(sock_path):
-        os.unlink(sock_path)
-    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
     start = time.monotonic()
-    proc = subprocess.Popen(argv + ["--automation", sock_path], env=env,
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    proc = lf_bench.launch(argv, sock_path)
     try:
-        sock = None
-        while sock is None:
-            if time.monotonic() - start > 30:
-                raise RuntimeError(f"{argv[0]} did not open its automation socket")
-            try:
-                s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-                s.connect(sock_path)
-                sock = s
-            except OSError:
-                s.close()
-                time.sleep(0.001)
-        f = sock.makefile("rwb")
-        if not ask(f, {"cmd": "screenshot", "path": os.path.join(data_dir, "first.png")})["ok"]:
+        sock, f = lf_bench.connect(proc, sock_path, start + 30, 0.001)
+        if not lf_bench.ask(f, {"cmd": "screenshot",
+                                "path": os.path.join(data_dir, "first.png")})["ok"]:
             raise RuntimeError(f"{argv[0]} gave no screenshot")
         return proc, sock, f, start, (time.monotonic() - start) * 1000
     except BaseException:
@@ -85,10 +58,10 @@ def one_launch(app, config, data_dir, sock_path):
         while True:
             if time.monotonic() - start > 30:
                 raise RuntimeError("the home list did not show")
-            tree = ask(f, {"cmd": "tree"})
-            idle = ask(f, {"cmd": "idle"})
-            if tree.get("screen") == "QXBaseSortViewController" and has_rows(tree["tree"]) \
-                    and idle.get("requests") == 0:
+            tree = lf_bench.ask(f, {"cmd": "tree"})
+            idle = lf_bench.ask(f, {"cmd": "idle"})
+            if tree.get("screen") == "QXBaseSortViewController" \
+                    and lf_bench.first_row(tree["tree"]) is not None and idle.get("requests") == 0:
                 break
             time.sleep(0.002)
         home_list = (time.monotonic() - start) * 1000
@@ -107,51 +80,31 @@ def main():
     for program in (app, bare):
         if not os.access(program, os.X_OK):
             sys.exit(f"startup_timing.py: {program} is missing; build {build} with -DLF_BENCH=ON")
-    server_bin = os.path.join(build, "devserver/news-devserver")
-    with tempfile.TemporaryDirectory() as tmp:
-        server = subprocess.Popen([server_bin, "--port", "0", "--data", os.path.join(tmp, "srv")],
-                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-        try:
-            base = server.stdout.readline().strip()
-            port = base.split(":")[2].split("/")[0]
-            script = json.dumps({"path": "lunBoImages/geturl_app.do",
-                                 "body": "{\"status\":\"1\"}", "times": 100000}).encode()
-            urllib.request.urlopen(urllib.request.Request(
-                base.split("/dravenholt")[0] + "/_dev/script", data=script,
-                headers={"Content-Type": "application/json"})).read()
-            config = os.path.join(tmp, "app.ini")
-            with open(config, "w") as c:
-                c.write(f"[server]\nscheme=http\nhost=127.0.0.1\nport={port}\npath=/dravenholt\n")
-            samples = {"first frame": [], "home list": [], "bare window": []}
-            for i in range(runs):
-                data_dir = os.path.join(tmp, f"app{i}")
-                os.makedirs(os.path.join(data_dir, "Preferences"))
-                with open(os.path.join(data_dir, "Preferences/settings.json"), "w") as s:
-                    json.dump({"FirstGuideShow": True}, s)
-                first, home = one_launch(app, config, data_dir, os.path.join(tmp, "a.sock"))
-                samples["first frame"].append(first)
-                samples["home list"].append(home)
-                bare_dir = os.path.join(tmp, f"bare{i}")
-                os.makedirs(bare_dir)
-                samples["bare window"].append(bare_launch(bare, bare_dir, os.path.join(tmp, "b.sock")))
-            median = {name: statistics.median(values) for name, values in samples.items()}
-            targets = {"bare window": None,
-                       "first frame": FIRST_FRAME_FACTOR * median["bare window"],
-                       "home list": HOME_LIST_TARGET_MS}
-            for name in ("bare window", "first frame", "home list"):
-                values = samples[name]
-                line = (f"{name:12s} median {median[name]:7.1f} ms "
-                        f"(min {min(values):.1f}, max {max(values):.1f})")
-                target = targets[name]
-                if target is not None:
-                    verdict = "met" if median[name] <= target else "NOT met"
-                    line += f"  target <= {target:.1f} ms: {verdict}"
-                if name == "first frame":
-                    line += f"  ({median[name] / median['bare window']:.2f}x the bare window)"
-                print(line)
-        finally:
-            server.terminate()
-            server.wait(timeout=10)
+    with tempfile.TemporaryDirectory() as tmp, lf_bench.local_server(build, tmp) as config:
+        samples = {"first frame": [], "home list": [], "bare window": []}
+        for i in range(runs):
+            data_dir = lf_bench.app_data_dir(os.path.join(tmp, f"app{i}"))
+            first, home = one_launch(app, config, data_dir, os.path.join(tmp, "a.sock"))
+            samples["first frame"].append(first)
+            samples["home list"].append(home)
+            bare_dir = os.path.join(tmp, f"bare{i}")
+            os.makedirs(bare_dir)
+            samples["bare window"].append(bare_launch(bare, bare_dir, os.path.join(tmp, "b.sock")))
+        median = {name: statistics.median(values) for name, values in samples.items()}
+        targets = {"bare window": None,
+                   "first frame": FIRST_FRAME_FACTOR * median["bare window"],
+                   "home list": HOME_LIST_TARGET_MS}
+        for name in ("bare window", "first frame", "home list"):
+            values = samples[name]
+            line = (f"{name:12s} median {median[name]:7.1f} ms "
+                    f"(min {min(values):.1f}, max {max(values):.1f})")
+            target = targets[name]
+            if target is not None:
+                verdict = "met" if median[name] <= target else "NOT met"
+                line += f"  target <= {target:.1f} ms: {verdict}"
+            if name == "first frame":
+                line += f"  ({median[name] / median['bare window']:.2f}x the bare window)"
+            print(line)
 
 
 if __name__ == "__main__":

@@ -86,13 +86,8 @@ void LoginViewController::initView() {
         field(kIdCardFieldTag)->setPlaceholderText(kIdCardPlaceholder);
     }
 
-    Button* login = UIFactory::createButtonWithFrame(
-        QRectF(20, 254, w - 40, 40), QStringLiteral("登录"), QStringLiteral("圆角矩形-1"), this,
-        [this] { loginClick(); });
-    login->setObjectName(QStringLiteral("loginButton"));
-    login->setTitleColor(Qt::white);
-    login->setParent(bgImage());
-    login->show();
+    createRoundedButton(QRectF(20, 254, w - 40, 40), QStringLiteral("登录"),
+                        QStringLiteral("loginButton"), [this] { loginClick(); });
 
     // Centred 70 below the sign-in button's centre, on the root view.
     const double centreY = 254 + 20 + 70;

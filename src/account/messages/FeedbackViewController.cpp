@@ -1,15 +1,13 @@
 #include "account/messages/FeedbackViewController.h"
 
 #include "core/net/QXNetworkItem.h"
-#include "core/net/Reply.h"
 #include "core/net/ServerAddress.h"
 #include "core/store/SettingsKeys.h"
-#include "core/ui/UIFactory.h"
+#include "core/ui/ReplyToast.h"
 #include "core/ui/WaitVC.h"
 #include "platform/screens/Device.h"
 #include "platform/screens/NavigationController.h"
 #include "platform/services/UserDefaults.h"
-#include "platform/views/Button.h"
 #include "platform/views/Fonts.h"
 
 #include <QPlainTextEdit>
@@ -47,13 +45,8 @@ void FeedbackViewController::initView() {
     m_problemTV = textView(bgImage(), QRect(10, 49, W - 20, 30), 5, "problemTV");
     m_problemTV->setPlainText(problemPrefix());
     m_infoTV = textView(bgImage(), QRect(10, 99, W - 20, 100), 8, "infoTV");
-    Button* submit = UIFactory::createButtonWithFrame(
-        QRectF(20, 219, W - 40, 40), QStringLiteral("提交"), QStringLiteral("圆角矩形-1"), this,
-        [this] { submitBtnClick(); });
-    submit->setObjectName(QStringLiteral("submitBtn"));
-    submit->setTitleColor(Qt::white);
-    submit->setParent(bgImage());
-    submit->show();
+    createRoundedButton(QRectF(20, 219, W - 40, 40), QStringLiteral("提交"),
+                        QStringLiteral("submitBtn"), [this] { submitBtnClick(); });
 }
 
 bool FeedbackViewController::eventFilter(QObject* watched, QEvent* event) {
@@ -98,16 +91,8 @@ void FeedbackViewController::submitBtnClick() {
         ServerAddress::actionUrl(QStringLiteral("feedback/save_app.do")), fields,
         QXNetworkItem::Options{.showHUD = true},
         [self](const QVariant& reply) {
-            if (!Reply::status(reply)) {
-                WaitVC::showWaitViewWithMessage(QStringLiteral("反馈信息提交失败!"));
+            if (!ReplyToast::succeeded(reply, QStringLiteral("反馈信息提交失败!")))
                 return;
-            }
-            if (!Reply::isSuccess(reply)) {
-                const QString msg = Reply::message(reply);
-                if (!msg.isEmpty())
-                    WaitVC::showWaitViewWithMessage(msg);
-                return;
-            }
             WaitVC::showWaitViewWithMessage(QStringLiteral("反馈成功"));
             if (self && self->navigationController() &&
                 self->navigationController()->topViewController() == self)

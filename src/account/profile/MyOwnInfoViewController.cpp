@@ -4,12 +4,12 @@
 #include "core/net/ServerAddress.h"
 #include "core/net/StringCommon.h"
 #include "core/store/SettingsKeys.h"
+#include "core/ui/ReplyToast.h"
 #include "core/ui/UIFactory.h"
 #include "core/ui/WaitVC.h"
 #include "platform/screens/Device.h"
 #include "platform/services/Log.h"
 #include "platform/services/UserDefaults.h"
-#include "platform/views/Button.h"
 #include "platform/views/Fonts.h"
 #include "platform/views/Tags.h"
 
@@ -80,15 +80,8 @@ void MyOwnInfoViewController::initView() {
 
 void MyOwnInfoViewController::profileReplied(const QVariant& reply, const QString& cachePath) {
     qCDebug(lcDiag) << "personal info returnData :" << reply;
-    const std::optional<int> status = Reply::status(reply);
-    if (!status) {
-        WaitVC::showWaitViewWithMessage(kUnreadable);
+    if (!ReplyToast::succeeded(reply, kUnreadable, ReplyToast::EmptyMessage::Shown))
         return;
-    }
-    if (*status != 0) {
-        WaitVC::showWaitViewWithMessage(Reply::message(reply));
-        return;
-    }
     QSaveFile cache(cachePath);
     const QByteArray json = QJsonDocument::fromVariant(reply).toJson(QJsonDocument::Compact);
     if (cache.open(QIODevice::WriteOnly) && cache.write(json) == json.size())
@@ -136,13 +129,8 @@ void MyOwnInfoViewController::buildRows(const QVariantMap& data) {
         text->show();
     }
     const double bottom = ios7 ? screen.height() : screen.height() - 20;
-    Button* update = UIFactory::createButtonWithFrame(
-        QRectF(20, bottom - 100, screen.width() - 40, 40), QStringLiteral("更新"),
-        QStringLiteral("圆角矩形-1"), this, [this] { updateBtnClick(); });
-    update->setObjectName(QStringLiteral("updateButton"));
-    update->setTitleColor(Qt::white);
-    update->setParent(bgImage());
-    update->show();
+    createRoundedButton(QRectF(20, bottom - 100, screen.width() - 40, 40), QStringLiteral("更新"),
+                        QStringLiteral("updateButton"), [this] { updateBtnClick(); });
 }
 
 QLineEdit* MyOwnInfoViewController::field(int tag) const {

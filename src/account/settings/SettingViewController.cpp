@@ -126,13 +126,8 @@ void SettingViewController::initView() {
             version->show();
         }
     }
-    Button* logout = UIFactory::createButtonWithFrame(
-        QRectF(20, 360, w - 40, 40), QStringLiteral("注销"), QStringLiteral("圆角矩形-1"), this,
-        [this] { logoutBtnClick(); });
-    logout->setObjectName(QStringLiteral("logoutButton"));
-    logout->setTitleColor(Qt::white);
-    logout->setParent(bgImage());
-    logout->show();
+    createRoundedButton(QRectF(20, 360, w - 40, 40), QStringLiteral("注销"),
+                        QStringLiteral("logoutButton"), [this] { logoutBtnClick(); });
 }
 
 void SettingViewController::bgBtnClick(QAbstractButton* sender) {

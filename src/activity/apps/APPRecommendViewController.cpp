@@ -4,6 +4,7 @@
 #include "core/net/QXNetworkItem.h"
 #include "core/net/Reply.h"
 #include "core/net/ServerAddress.h"
+#include "core/ui/ReplyToast.h"
 #include "core/ui/UIFactory.h"
 #include "core/ui/WaitVC.h"
 #include "platform/screens/NavigationController.h"
@@ -62,15 +63,8 @@ void APPRecommendViewController::viewDidLoad() {
 
 void APPRecommendViewController::listReplied(const QVariant& reply) {
     qCDebug(lcDiag) << "APP returnData :" << reply;
-    const std::optional<int> status = Reply::status(reply);
-    if (!status) {
-        WaitVC::showWaitViewWithMessage(kUnreadable);
+    if (!ReplyToast::succeeded(reply, kUnreadable, ReplyToast::EmptyMessage::Shown))
         return;
-    }
-    if (*status != 0) {
-        WaitVC::showWaitViewWithMessage(Reply::message(reply));
-        return;
-    }
     // The list is asked for once; a second content area is never made.
     if (bgScroll())
         return;

@@ -14,7 +14,6 @@
 #include "platform/services/Log.h"
 #include "platform/services/UserDefaults.h"
 #include "platform/services/WebImageLoader.h"
-#include "platform/views/Button.h"
 #include "platform/views/Fonts.h"
 #include "platform/views/ImageView.h"
 
@@ -72,13 +71,9 @@ void ActivityXQViewController::initUIview() {
     changeBgColorWithView(m_web);
     m_web->show();
 
-    Button* go = UIFactory::createButtonWithFrame(
-        QRectF((w - 237) / 2, 436, 237, 31), QStringLiteral("去答题"), QStringLiteral("圆角矩形-1"),
-        this, [this] { btnclick(); });
-    go->setObjectName(QStringLiteral("answerButton"));
-    go->setTitleColor(Qt::white);
-    go->setParent(this);
-    go->show();
+    createRoundedButton(
+        QRectF((w - 237) / 2, 436, 237, 31), QStringLiteral("去答题"),
+        QStringLiteral("answerButton"), [this] { btnclick(); }, this);
 }
 
 void ActivityXQViewController::requestInfo() {
@@ -94,22 +89,24 @@ void ActivityXQViewController::requestInfo() {
 
 void ActivityXQViewController::fill(const QVariantMap& data) {
     m_diction = data;
-    m_toShareUrlString = ServerAddress::resourceUrl(Reply::text(data, QStringLiteral("images")));
+    m_draw.shareUrl = ServerAddress::resourceUrl(Reply::text(data, QStringLiteral("images")));
     if (m_imagev)
-        WebImageLoader::sharedInstance().setImage(m_imagev, QUrl(m_toShareUrlString),
+        WebImageLoader::sharedInstance().setImage(m_imagev, QUrl(m_draw.shareUrl),
                                                   Bundle::image(QStringLiteral("l-33")));
     if (m_web)
         m_web->loadHTMLString(Reply::text(data, QStringLiteral("activity_content")));
-    m_nextString = Reply::text(data, QStringLiteral("args_1"));
+    m_draw.nextString = Reply::text(data, QStringLiteral("args_1"));
+    m_draw.name = Reply::text(data, QStringLiteral("activity_name"));
+    m_draw.isAllowToShare = Reply::text(data, QStringLiteral("activity_share"));
     if (m_titleLabel)
-        m_titleLabel->setText(Reply::text(data, QStringLiteral("activity_name")));
+        m_titleLabel->setText(m_draw.name);
     m_questionName = Reply::text(data, QStringLiteral("aid"));
     m_activityCount = Reply::text(data, QStringLiteral("partake_by_count"));
-    m_isShow = Reply::text(data, QStringLiteral("is_show"));
-    m_prizeName = Reply::text(data, QStringLiteral("prize_name"));
-    m_args3 = Reply::text(data, QStringLiteral("args_3"));
-    m_args4 = Reply::text(data, QStringLiteral("args_4"));
-    m_args5 = Reply::text(data, QStringLiteral("args_5"));
+    m_draw.is_show = Reply::text(data, QStringLiteral("is_show"));
+    m_draw.prize_name = Reply::text(data, QStringLiteral("prize_name"));
+    m_draw.args_3 = Reply::text(data, QStringLiteral("args_3"));
+    m_draw.args_4 = Reply::text(data, QStringLiteral("args_4"));
+    m_draw.args_5 = Reply::text(data, QStringLiteral("args_5"));
 }
 
 void ActivityXQViewController::btnclick() {
@@ -151,15 +148,7 @@ void ActivityXQViewController::getActivityNum() {
 void ActivityXQViewController::pushQuiz() {
     auto* quiz = new AnswerQuestionViewController;
     quiz->activityname = m_questionName;
-    quiz->name = Reply::text(m_diction, QStringLiteral("activity_name"));
-    quiz->is_show = m_isShow;
-    quiz->prize_name = m_prizeName;
-    quiz->args_3 = m_args3;
-    quiz->args_4 = m_args4;
-    quiz->args_5 = m_args5;
-    quiz->shareUrl = m_toShareUrlString;
-    quiz->isAllowToShare = Reply::text(m_diction, QStringLiteral("activity_share"));
-    quiz->nextString = m_nextString;
+    quiz->draw = m_draw;
     if (NavigationController* nav = navigationController())
         nav->pushViewController(quiz, true);
     else

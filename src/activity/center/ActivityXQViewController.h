@@ -1,6 +1,7 @@
 #pragma once
 
 #include "activity/ActivityCenterRootViewController.h"
+#include "activity/quiz/ActivityDraw.h"
 
 #include <QPointer>
 #include <QVariantMap>
@@ -20,8 +21,8 @@ public:
     void setActivityId(const QString& id) { m_activityId = id; }
 
     QVariantMap diction() const { return m_diction; }
-    QString toShareUrlString() const { return m_toShareUrlString; }
-    QString nextString() const { return m_nextString; }
+    QString toShareUrlString() const { return m_draw.shareUrl; }
+    QString nextString() const { return m_draw.nextString; }
 
     void requestInfo();
     void btnclick();
@@ -43,11 +44,5 @@ private:
     QPointer<WebView> m_web;
     QString m_questionName;
     QString m_activityCount;
-    QString m_isShow;
-    QString m_prizeName;
-    QString m_args3;
-    QString m_args4;
-    QString m_args5;
-    QString m_toShareUrlString;
-    QString m_nextString;
+    ActivityDraw m_draw;
 };

@@ -155,15 +155,7 @@ void AnswerQuestionViewController::answersReplied(const QVariant& reply) {
     auto* result = new AnswerResultsViewController;
     QPointer<AnswerResultsViewController> weak(result);
     if (*status == 0) {
-        result->is_show = is_show;
-        result->prize_name = prize_name;
-        result->args_3 = args_3;
-        result->args_4 = args_4;
-        result->args_5 = args_5;
-        result->activeName = name;
-        result->isAllowToshare = isAllowToShare;
-        result->shareUrl = shareUrl;
-        result->nextString = nextString;
+        result->draw = draw;
         result->successOrfail = [weak] {
             if (weak)
                 weak->createSuccessUI();

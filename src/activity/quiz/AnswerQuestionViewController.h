@@ -1,6 +1,7 @@
 #pragma once
 
 #include "activity/ActivityCenterRootViewController.h"
+#include "activity/quiz/ActivityDraw.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -19,9 +20,7 @@ public:
 
     // Set by the activity page before the push.
     QString activityname; // the activity's "aid"
-    QString is_show, prize_name, args_3, args_4, args_5;
-    QString name;
-    QString isAllowToShare, shareUrl, nextString;
+    ActivityDraw draw;
 
     QVariantList questionArray() const { return m_questionArray; }
     int mindex() const { return m_mindex; }

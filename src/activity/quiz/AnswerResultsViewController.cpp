@@ -65,34 +65,33 @@ void AnswerResultsViewController::btnClick(int tag) {
     if (!nav)
         return;
     if (tag == kDrawTag) {
-        auto* draw = new SweepstakesViewController;
-        draw->prize_name = prize_name;
-        draw->isAllToshare = isAllowToshare;
-        draw->args_3 = args_3;
-        draw->args_4 = args_4;
-        QPointer<SweepstakesViewController> weak(draw);
+        auto* sweep = new SweepstakesViewController;
+        sweep->prize_name = draw.prize_name;
+        sweep->isAllToshare = draw.isAllowToShare;
+        sweep->args_3 = draw.args_3;
+        sweep->args_4 = draw.args_4;
+        QPointer<SweepstakesViewController> weak(sweep);
         bool ok = false;
-        const int kind = is_show.trimmed().toInt(&ok);
+        const int kind = draw.is_show.trimmed().toInt(&ok);
+        if (ok && (kind == 1 || kind == 2)) {
+            sweep->activeName = draw.name;
+            sweep->toShareUrl = draw.shareUrl;
+            sweep->activeType = draw.is_show;
+        }
         if (ok && kind == 1) {
-            draw->args_5 = args_5;
-            draw->activeName = activeName;
-            draw->toShareUrl = shareUrl;
-            draw->activeType = is_show;
-            draw->turntableBlock = [weak] {
+            sweep->args_5 = draw.args_5;
+            sweep->turntableBlock = [weak] {
                 if (weak)
                     weak->theTurntableSweepstakes(QStringLiteral("活动抽奖"));
             };
         } else if (ok && kind == 2) {
-            draw->activeName = activeName;
-            draw->toShareUrl = shareUrl;
-            draw->activeType = is_show;
-            draw->nextString = nextString;
-            draw->turntableBlock = [weak] {
+            sweep->nextString = draw.nextString;
+            sweep->turntableBlock = [weak] {
                 if (weak)
                     weak->theHangAwardSweepstakes(QStringLiteral("活动抽奖"));
             };
         }
-        nav->pushViewController(draw, true);
+        nav->pushViewController(sweep, true);
     } else if (tag == kNewsTag) {
         nav->popToRootViewController(false);
     }

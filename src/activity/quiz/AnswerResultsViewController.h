@@ -1,6 +1,7 @@
 #pragma once
 
 #include "activity/ActivityCenterRootViewController.h"
+#include "activity/quiz/ActivityDraw.h"
 
 #include <QPointer>
 #include <functional>
@@ -20,8 +21,7 @@ public:
 
     // Set by the quiz before the push; after a failed quiz only successOrfail.
     std::function<void()> successOrfail;
-    QString is_show, prize_name, args_3, args_4, args_5;
-    QString activeName, shareUrl, isAllowToshare, nextString;
+    ActivityDraw draw;
 
     void createSuccessUI();
     void createfailUI();

@@ -8,10 +8,8 @@
 #include "core/ui/Screens.h"
 #include "core/ui/UIFactory.h"
 #include "core/ui/ViewCommon.h"
-#include "core/ui/WaitVC.h"
+#include "core/ui/WeatherLookup.h"
 #include "platform/screens/Device.h"
-#include "platform/services/LocationService.h"
-#include "platform/services/Log.h"
 #include "platform/services/NotificationCenter.h"
 #include "platform/views/Fonts.h"
 #include "platform/views/ImageView.h"
@@ -23,7 +21,8 @@ using ViewCommon::screenH;
 using ViewCommon::screenW;
 
 WeatherReportViewController::WeatherReportViewController(QWidget* parent)
-    : QXBaseViewController(parent) {}
+    : QXBaseViewController(parent),
+      m_weather(new WeatherLookup(this, [this](const QVariant& reply) { showWeather(reply); })) {}
 
 void WeatherReportViewController::viewDidLoad() {
     QXBaseViewController::viewDidLoad();
@@ -33,16 +32,7 @@ void WeatherReportViewController::viewDidLoad() {
                               [this] { leftNavItemClick(); });
     createRightButtonWithImage(QStringLiteral("P3-1-1答题成功-1_03"), [this] { rightBtnClick(); });
 
-    LocationService& location = LocationService::instance();
-    if (Device::systemVersion() >= 8.0) {
-        if (location.authorizationStatus() == LocationService::AuthorizationStatus::Denied) {
-            qCDebug(lcDiag).noquote() << QStringLiteral("location use denied");
-            WaitVC::showWaitViewWithMessage(QStringLiteral("请打开你的位置服务"));
-        }
-        location.requestAlwaysAuthorization();
-    }
-    location.currentCoordinates(
-        this, [this](const QGeoCoordinate& coordinate, bool) { didUpdateLocation(coordinate); });
+    m_weather->start();
     if (m_weatherDic.isValid())
         initView();
 }
@@ -51,36 +41,12 @@ void WeatherReportViewController::rightBtnClick() {
     Screens::push(this, isSignedIn() ? Screens::Personal : Screens::SignIn);
 }
 
-void WeatherReportViewController::didUpdateLocation(const QGeoCoordinate& coordinate) {
-    if (m_located || !coordinate.isValid())
-        return;
-    m_located = true;
-    m_lat = coordinate.latitude();
-    m_longt = coordinate.longitude();
-    layTimerGetMyWeatherData();
-}
-
-void WeatherReportViewController::layTimerGetMyWeatherData() {
-    WeatherRequest::send(
-        m_longt, m_lat, this, [this](const QVariant& reply) { weatherReply(reply); },
-        [](const QXNetworkError& error) {
-            WaitVC::showWaitViewWithMessage(error.localizedDescription);
-        });
-}
-
-void WeatherReportViewController::weatherReply(const QVariant& reply) {
-    qCDebug(lcDiag).noquote() << QStringLiteral("weather returnData :") << reply;
-    if (!WeatherRequest::isSuccess(reply)) {
-        const QString status = WeatherRequest::status(reply);
-        if (!status.isEmpty())
-            WaitVC::showWaitViewWithMessage(status);
-        return;
-    }
+void WeatherReportViewController::showWeather(const QVariant& reply) {
     setWeatherDic(reply);
     NotificationCenter::defaultCenter().post(
         Notifications::ChangeWeather,
-        {{QStringLiteral("lat"), QString::asprintf("%f", m_lat)},
-         {QStringLiteral("longt"), QString::asprintf("%f", m_longt)}});
+        {{QStringLiteral("lat"), QString::asprintf("%f", m_weather->lat())},
+         {QStringLiteral("longt"), QString::asprintf("%f", m_weather->longt())}});
     initView();
 }
 

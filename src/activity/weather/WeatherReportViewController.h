@@ -2,11 +2,11 @@
 
 #include "core/ui/QXBaseViewController.h"
 
-#include <QGeoCoordinate>
 #include <QPointer>
 #include <QVariant>
 
 class ImageView;
+class WeatherLookup;
 
 // The weather report: city, date, today's icon and temperature, wind and two living indexes,
 // and a strip of the next three days, over a background chosen by the weather. Locates the
@@ -21,9 +21,8 @@ public:
     QVariant weatherDic() const { return m_weatherDic; }
 
     void rightBtnClick();
-    void didUpdateLocation(const QGeoCoordinate& coordinate);
-    void layTimerGetMyWeatherData();
-    void weatherReply(const QVariant& reply);
+    // A successful reply of its own: kept, painted, and its position announced.
+    void showWeather(const QVariant& reply);
     // Paints weatherDic over whatever was painted before.
     void initView();
 
@@ -40,9 +39,7 @@ protected:
     void viewDidLoad() override;
 
 private:
+    WeatherLookup* m_weather;
     QVariant m_weatherDic;
-    bool m_located = false;
-    double m_lat = 0;
-    double m_longt = 0;
     QPointer<ImageView> m_container;
 };

@@ -2,6 +2,7 @@
 
 #include "core/store/NewsModel.h"
 #include "core/store/SettingsKeys.h"
+#include "core/ui/UIFactory.h"
 #include "core/ui/ViewCommon.h"
 #include "platform/screens/Device.h"
 #include "platform/screens/NavigationController.h"
@@ -205,6 +206,18 @@ ScrollView* QXBaseViewController::createBgScrollViewWithHeight(double contentHei
     m_bgScroll = scroll;
     scroll->show();
     return scroll;
+}
+
+Button* QXBaseViewController::createRoundedButton(const QRectF& frame, const QString& title,
+                                                  const QString& objectName,
+                                                  std::function<void()> action, QWidget* parent) {
+    Button* button = UIFactory::createButtonWithFrame(frame, title, QStringLiteral("圆角矩形-1"),
+                                                      this, std::move(action));
+    button->setObjectName(objectName);
+    button->setTitleColor(Qt::white);
+    button->setParent(parent ? parent : m_bgImage.data());
+    button->show();
+    return button;
 }
 
 void QXBaseViewController::leftNavItemClick() {

@@ -39,6 +39,11 @@ public:
     void createRightButtonWithImage(const QString& imageName, std::function<void()> action);
     virtual void createRightView(QWidget* view);
     ScrollView* createBgScrollViewWithHeight(double contentHeight);
+    // The white-titled button on the rounded picture that ends a form, shown on parent (the
+    // content view when none is given).
+    Button* createRoundedButton(const QRectF& frame, const QString& title,
+                                const QString& objectName, std::function<void()> action,
+                                QWidget* parent = nullptr);
 
     virtual void leftNavItemClick();
     void leftDismissViewController();

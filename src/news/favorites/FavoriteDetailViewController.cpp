@@ -4,6 +4,7 @@
 #include "core/net/Reply.h"
 #include "core/net/ServerAddress.h"
 #include "core/store/SettingsKeys.h"
+#include "core/ui/ReplyToast.h"
 #include "core/ui/WaitVC.h"
 #include "platform/screens/Device.h"
 #include "platform/services/Log.h"
@@ -69,16 +70,8 @@ void FavoriteDetailViewController::requestPage() {
 
 void FavoriteDetailViewController::pageReply(const QVariant& reply) {
     qCDebug(lcDiag).noquote() << QStringLiteral("FAVORITEDETAIL returnData:") << reply;
-    if (!Reply::status(reply)) {
-        WaitVC::showWaitViewWithMessage(QStringLiteral("获取详情失败!"));
+    if (!ReplyToast::succeeded(reply, QStringLiteral("获取详情失败!")))
         return;
-    }
-    if (!Reply::isSuccess(reply)) {
-        const QString msg = Reply::message(reply);
-        if (!msg.isEmpty())
-            WaitVC::showWaitViewWithMessage(msg);
-        return;
-    }
     const QVariantMap data = Reply::object(reply, QStringLiteral("data"));
     const QString html = Reply::text(data, QStringLiteral("theNewsContent"));
     const QUrl base(ServerAddress::serverBase() + Reply::text(data, QStringLiteral("url")));

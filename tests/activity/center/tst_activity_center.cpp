@@ -169,12 +169,12 @@ private slots:
         QCOMPARE(f->fields("visit/updateVisitCount.do"),
                  QJsonObject({{"aid", "A2015001"}, {"memberNo", "jz1001"}}));
         QCOMPARE(quiz->activityname, "A2015001");
-        QCOMPARE(quiz->name, "岚峰春季大转盘");
-        QCOMPARE(quiz->is_show, "1");
-        QCOMPARE(quiz->args_5, "/upload/activity/wheel.png");
-        QCOMPARE(quiz->isAllowToShare, "1");
-        QCOMPARE(quiz->shareUrl, page->toShareUrlString());
-        QCOMPARE(quiz->nextString, page->nextString());
+        QCOMPARE(quiz->draw.name, "岚峰春季大转盘");
+        QCOMPARE(quiz->draw.is_show, "1");
+        QCOMPARE(quiz->draw.args_5, "/upload/activity/wheel.png");
+        QCOMPARE(quiz->draw.isAllowToShare, "1");
+        QCOMPARE(quiz->draw.shareUrl, page->toShareUrlString());
+        QCOMPARE(quiz->draw.nextString, page->nextString());
     }
 
     void refusedCheckShowsItsMessageAndMayBeTriedAgain() {

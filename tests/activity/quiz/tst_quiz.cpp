@@ -21,12 +21,12 @@ class TestQuiz : public QObject {
     AnswerQuestionViewController* openQuiz(const QString& aid, const QString& isShow = "1") {
         auto* quiz = new AnswerQuestionViewController;
         quiz->activityname = aid;
-        quiz->name = "岚峰春季大转盘";
-        quiz->is_show = isShow;
-        quiz->args_5 = "/upload/activity/wheel.png";
-        quiz->isAllowToShare = "1";
-        quiz->shareUrl = f->server->base() + "/upload/activity/spring.png";
-        quiz->nextString = "<p>一等奖</p>";
+        quiz->draw.name = "岚峰春季大转盘";
+        quiz->draw.is_show = isShow;
+        quiz->draw.args_5 = "/upload/activity/wheel.png";
+        quiz->draw.isAllowToShare = "1";
+        quiz->draw.shareUrl = f->server->base() + "/upload/activity/spring.png";
+        quiz->draw.nextString = "<p>一等奖</p>";
         f->push(quiz);
         [&] { QTRY_VERIFY(f->settled(quiz)); }();
         return quiz;
@@ -119,7 +119,7 @@ private slots:
         QCOMPARE(shown(r, "newsButton"), !passed);
         QCOMPARE(r->findChild<QWidget*>("resultPicture")->property("imageName").toString(),
                  passed ? "答题成功" : "答题失败");
-        QCOMPARE(r->activeName, passed ? "岚峰春季大转盘" : QString());
+        QCOMPARE(r->draw.name, passed ? "岚峰春季大转盘" : QString());
         QCOMPARE(r->findChild<QLabel*>("titleLB")->text(), "答题结果");
 
         // Back returns to the quiz as it was left; further taps send nothing.

@@ -6,12 +6,10 @@
 #include "core/ui/Screens.h"
 #include "core/ui/UIFactory.h"
 #include "core/ui/ViewCommon.h"
-#include "core/ui/WaitVC.h"
+#include "core/ui/WeatherLookup.h"
 #include "platform/screens/Device.h"
 #include "platform/screens/ViewController.h"
 #include "platform/services/Bundle.h"
-#include "platform/services/LocationService.h"
-#include "platform/services/Log.h"
 #include "platform/services/NotificationCenter.h"
 #include "platform/views/Fonts.h"
 #include "platform/views/ImageView.h"
@@ -22,51 +20,25 @@
 using ViewCommon::frame;
 
 WeatherWidget::WeatherWidget(ViewController* screen, std::function<QWidget*()> panel)
-    : QObject(screen), m_screen(screen), m_panel(std::move(panel)) {}
+    : QObject(screen), m_screen(screen), m_panel(std::move(panel)),
+      m_lookup(new WeatherLookup(this, [this](const QVariant& reply) { showWeather(reply); })) {}
 
 WeatherWidget::~WeatherWidget() {
     NotificationCenter::defaultCenter().removeObserver(this);
 }
 
 void WeatherWidget::start() {
-    LocationService& location = LocationService::instance();
-    if (Device::systemVersion() >= 8.0) {
-        if (location.authorizationStatus() == LocationService::AuthorizationStatus::Denied) {
-            qCDebug(lcDiag).noquote() << QStringLiteral("location use denied");
-            WaitVC::showWaitViewWithMessage(QStringLiteral("请打开你的位置服务"));
-        }
-        location.requestAlwaysAuthorization();
-    }
-    // One position, then the updates stop.
-    location.currentCoordinates(
-        this, [this](const QGeoCoordinate& coordinate, bool) { didUpdateLocation(coordinate); });
+    m_lookup->start();
     NotificationCenter::defaultCenter().addObserver(
         this, Notifications::ChangeWeather,
         [this](const QVariantMap& userInfo) { getNewWeather(userInfo); });
-}
-
-void WeatherWidget::didUpdateLocation(const QGeoCoordinate& coordinate) {
-    if (m_located || !coordinate.isValid())
-        return;
-    m_located = true;
-    m_lat = coordinate.latitude();
-    m_longt = coordinate.longitude();
-    request(m_longt, m_lat);
 }
 
 void WeatherWidget::getNewWeather(const QVariantMap& userInfo) {
     // The texts pass through single precision, as the position always did here.
     const float longt = userInfo.value(QStringLiteral("longt")).toString().toFloat();
     const float lat = userInfo.value(QStringLiteral("lat")).toString().toFloat();
-    request(longt, lat);
-}
-
-void WeatherWidget::request(double longitude, double latitude) {
-    WeatherRequest::send(
-        longitude, latitude, this, [this](const QVariant& reply) { weatherReply(reply); },
-        [](const QXNetworkError& error) {
-            WaitVC::showWaitViewWithMessage(error.localizedDescription);
-        });
+    m_lookup->request(longt, lat);
 }
 
 QString WeatherWidget::iconName(const QString& weather) {
@@ -79,15 +51,7 @@ QString WeatherWidget::iconName(const QString& weather) {
     return QStringLiteral("cloud+sun-left");
 }
 
-void WeatherWidget::weatherReply(const QVariant& reply) {
-    qCDebug(lcDiag).noquote() << QStringLiteral("weather returnData :") << reply;
-    if (!WeatherRequest::isSuccess(reply)) {
-        // A reply that is not the service's object has no status to show.
-        const QString status = WeatherRequest::status(reply);
-        if (!status.isEmpty())
-            WaitVC::showWaitViewWithMessage(status);
-        return;
-    }
+void WeatherWidget::showWeather(const QVariant& reply) {
     QWidget* panel = m_panel ? m_panel() : nullptr;
     if (!panel)
         return;

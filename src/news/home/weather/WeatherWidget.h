@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QGeoCoordinate>
+#include "core/ui/WeatherLookup.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QVariant>
@@ -20,33 +21,28 @@ public:
     WeatherWidget(ViewController* screen, std::function<QWidget*()> panel);
     ~WeatherWidget() override;
 
-    // The location set-up: the toast when location use is denied, the permission request, the
-    // start of updates. Also observes "changeWeather".
+    // The location set-up and the weather of the first position; also observes "changeWeather".
     void start();
-    void didUpdateLocation(const QGeoCoordinate& coordinate);
     // userInfo "lat" and "longt": decimal texts.
     void getNewWeather(const QVariantMap& userInfo);
-    void weatherReply(const QVariant& reply);
+    // A successful reply: kept and shown in the panel.
+    void showWeather(const QVariant& reply);
     void tapHandle();
 
     // "thunder-left", "rain-left", "sun-left" or "cloud+sun-left".
     static QString iconName(const QString& weather);
 
     QVariant weatherDic() const { return m_weatherDic; }
-    double lat() const { return m_lat; }
-    double longt() const { return m_longt; }
+    double lat() const { return m_lookup->lat(); }
+    double longt() const { return m_lookup->longt(); }
     ImageView* weatherIV() const { return m_weatherIV; }
     QLabel* cityLb() const { return m_cityLb; }
     QLabel* temperatureLb() const { return m_temperatureLb; }
 
 private:
-    void request(double longitude, double latitude);
-
     QPointer<ViewController> m_screen;
     std::function<QWidget*()> m_panel;
-    bool m_located = false;
-    double m_lat = 0;
-    double m_longt = 0;
+    WeatherLookup* m_lookup;
     QVariant m_weatherDic;
     QPointer<ImageView> m_weatherIV;
     QPointer<QLabel> m_cityLb;
