@@ -7,7 +7,9 @@ detail screen is idle (no request in flight, page loaded), then samples the resi
 of the application and every process below it (the web engine's helpers) for a few seconds and
 prints the largest sum beside the target. Beside it: how much of that is anonymous memory (heaps,
 script engine) rather than mapped files (mostly the web engine's library code, counted once in
-each process that runs it).
+each process that runs it), and the proportional sum (Pss: each shared page divided among the
+processes that map it), which counts that library code once for the whole tree. The target is
+judged on the resident sum.
 
 usage: detail_memory.py [BUILD_DIR]   (default build/rel: a Release build)
 """
@@ -57,7 +59,8 @@ def measure(root):
     pids = tree_pids(root)
     rss = sum(kib(p, "VmRSS", "status") for p in pids) / 1024
     anon = sum(kib(p, "Anonymous", "smaps_rollup") for p in pids) / 1024
-    return rss, anon, pids
+    pss = sum(kib(p, "Pss", "smaps_rollup") for p in pids) / 1024
+    return rss, anon, pss, pids
 
 
 def wait_for(f, deadline, what, test):
@@ -84,20 +87,20 @@ def main():
             home = wait_for(f, deadline, "the home list",
                             lambda t: t.get("screen") == "QXBaseSortViewController"
                             and lf_bench.first_row(t["tree"]) is not None)
-            home_rss, _, _ = measure(proc.pid)
+            home_rss, _, _, _ = measure(proc.pid)
             x, y, w, h = lf_bench.first_row(home["tree"])["frame"]
             if not lf_bench.ask(f, {"cmd": "tap", "x": x + w / 2, "y": y + h / 2}).get("ok"):
                 raise RuntimeError("the tap on the first news row failed")
             wait_for(f, deadline, "the detail page",
                      lambda t: t.get("screen") == "WebLoadViewController")
-            peak = (0.0, 0.0, [])
+            peak = (0.0, 0.0, 0.0, [])
             end = time.monotonic() + SETTLE_S
             while time.monotonic() < end:
                 sample = measure(proc.pid)
                 if sample[0] > peak[0]:
                     peak = sample
                 time.sleep(0.1)
-            rss, anon, pids = peak
+            rss, anon, pss, pids = peak
             sock.close()
             for pid in pids:
                 try:
@@ -112,6 +115,7 @@ def main():
             verdict = "met" if rss <= TARGET_MIB else "NOT met"
             print(f"detail page open       {rss:6.1f} MiB resident over {len(pids)} processes "
                   f"(anonymous {anon:.1f} MiB)  target <= {TARGET_MIB:.0f} MiB: {verdict}")
+            print(f"proportional (Pss)     {pss:6.1f} MiB, shared library pages counted once")
         finally:
             proc.terminate()
             proc.wait(timeout=10)
