@@ -65,7 +65,8 @@ class TestOfflineDownload : public QObject {
         QSignalSpy done(&OfflineDownload::sharedInstance(), &OfflineDownload::finished);
         QSignalSpy steps(&OfflineDownload::sharedInstance(), &OfflineDownload::progressChanged);
         tapOffline();
-        if (!done.wait(20000) && done.isEmpty())
+        // Hundreds of pictures under the sanitizers on a busy two-core machine: a wide margin.
+        if (!done.wait(90000) && done.isEmpty())
             return false;
         if (progress)
             for (const auto& s : steps)
@@ -92,7 +93,7 @@ private slots:
         ScreenFixture::signIn({.jobNumber = "jz1001", .level = "2", .id = "1"});
     }
     void cleanup() {
-        QTRY_VERIFY(!OfflineDownload::sharedInstance().isLoadingNews());
+        QTRY_VERIFY_WITH_TIMEOUT(!OfflineDownload::sharedInstance().isLoadingNews(), 90000);
         f->window.reset();
         ProgressWidgets::setProvider({});
         label.reset();
