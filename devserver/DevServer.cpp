@@ -13,6 +13,7 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
@@ -284,10 +285,14 @@ void DevServer::Impl::handle(const httplib::Request& req, httplib::Response& res
     }
     {
         std::lock_guard lock(mutex);
-        log.append(QJsonObject{{"method", QString::fromStdString(req.method)},
-                               {"path", path},
-                               {"fields", fields},
-                               {"files", files}});
+        // Arrival on the monotonic clock, so a benchmark can lay requests on its own timeline.
+        const auto now = std::chrono::steady_clock::now().time_since_epoch();
+        log.append(
+            QJsonObject{{"method", QString::fromStdString(req.method)},
+                        {"path", path},
+                        {"monotonic_ms", std::chrono::duration<double, std::milli>(now).count()},
+                        {"fields", fields},
+                        {"files", files}});
     }
 
     Script script;

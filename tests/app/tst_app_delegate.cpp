@@ -18,8 +18,7 @@
 #include "platform/views/ImageView.h"
 #include "platform/views/ProgressBar.h"
 #include "support/Gestures.h"
-#include "support/TestEnv.h"
-#include "support/TestServer.h"
+#include "support/ScreenFixture.h"
 
 #include <QElapsedTimer>
 #include <QPushButton>
@@ -47,8 +46,7 @@ QList<AlertView*> alerts(QWidget* window) {
 
 class TestAppDelegate : public QObject {
     Q_OBJECT
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<TestServer> server;
+    std::unique_ptr<ScreenFixture> f;
     std::unique_ptr<AppDelegate> delegate;
 
     Window* window() const { return delegate->window(); }
@@ -66,19 +64,15 @@ class TestAppDelegate : public QObject {
     }
 
 private slots:
-    void init() {
-        env = std::make_unique<TestEnv>();
-        server = std::make_unique<TestServer>();
-    }
+    void init() { f = std::make_unique<ScreenFixture>(); }
     void cleanup() {
         AppEvents::instance().setState(AppEvents::State::Active);
         delegate.reset();
-        server.reset();
-        env.reset();
+        f.reset();
     }
 
     void startsOnTheLaunchScreenWithServicesRegistered() {
-        server->script(noLaunchImage());
+        f->server->script(noLaunchImage());
         start();
         QVERIFY(launchScreen());
         QVERIFY(!launchScreen()->imageView()->pixmap().isNull());
@@ -94,7 +88,7 @@ private slots:
     }
 
     void firstRunEndsOnTheGuideWhoseBeginButtonLeadsHome() {
-        server->script(noLaunchImage());
+        f->server->script(noLaunchImage());
         start();
         QTRY_VERIFY(showing<LunBoTuViewController>());
         auto* stack = qobject_cast<NavigationController*>(window()->rootViewController());
@@ -118,7 +112,7 @@ private slots:
 
     void laterRunGoesStraightHome() {
         UserDefaults::standard().set("FirstGuideShow", true);
-        server->script(noLaunchImage());
+        f->server->script(noLaunchImage());
         start();
         QTRY_VERIFY(showing<QXBaseSortViewController>());
         auto* stack = qobject_cast<NavigationController*>(window()->rootViewController());
@@ -128,7 +122,7 @@ private slots:
 
     void userCheckPresentsTheSignInInItsOwnStack() {
         UserDefaults::standard().set("FirstGuideShow", true);
-        server->script(noLaunchImage());
+        f->server->script(noLaunchImage());
         start();
         QTRY_VERIFY(showing<QXBaseSortViewController>());
         ViewController* root = window()->rootViewController();
@@ -157,7 +151,7 @@ private slots:
         QTRY_VERIFY(showing<LunBoTuViewController>());
         QVERIFY(clock.elapsed() >= delayMs);
         QVERIFY(clock.elapsed() - shownAt <= delayMs + 4000);
-        QCOMPARE(server->requests(kLaunchAction).size(), 1);
+        QCOMPARE(f->server->requests(kLaunchAction).size(), 1);
     }
 
     // Status 0 but no picture: the launch screen goes blank and the wait still holds.
@@ -171,10 +165,10 @@ private slots:
     }
     void launchImageThatDoesNotLoadLeavesTheScreenEmpty() {
         QFETCH(QString, body);
-        server->script({{"path", kLaunchAction}, {"body", body}});
-        server->script({{"path", "/dravenholt/_dev/bogus.png"},
-                        {"body", "not a picture"},
-                        {"content_type", "image/png"}});
+        f->server->script({{"path", kLaunchAction}, {"body", body}});
+        f->server->script({{"path", "/dravenholt/_dev/bogus.png"},
+                           {"body", "not a picture"},
+                           {"content_type", "image/png"}});
         start(300);
         QTRY_VERIFY(launchScreen() && launchScreen()->imageView()->pixmap().isNull());
         QVERIFY(showing<LaunchViewController>());
@@ -207,7 +201,7 @@ private slots:
             probe.close();
             Config::instance().set("server/port", closed);
         } else {
-            server->script(script);
+            f->server->script(script);
         }
         start();
         QTRY_VERIFY(showing<LunBoTuViewController>());
@@ -229,16 +223,16 @@ private slots:
         Config::instance().set("device/systemVersion", version);
         QSignalSpy asked(&PushService::instance(),
                          &PushService::userNotificationSettingsRegistered);
-        server->script(noLaunchImage());
+        f->server->script(noLaunchImage());
         start();
-        QTRY_COMPARE(server->requests(kTokenAction).size(), 1);
+        QTRY_COMPARE(f->server->requests(kTokenAction).size(), 1);
         QCOMPARE(asked.size(), settingsAsked);
         QCOMPARE(PushService::instance().enabledTypes(),
                  PushService::Badge | PushService::Sound | PushService::Alert);
         const QString token = PushService::tokenText(PushService::deviceToken());
         QCOMPARE(token.size(), 64);
         const QJsonObject fields =
-            server->requests(kTokenAction).at(0).toObject()["fields"].toObject();
+            f->server->requests(kTokenAction).at(0).toObject()["fields"].toObject();
         QCOMPARE(fields["deviceToken"].toString(), token);
         QCOMPARE(fields["phonetype"].toString(), QStringLiteral("1"));
         QCOMPARE(UserDefaults::standard().string("deviceToken"), token);
@@ -255,7 +249,7 @@ private slots:
         QFETCH(AppEvents::State, state);
         QFETCH(bool, alert);
         UserDefaults::standard().set("FirstGuideShow", true);
-        server->script(noLaunchImage());
+        f->server->script(noLaunchImage());
         start();
         QTRY_VERIFY(PushService::instance().isRegisteredForRemoteNotifications());
         QTRY_VERIFY(showing<QXBaseSortViewController>());
@@ -284,7 +278,7 @@ private slots:
     }
 
     void pushWithoutTextShowsNoAlert() {
-        server->script(noLaunchImage());
+        f->server->script(noLaunchImage());
         start();
         QTRY_VERIFY(PushService::instance().isRegisteredForRemoteNotifications());
         PushService::instance().setApplicationIconBadgeNumber(2);
@@ -295,7 +289,7 @@ private slots:
     }
 
     void orientationFollowsTheRotationFlag() {
-        server->script(noLaunchImage());
+        f->server->script(noLaunchImage());
         start();
         QCOMPARE(delegate->supportedInterfaceOrientationsForWindow(),
                  AppDelegate::kOrientationPortrait);
@@ -317,7 +311,7 @@ private slots:
         QFETCH(int, height);
         QFETCH(int, y);
         Config::instance().set("device/screenHeight", height);
-        server->script(noLaunchImage());
+        f->server->script(noLaunchImage());
         start();
         QCOMPARE(window()->size(), QSize(320, height));
         ProgressBar* bar = delegate->progressView();
@@ -331,7 +325,7 @@ private slots:
     // The percentage draws as tall as any other 12-point text of the application (points are
     // logical pixels here), not a third taller.
     void percentageDrawsAtTwelvePoints() {
-        server->script(noLaunchImage());
+        f->server->script(noLaunchImage());
         start();
         QLabel* label = delegate->prectLabel();
         label->setText(QStringLiteral("100%"));

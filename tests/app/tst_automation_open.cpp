@@ -1,10 +1,8 @@
 #include "app/AppScreens.h"
 #include "core/ui/Screens.h"
 #include "platform/automation/AutomationServer.h"
-#include "platform/screens/NavigationController.h"
 #include "platform/screens/ViewController.h"
-#include "platform/screens/Window.h"
-#include "support/TestEnv.h"
+#include "support/ScreenFixture.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -22,9 +20,7 @@ public:
 
 class TestAutomationOpen : public QObject {
     Q_OBJECT
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<Window> window;
-    NavigationController* nav = nullptr;
+    std::unique_ptr<ScreenFixture> f;
     AutomationServer server;
 
     QJsonObject send(const QByteArray& line) {
@@ -41,26 +37,19 @@ private slots:
         AppScreens::installAutomation(server);
     }
     void init() {
-        env = std::make_unique<TestEnv>();
-        window = std::make_unique<Window>();
-        nav = new NavigationController(new ViewController);
-        window->setRootViewController(nav);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        f = std::make_unique<ScreenFixture>(ScreenFixture::Server::None);
+        QVERIFY(f->showStack());
     }
-    void cleanup() {
-        window.reset();
-        env.reset();
-    }
+    void cleanup() { f.reset(); }
 
     void opensByNameWithArgs() {
         const QJsonObject answer =
             send(R"({"cmd":"open","screen":"argsScreen","args":{"newsId":"7","title":"标题"}})");
         QVERIFY2(answer.value("ok").toBool(), qPrintable(answer.value("error").toString()));
-        QTRY_COMPARE(nav->topViewController()->objectName(), QString("argsScreen"));
-        auto* screen = static_cast<ArgsScreen*>(nav->topViewController());
+        QTRY_COMPARE(f->nav->topViewController()->objectName(), QString("argsScreen"));
+        auto* screen = static_cast<ArgsScreen*>(f->nav->topViewController());
         QCOMPARE(screen->opened, (QVariantMap{{"newsId", "7"}, {"title", "标题"}}));
-        QCOMPARE(window->visibleViewController(), screen);
+        QCOMPARE(f->window->visibleViewController(), screen);
     }
 
     void refusesWhatItCannotOpen_data() {
@@ -79,7 +68,7 @@ private slots:
         const QJsonObject answer = send(line);
         QCOMPARE(answer.value("ok").toBool(), false);
         QCOMPARE(answer.value("error").toString(), error);
-        QCOMPARE(nav->viewControllers().size(), 1);
+        QCOMPARE(f->nav->viewControllers().size(), 1);
     }
 };
 

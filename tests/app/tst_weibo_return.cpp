@@ -13,12 +13,12 @@
 #include "platform/services/UserDefaults.h"
 #include "support/Files.h"
 #include "support/Keyring.h"
-#include "support/TestEnv.h"
-#include "support/TestServer.h"
+#include "support/LogCapture.h"
+#include "support/Replies.h"
+#include "support/ScreenFixture.h"
 #include "support/Toasts.h"
 
 #include <QJsonDocument>
-#include <QLoggingCategory>
 #include <QTimer>
 #include <QUrlQuery>
 #include <QtTest>
@@ -29,17 +29,6 @@ const QString kSignIn = QStringLiteral("/dravenholt/administration/externalmem/l
 const QString kProfile = QStringLiteral("/weibo/users/show.json");
 const QString kUid = QStringLiteral("2710000001");
 const QString kToken = QStringLiteral("2.00sinaWeiboTokenForLanfeng01");
-
-QStringList& diagnosticLines() {
-    static QStringList lines;
-    return lines;
-}
-QtMessageHandler previousHandler = nullptr;
-void captureMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    diagnosticLines() << message;
-    if (previousHandler)
-        previousHandler(type, context, message);
-}
 
 QString response(const QString& state, const QString& uid = kUid, const QString& token = kToken) {
     QUrlQuery q;
@@ -55,8 +44,8 @@ QString response(const QString& state, const QString& uid = kUid, const QString&
 
 class TestWeiboReturn : public QObject {
     Q_OBJECT
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<TestServer> server;
+    std::unique_ptr<ScreenFixture> f;
+    std::unique_ptr<LogCapture> log;
     std::unique_ptr<AppDelegate> delegate;
     std::unique_ptr<AutomationServer> automation;
     QList<QUrl> opened; // what went to the browser
@@ -68,7 +57,7 @@ class TestWeiboReturn : public QObject {
     // The application at home, as after a later run's start.
     void startAtHome() {
         UserDefaults::standard().set("FirstGuideShow", true);
-        server->script({{"path", "lunBoImages/geturl_app.do"}, {"body", R"({"status":"1"})"}});
+        f->server->script({{"path", "lunBoImages/geturl_app.do"}, {"body", R"({"status":"1"})"}});
         delegate = std::make_unique<AppDelegate>();
         QVERIFY(delegate->didFinishLaunchingWithOptions());
         QTRY_VERIFY(qobject_cast<QXBaseSortViewController*>(window()->visibleViewController()));
@@ -100,8 +89,6 @@ class TestWeiboReturn : public QObject {
 private slots:
     void initTestCase() {
         AppScreens::defineAll();
-        QLoggingCategory::setFilterRules("lanfeng.diag.debug=true");
-        previousHandler = qInstallMessageHandler(captureMessages);
         SystemBrowser::setHandler([this](const QUrl& url) { opened << url; });
         connect(&toastWatch, &QTimer::timeout, this, [this] {
             if (delegate && window())
@@ -110,28 +97,25 @@ private slots:
                         seenToasts << t;
         });
     }
-    void cleanupTestCase() {
-        qInstallMessageHandler(previousHandler);
-        SystemBrowser::setHandler({});
-    }
+    void cleanupTestCase() { SystemBrowser::setHandler({}); }
 
     void init() {
-        env = std::make_unique<TestEnv>();
-        server = std::make_unique<TestServer>();
-        Config::instance().set("sinaweibo/profileUrl",
-                               QString("http://127.0.0.1:%1%2").arg(server->port()).arg(kProfile));
+        f = std::make_unique<ScreenFixture>();
+        Config::instance().set(
+            "sinaweibo/profileUrl",
+            QString("http://127.0.0.1:%1%2").arg(f->server->port()).arg(kProfile));
         automation = std::make_unique<AutomationServer>();
         cleanKeyring();
         seenToasts.clear();
-        diagnosticLines().clear();
+        log = std::make_unique<LogCapture>();
     }
     void cleanup() {
         toastWatch.stop();
         automation.reset();
         delegate.reset();
         cleanKeyring();
-        server.reset();
-        env.reset();
+        log.reset();
+        f.reset();
     }
 
     void answeredAuthorisationSignsIn() {
@@ -156,7 +140,7 @@ private slots:
         QCOMPARE(SecureStore().get("TPaccessToken"), kToken);
         QVERIFY(!d.contains("TPaccessToken"));
 
-        const QJsonArray sent = server->requests(kSignIn);
+        const QJsonArray sent = f->server->requests(kSignIn);
         QCOMPARE(sent.size(), 1);
         const QVariantMap fields = sent[0]["fields"].toObject().toVariantMap();
         QCOMPARE(fields.value("uid").toString(), kUid);
@@ -169,10 +153,10 @@ private slots:
         QTRY_VERIFY2(seenToasts.contains("登陆成功！"), qPrintable(seenToasts.join(',')));
 
         // Neither the token nor the response's user info reach a log or a plain file.
-        const QString log = diagnosticLines().join('\n');
-        QVERIFY(log.contains("returnData"));
-        QVERIFY(!log.contains(kToken));
-        QVERIFY(!log.contains("157679999"));
+        const QString logged = log->text();
+        QVERIFY(logged.contains("returnData"));
+        QVERIFY(!logged.contains(kToken));
+        QVERIFY(!logged.contains("157679999"));
         QVERIFY(!anyFileHolds(Paths::documentsPath(), kToken));
         d.synchronize();
         QVERIFY(!anyFileHolds(QFileInfo(Paths::settingsFile()).path(), kToken));
@@ -180,7 +164,7 @@ private slots:
         // The answer counts once: the same URL again sends nothing.
         openUrl(response(state));
         QTest::qWait(50);
-        QCOMPARE(server->requests(kProfile).size(), 1);
+        QCOMPARE(f->server->requests(kProfile).size(), 1);
     }
 
     void urlsThatAnswerNothingOfOursAreIgnored_data() {
@@ -205,8 +189,8 @@ private slots:
         openUrl(QString(url).replace("%STATE%", state));
         QTest::qWait(100);
         QTRY_COMPARE(ActivityMonitor::requests(), 0);
-        QVERIFY(server->requests(kProfile).isEmpty());
-        QVERIFY(server->requests(kSignIn).isEmpty());
+        QVERIFY(f->server->requests(kProfile).isEmpty());
+        QVERIFY(f->server->requests(kSignIn).isEmpty());
         UserDefaults& d = UserDefaults::standard();
         for (const char* key : {"jobNumber", "TPuserID", "TPnickname"})
             QVERIFY2(!d.contains(key), key);
@@ -246,9 +230,9 @@ private slots:
                                   {"gender", gender},
                                   {"location", location},
                                   {"profile_image_url", "http://127.0.0.1/a.png"}};
-        server->script({{"path", kProfile},
-                        {"body", QString(QJsonDocument(profile).toJson())},
-                        {"content_type", "application/json"}});
+        f->server->script({{"path", kProfile},
+                           {"body", QString(QJsonDocument(profile).toJson())},
+                           {"content_type", "application/json"}});
         startAtHome();
         openUrl(response(authorize()));
         UserDefaults& d = UserDefaults::standard();
@@ -257,7 +241,7 @@ private slots:
         QCOMPARE(d.string("TPprovince"), province);
         QCOMPARE(d.string("TPcity"), city);
         QCOMPARE(d.string("TPfigureURL"), QString("http://127.0.0.1/a.png"));
-        const QJsonArray sent = server->requests(kSignIn);
+        const QJsonArray sent = f->server->requests(kSignIn);
         QCOMPARE(sent.size(), 1);
         const QVariantMap fields = sent[0]["fields"].toObject().toVariantMap();
         QCOMPARE(fields.value("gender").toString(), wantGender);
@@ -274,19 +258,18 @@ private slots:
                                   << "登陆失败，请重试";
         QTest::newRow("error page")
             << QJsonObject{{"http_status", 502}, {"body", "<html>"}} << "登陆失败，请重试";
-        QTest::newRow("dropped") << QJsonObject{{"close", true}, {"times", 2}}
-                                 << "登陆失败，请重试";
+        QTest::newRow("dropped") << Replies::dropped() << "登陆失败，请重试";
     }
     void refusedOrFailedSignIn() {
         QFETCH(QJsonObject, script);
         QFETCH(QString, toast);
         script.insert("path", kSignIn);
-        server->script(script);
+        f->server->script(script);
         UserDefaults::standard().set("memberLevel", "0");
         startAtHome();
         auto* root = window()->rootViewController();
         openUrl(response(authorize()));
-        QTRY_VERIFY(server->requests(kSignIn).size() >= 1);
+        QTRY_VERIFY(f->server->requests(kSignIn).size() >= 1);
         QTRY_COMPARE(ActivityMonitor::requests(), 0);
         if (!toast.isEmpty())
             QTRY_VERIFY2(seenToasts.contains(toast), qPrintable(seenToasts.join(',')));

@@ -1,35 +1,28 @@
 // The local news server's actions and sample data, as the app reads them.
 #include "support/Http.h"
-#include "support/TestEnv.h"
 #include "support/TestServer.h"
 
 #include <QJsonDocument>
 #include <QSet>
 #include <QtTest>
+#include <optional>
 
 class TstDevserverActions : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<TestServer> server;
+    std::optional<ServerEnv> f;
     Http http;
 
     const QJsonObject call(const QString& action, const FormFields& fields = {}) {
-        const HttpReply reply = http.form(server->api(action), fields);
+        const HttpReply reply = http.form(f->server.api(action), fields);
         if (reply.status != 200)
             qWarning() << action << "answered" << reply.status;
         return QJsonDocument::fromJson(reply.body).object();
     }
 
 private slots:
-    void init() {
-        env = std::make_unique<TestEnv>();
-        server = std::make_unique<TestServer>();
-    }
-    void cleanup() {
-        server.reset();
-        env.reset();
-    }
+    void init() { f.emplace(); }
+    void cleanup() { f.reset(); }
 
     void channelTree() {
         const QJsonObject one = call("newsClassification/newsOne_app.do");
@@ -103,7 +96,7 @@ private slots:
                 wide += picture && !item["args3"].toString().isEmpty();
                 textOnly += !picture;
                 withBodyPictures +=
-                    item["args5"].toString().contains("<img src=\"" + server->base());
+                    item["args5"].toString().contains("<img src=\"" + f->server.base());
             }
         }
         QCOMPARE(ids.size(), (pageTotal - 1) * 10 + page(pageTotal)["data"].toArray().size());
@@ -121,11 +114,11 @@ private slots:
 
         // Every picture and page a list names is served at the server base plus its path.
         const QJsonObject item = firstPage["data"][0].toObject();
-        QCOMPARE(http.get(server->base() + item["url"].toString()).status, 200);
+        QCOMPARE(http.get(f->server.base() + item["url"].toString()).status, 200);
         for (const QJsonValue& value : firstPage["data"].toArray()) {
             if (value["args2"].toString().isEmpty())
                 continue;
-            const HttpReply picture = http.get(server->base() + value["args2"].toString());
+            const HttpReply picture = http.get(f->server.base() + value["args2"].toString());
             QCOMPARE(picture.status, 200);
             QVERIFY(!QImage::fromData(picture.body).isNull());
             break;
@@ -144,7 +137,7 @@ private slots:
         QCOMPARE(click["data"]["clickOnThe"].toString(), QString::number(before.toInt() + 1));
         QVERIFY(click["data"]["comment"].isString());
 
-        server->reset();
+        f->server.reset();
         const QJsonObject again = call("newsClassification/newClickNum_app.do", {{"id", id}});
         QCOMPARE(again["data"]["clickOnThe"].toString(), QString::number(before.toInt() + 1));
         QVERIFY(call("newsClassification/newClickNum_app.do", {{"id", "0"}})["status"].toString() !=
@@ -222,7 +215,7 @@ private slots:
         QFETCH(FormFields, fields);
         QFETCH(QString, uid);
         const HttpReply raw =
-            http.form(server->base() + "/administration/externalmem/log_app.do", fields);
+            http.form(f->server.base() + "/administration/externalmem/log_app.do", fields);
         const QJsonObject reply = QJsonDocument::fromJson(raw.body).object();
         QVERIFY(!reply.contains("status"));
         if (uid.isEmpty()) {
@@ -289,12 +282,12 @@ private slots:
         QCOMPARE(after[1]["dingCount"].toString(), "0");
         // A staff member's avatar is a path under the server base.
         QVERIFY(after[1]["photo"].toString().startsWith("/"));
-        QCOMPARE(http.get(server->base() + after[1]["photo"].toString()).status, 200);
+        QCOMPARE(http.get(f->server.base() + after[1]["photo"].toString()).status, 200);
         QCOMPARE(call("newsClassification/newClickNum_app.do", {{"id", news}})["data"]["comment"]
                      .toString(),
                  QString::number(comments + 2));
 
-        server->reset();
+        f->server.reset();
         QCOMPARE(list().size(), sample.size());
     }
 

@@ -1,6 +1,5 @@
 // The local news server's control routes, scripted faults and executable.
 #include "support/Http.h"
-#include "support/TestEnv.h"
 #include "support/TestServer.h"
 
 #include <QDir>
@@ -14,6 +13,7 @@
 #include <atomic>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <optional>
 #include <poll.h>
 #include <sys/socket.h>
 #include <thread>
@@ -89,25 +89,18 @@ int serverSideSocket(int serverPort, int clientPort) {
 class TstDevserverControl : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<TestServer> server;
+    std::optional<ServerEnv> f;
     Http http;
 
-    QString api(const QString& action) const { return server->api(action); }
-    QString control(const QString& route) const { return server->control(route); }
+    QString api(const QString& action) const { return f->server.api(action); }
+    QString control(const QString& route) const { return f->server.control(route); }
     QJsonObject json(const HttpReply& reply) const {
         return QJsonDocument::fromJson(reply.body).object();
     }
 
 private slots:
-    void init() {
-        env = std::make_unique<TestEnv>();
-        server = std::make_unique<TestServer>();
-    }
-    void cleanup() {
-        server.reset();
-        env.reset();
-    }
+    void init() { f.emplace(); }
+    void cleanup() { f.reset(); }
 
     void logsEveryRequestInOrder() {
         const HttpReply first =
@@ -125,9 +118,9 @@ private slots:
         parts->append(text);
         parts->append(file);
         http.multipart(api("mem/upload_app.do"), parts);
-        http.get(server->base() + "//images/ic_launcher_web.png");
+        http.get(f->server.base() + "//images/ic_launcher_web.png");
 
-        const QJsonArray log = server->requests();
+        const QJsonArray log = f->server.requests();
         QCOMPARE(log.size(), 3);
         QCOMPARE(log[0]["method"].toString(), "POST");
         QCOMPARE(log[0]["path"].toString(),
@@ -140,20 +133,20 @@ private slots:
             (QJsonArray{QJsonObject{{"name", "photo"}, {"filename", "me.png"}, {"size", 1234}}}));
         QCOMPARE(log[2]["method"].toString(), "GET");
         QCOMPARE(log[2]["path"].toString(), "/dravenholt//images/ic_launcher_web.png");
-        QCOMPARE(server->requests(tokenAction).size(), 1);
+        QCOMPARE(f->server.requests(tokenAction).size(), 1);
 
         // The control route gives the same log and is not logged itself.
         const HttpReply viaHttp = http.get(control("/_dev/requests"));
         QCOMPARE(QJsonDocument::fromJson(viaHttp.body).array(), log);
-        QCOMPARE(server->requests().size(), 3);
+        QCOMPARE(f->server.requests().size(), 3);
     }
 
     void resetForgetsRequestsAndScripts() {
         http.form(api(tokenAction), {{"deviceToken", "01ab"}});
-        server->script({{"path", tokenAction}, {"body", "scripted"}});
+        f->server.script({{"path", tokenAction}, {"body", "scripted"}});
         const HttpReply reset = http.post(control("/_dev/reset"), {});
         QCOMPARE(reset.status, 200);
-        QVERIFY(server->requests().isEmpty());
+        QVERIFY(f->server.requests().isEmpty());
         const HttpReply real = http.form(api(tokenAction), {{"deviceToken", "01ab"}});
         QCOMPARE(json(real)["status"].toString(), "0");
     }
@@ -185,7 +178,7 @@ private slots:
         QFETCH(QByteArray, contentType);
         QFETCH(QByteArray, body);
         script.insert("path", tokenAction);
-        server->script(script);
+        f->server.script(script);
         const HttpReply scripted = http.form(api(tokenAction), {{"deviceToken", "01"}});
         QCOMPARE(scripted.status, status);
         QCOMPARE(scripted.contentType, contentType);
@@ -205,8 +198,8 @@ private slots:
                       "application/json")
                 .status,
             200);
-        server->script({{"path", tokenAction}, {"body", "second"}});
-        server->script({{"path", "lunBoImages/geturl_app.do"}, {"body", "other"}});
+        f->server.script({{"path", tokenAction}, {"body", "second"}});
+        f->server.script({{"path", "lunBoImages/geturl_app.do"}, {"body", "other"}});
         QStringList bodies;
         for (int i = 0; i < 4; ++i)
             bodies << http.form(api(tokenAction), {{"deviceToken", "01"}}).body;
@@ -230,7 +223,7 @@ private slots:
     }
 
     void delayedReply() {
-        server->script({{"path", tokenAction}, {"body", "late"}, {"delay_ms", 400}});
+        f->server.script({{"path", tokenAction}, {"body", "late"}, {"delay_ms", 400}});
         QElapsedTimer timer;
         timer.start();
         const HttpReply reply = http.form(api(tokenAction), {{"deviceToken", "01"}});
@@ -238,7 +231,7 @@ private slots:
         QCOMPARE(reply.body, QByteArray("late"));
 
         // A client whose time-out is shorter gives up.
-        server->script({{"path", tokenAction}, {"delay_ms", 3000}});
+        f->server.script({{"path", tokenAction}, {"delay_ms", 3000}});
         const HttpReply timedOut = http.form(api(tokenAction), {{"deviceToken", "01"}}, 200);
         QCOMPARE(timedOut.error, QNetworkReply::OperationCanceledError);
     }
@@ -246,12 +239,12 @@ private slots:
     void closedConnection() {
         // Qt's HTTP client sends a request once more when its connection ends before any reply,
         // so a Qt client sees the failure only when both attempts are dropped.
-        server->script({{"path", tokenAction}, {"close", true}, {"times", 2}});
+        f->server.script({{"path", tokenAction}, {"close", true}, {"times", 2}});
         const HttpReply dropped = http.form(api(tokenAction), {{"deviceToken", "01"}});
         QCOMPARE(dropped.error, QNetworkReply::RemoteHostClosedError);
         QCOMPARE(dropped.status, 0);
         QVERIFY(dropped.body.isEmpty());
-        QCOMPARE(server->requests(tokenAction).size(), 2);
+        QCOMPARE(f->server.requests(tokenAction).size(), 2);
         QCOMPARE(json(http.form(api(tokenAction), {{"deviceToken", "01"}}))["status"].toString(),
                  "0");
     }
@@ -268,7 +261,7 @@ private slots:
     void staticFiles() {
         QFETCH(QString, path);
         QFETCH(int, status);
-        const HttpReply reply = http.get(server->base() + path);
+        const HttpReply reply = http.get(f->server.base() + path);
         QCOMPARE(reply.status, status);
         if (status == 200) {
             QCOMPARE(reply.contentType, QByteArray("image/png"));
@@ -292,7 +285,7 @@ private slots:
     void oversizedBodyIsRefusedBeforeReading() {
         QFETCH(QByteArray, headers);
         QFETCH(QByteArray, status);
-        RawClient client(server->port());
+        RawClient client(f->server.port());
         QVERIFY(client.fd >= 0);
         const QByteArray path = QUrl(api(tokenAction)).path(QUrl::FullyEncoded).toLatin1();
         QElapsedTimer clock;
@@ -303,7 +296,7 @@ private slots:
         const QByteArray answer = client.receive(3000, 64);
         QVERIFY2(answer.startsWith("HTTP/1.1 " + status), answer.left(100).constData());
         QVERIFY(clock.elapsed() < 3000);
-        QVERIFY(server->requests(tokenAction).isEmpty());
+        QVERIFY(f->server.requests(tokenAction).isEmpty());
         // The server goes on answering.
         QCOMPARE(http.form(api(tokenAction), {{"deviceToken", "ab"}}).status, 200);
     }
@@ -311,7 +304,7 @@ private slots:
     // Clients that trickle a header line every 2 s hold no worker for long: plain requests are
     // answered meanwhile.
     void slowClientsDoNotStarveTheWorkers() {
-        const int port = server->port();
+        const int port = f->server.port();
         std::atomic<bool> done{false};
         std::thread slow([port, &done] {
             std::vector<std::unique_ptr<RawClient>> clients;
@@ -344,11 +337,11 @@ private slots:
 
     // Accepted connections send small answers at once, without waiting for an acknowledgement.
     void acceptedSocketsSendAtOnce() {
-        RawClient client(server->port());
+        RawClient client(f->server.port());
         QVERIFY(client.fd >= 0);
         QVERIFY(client.send("GET /_dev/requests HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
         QVERIFY(client.receive(2000, 12).startsWith("HTTP/1.1 200"));
-        const int fd = serverSideSocket(server->port(), client.localPort());
+        const int fd = serverSideSocket(f->server.port(), client.localPort());
         QVERIFY(fd >= 0);
         int on = 0;
         socklen_t len = sizeof on;

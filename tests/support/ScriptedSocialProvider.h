@@ -17,6 +17,14 @@ public:
         SocialClient::sharedInstance().setProvider(std::move(provider));
         return raw;
     }
+    // The same, after registering the app for platforms under appKey as the application does.
+    static ScriptedSocialProvider* install(const QString& appKey,
+                                           const QList<SocialPlatform>& platforms) {
+        SocialClient::sharedInstance().registerApp(appKey, platforms);
+        return install();
+    }
+    // Gives the shared client its default provider back.
+    static void uninstall() { SocialClient::sharedInstance().setProvider(nullptr); }
 
     struct ShareCall {
         SocialPlatform platform;

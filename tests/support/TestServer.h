@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/TestEnv.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
@@ -36,4 +38,10 @@ public:
 private:
     QTemporaryDir m_dir;
     std::unique_ptr<DevServer> m_server;
+};
+
+// A test's own data folder and settings with the server on top, made and dropped in that order.
+struct ServerEnv {
+    TestEnv env;
+    TestServer server;
 };

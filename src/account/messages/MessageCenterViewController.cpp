@@ -2,8 +2,8 @@
 
 #include "account/messages/MessageCell.h"
 #include "account/messages/SystemMessageViewController.h"
+#include "core/actions/RequestInfoFromUrl.h"
 #include "core/net/Reply.h"
-#include "core/net/RequestInfoFromUrl.h"
 #include "core/net/ServerAddress.h"
 #include "core/store/CommentContent.h"
 #include "core/store/DataMessageManager.h"

@@ -2,8 +2,8 @@
 
 #include "activity/center/ActivityXQViewController.h"
 #include "activity/center/CustomCell.h"
+#include "core/actions/RequestInfoFromUrl.h"
 #include "core/net/Reply.h"
-#include "core/net/RequestInfoFromUrl.h"
 #include "core/net/ServerAddress.h"
 #include "core/store/DataMessageManager.h"
 #include "core/store/SettingsKeys.h"

@@ -2,8 +2,8 @@
 
 #include "activity/draw/ShowUIVIEW.h"
 #include "activity/draw/VTScratchCardView.h"
+#include "core/actions/RequestInfoFromUrl.h"
 #include "core/net/Reply.h"
-#include "core/net/RequestInfoFromUrl.h"
 #include "core/net/ServerAddress.h"
 #include "core/store/SettingsKeys.h"
 #include "core/ui/UIFactory.h"

@@ -14,11 +14,9 @@ UserInfoManager& UserInfoManager::sharedInstance() {
 }
 
 void UserInfoManager::requestInfoOfDictionary(const QVariantMap& dictionary, const QString& action,
-                                              RequestInfoFromUrl::SuccessBlock success,
-                                              RequestInfoFromUrl::ErrorBlock error,
-                                              QObject* context) {
-    RequestInfoFromUrl::startAction(dictionary, action, std::move(success), std::move(error), this,
-                                    context);
+                                              ServerAction::SuccessBlock success,
+                                              ServerAction::ErrorBlock error, QObject* context) {
+    ServerAction::start(dictionary, action, std::move(success), std::move(error), this, context);
 }
 
 bool UserInfoManager::saveUserHandPassward(const QString& passcode) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/net/RequestInfoFromUrl.h"
+#include "core/net/ServerAction.h"
 
 #include <QObject>
 #include <QString>
@@ -16,8 +16,8 @@ public:
 
     // As RequestInfoFromUrl::requestInfoOfDictionary; the item is kept only by the registry.
     void requestInfoOfDictionary(const QVariantMap& dictionary, const QString& action,
-                                 RequestInfoFromUrl::SuccessBlock success,
-                                 RequestInfoFromUrl::ErrorBlock error, QObject* context = nullptr);
+                                 ServerAction::SuccessBlock success, ServerAction::ErrorBlock error,
+                                 QObject* context = nullptr);
 
     // Replaces the stored passcode ("handPwd"); false when the keyring could not store it.
     bool saveUserHandPassward(const QString& passcode);

@@ -1,7 +1,7 @@
 #include "news/comments/CommentViewController.h"
 
+#include "core/actions/RequestInfoFromUrl.h"
 #include "core/net/Reply.h"
-#include "core/net/RequestInfoFromUrl.h"
 #include "core/store/CommentContent.h"
 #include "core/store/SettingsKeys.h"
 #include "core/store/UserInfoManager.h"

@@ -1,8 +1,8 @@
 #include "news/detail/DetailActions.h"
 
+#include "core/actions/RequestInfoFromUrl.h"
 #include "core/net/JsonHandler.h"
 #include "core/net/Reply.h"
-#include "core/net/RequestInfoFromUrl.h"
 #include "core/net/ServerAddress.h"
 #include "core/store/SettingsKeys.h"
 #include "core/ui/WaitVC.h"

@@ -137,6 +137,19 @@ void ChannelTreeLoader::adopt(const ChannelTreeLoader& other) {
     m_runLoop = other.m_runLoop;
 }
 
+void ChannelTreeLoader::retry(const SecondIndexItem& recommended, std::function<void()> adopted) {
+    if (m_next && m_next->busy())
+        return;
+    m_next = std::make_unique<ChannelTreeLoader>(
+        m_maxChannels, m_post, [this, adopted = std::move(adopted)](const QList<SecondIndexItem>&) {
+            adopt(*m_next);
+            adopted();
+        });
+    m_next->reset(recommended);
+    m_next->titles() = {recommended.bName};
+    m_next->getFirstIndexData();
+}
+
 void ChannelTreeLoader::restoreStored(const QString& recommendedName) {
     m_secondeIndexArray.clear();
     SecondIndexItem offline;

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <memory>
 
 // The home screen's channel tree: the first-level channels, then the second-level ones of each,
 // asked one first-level channel after the other; offline, the channels stored last time.
@@ -31,6 +32,9 @@ public:
     void restoreStored(const QString& recommendedName);
     // Takes the tree that other completed.
     void adopt(const ChannelTreeLoader& other);
+    // Asks for the tree again beside the one held (the stored channels'); once that tree is
+    // complete it is taken over and adopted runs. A retry on its way is not started twice.
+    void retry(const SecondIndexItem& recommended, std::function<void()> adopted);
     // A request of the tree is on its way.
     bool busy() const { return m_busy; }
 
@@ -61,4 +65,5 @@ private:
     QStringList m_titilArray;
     QVariantList m_myUserArray;
     int m_runLoop = 0;
+    std::unique_ptr<ChannelTreeLoader> m_next;
 };

@@ -5,8 +5,10 @@
 #include "core/store/SettingsKeys.h"
 #include "core/ui/QXBaseViewController.h"
 #include "core/ui/Screens.h"
+#include "core/ui/ViewCommon.h"
 #include "news/home/ChannelTreeLoader.h"
 #include "news/home/LeftCell.h"
+#include "news/home/NightPainter.h"
 #include "news/home/QXBaseSortViewController.h"
 #include "news/home/QXSectionHeaderButton.h"
 #include "platform/services/NotificationCenter.h"
@@ -14,11 +16,28 @@
 #include "platform/views/TableView.h"
 #include "platform/views/Tags.h"
 
+#include <QBrush>
 #include <QLabel>
 
 DrawerMenu::DrawerMenu(ViewController* screen, const ChannelTreeLoader& tree,
                        std::function<void()> closeDrawer)
     : QObject(screen), m_screen(screen), m_tree(tree), m_closeDrawer(std::move(closeDrawer)) {}
+
+TableView* DrawerMenu::createTable(QWidget* panel, TableViewDataSource* dataSource,
+                                   TableViewDelegate* delegate) {
+    auto* menu = new TableView(panel);
+    menu->setObjectName("leftTableView");
+    menu->setGeometry(ViewCommon::frame(30, 120, 140, ViewCommon::screenH() - 160));
+    Tags::setTag(menu, QXBaseSortViewController::kMenuTableTag);
+    menu->setBackground(NightPainter::tableBackground());
+    menu->setSeparatorStyle(TableView::SeparatorStyle::None);
+    menu->setDataSource(dataSource);
+    menu->setDelegate(delegate);
+    m_table = menu;
+    menu->show();
+    menu->reloadData();
+    return menu;
+}
 
 void DrawerMenu::reset(bool night) {
     m_lastBmTag = 0;

@@ -12,6 +12,8 @@ class QWidget;
 class QXSectionHeaderButton;
 class TableView;
 class TableViewCell;
+class TableViewDataSource;
+class TableViewDelegate;
 class ViewController;
 struct IndexPath;
 
@@ -27,7 +29,10 @@ public:
 
     // Nothing marked; the night switch reads night.
     void reset(bool night);
-    void setTable(TableView* table) { m_table = table; }
+    // Builds the menu table ("leftTableView") on the drawer's panel.
+    TableView* createTable(QWidget* panel, TableViewDataSource* dataSource,
+                           TableViewDelegate* delegate);
+    TableView* table() const { return m_table; }
 
     int firstLevelCount() const;
     int sections() const { return firstLevelCount() + 4; }

@@ -4,32 +4,26 @@
 #include "core/ui/QXBaseViewController.h"
 #include "news/home/ChannelBar.h"
 #include "news/home/ChannelLists.h"
-#include "news/home/ChannelTable.h"
 #include "news/home/ChannelTreeLoader.h"
-#include "news/home/SecondIndexItem.h"
-#include "platform/views/Button.h"
-#include "platform/views/PagingScrollView.h"
 #include "platform/views/TableView.h"
 
-#include <QAbstractAnimation>
-#include <QHash>
 #include <QList>
-#include <QPointer>
 #include <QStringList>
-#include <QVariant>
-#include <array>
-#include <functional>
 #include <memory>
-#include <optional>
 
+class Button;
 class CarouselHeader;
 class ChannelDrawer;
+class ChannelFeed;
+class ChannelPages;
 class DrawerMenu;
+class NewsOpener;
+class NightPainter;
+class PagingScrollView;
 class PanGestureRecognizer;
 class PersonalButton;
 class QXSectionHeaderButton;
 class WeatherWidget;
-class WebLoadViewController;
 
 // The home screen and the root of the navigation stack: the top bar, the channel bar, one paged
 // news table per channel, and the drawer.
@@ -54,13 +48,15 @@ public:
     // The drawer panel and the dimming background beneath it.
     QWidget* leftView() const;
     QWidget* leftViewPushedBG() const;
-    TableView* leftTableView() const { return m_leftTableView; }
+    TableView* leftTableView() const;
     WeatherWidget* weather() const { return m_weather; }
-    CarouselHeader* carousel() const { return m_carousel; }
+    CarouselHeader* carousel() const;
 
     void configUI();
-    void getFirstIndexData();
-    void getSecondIndexDataWithArr(const QVariantList& firstIndex);
+    void getFirstIndexData() { m_tree->getFirstIndexData(); }
+    void getSecondIndexDataWithArr(const QVariantList& firstIndex) {
+        m_tree->getSecondIndexDataWithArr(firstIndex);
+    }
     void createBtnWithArray(const QList<SecondIndexItem>& channels);
     void selectWhichhClcik(Button* sender);
 
@@ -81,13 +77,13 @@ public:
     void listReply(const QVariant& reply, int channel);
 
     // What the screen holds, for the screens and tools that look at it.
-    const QList<SecondIndexItem>& secondeIndexArray() const;
-    const QStringList& titilArray() const;
-    QList<NewsModel> channelList(int channel) const;
+    const QList<SecondIndexItem>& secondeIndexArray() const { return m_tree->channels(); }
+    const QStringList& titilArray() const { return m_tree->titles(); }
+    QList<NewsModel> channelList(int channel) const { return m_lists.channelList(channel); }
     ScrollView* btnScrollView() const { return m_bar.view(); }
-    PagingScrollView* backScrollView() const { return m_backScrollView; }
+    PagingScrollView* backScrollView() const;
     TableView* tableForChannel(int channel) const;
-    Button* channelButton(int channel) const;
+    Button* channelButton(int channel) const { return m_bar.button(channel); }
     int currentChannel() const { return m_lastNum; }
     int pageNum(int channel) const { return m_lists.pageNum(channel); }
     int totlaPage(int channel) const { return m_lists.totlaPage(channel); }
@@ -108,20 +104,10 @@ protected:
     void viewWillDisappear(bool animated) override;
 
 private:
-    void post(const QString& action, const QVariantMap& params, quint64 hashValue, bool showHUD,
-              std::function<void(const QVariant&)> success, std::function<void()> failure);
-    // Ends the running indicator of the channel's table and returns it to idle; a load-more
-    // that brought nothing gives its page back.
-    void endLoading(int channel, bool loaded);
-    void switchToChannel(int channel);
-    void loadChannel(int channel);
-    void removeCarouselHeader();
-    int tableChannel(const TableView* tableView) const;
-    bool isNewsTable(const TableView* tableView) const;
-    void openNews(TableView* tableView, int row);
-    void countClick(TableView* tableView, int row, QPointer<WebLoadViewController> detail);
-    QList<NewsModel>& list(int channel);
-    void checkSignedOut();
+    // Sends an action with the screen as its delegate.
+    ChannelTreeLoader::Post poster();
+    // The unread-reply flag: dropped when signed out, asked of the server when signed in.
+    void checkMessages();
     // Closes the drawer over half a second.
     void closeLeftView();
     void menuRowTapped(TableView* tableView, const IndexPath& indexPath);
@@ -129,32 +115,23 @@ private:
     void treeFailed();
     // Asks for the channel tree again; the stored bar stays until the tree is complete.
     void retryTree();
-    std::unique_ptr<ChannelTreeLoader> makeTree(ChannelTreeLoader::Ready ready,
-                                                ChannelTreeLoader::Failed failed);
 
     bool m_fromLogin = false;
 
     std::unique_ptr<ChannelTreeLoader> m_tree;
-    // The tree asked again while the bar shows the stored channels.
-    std::unique_ptr<ChannelTreeLoader> m_nextTree;
+    // The bar shows the stored channels; a pull-down of the first page asks for the tree again.
     bool m_barFromStored = false;
 
     ChannelLists m_lists;
     int m_lastNum = 0;
     PersonalButton* m_personalButton = nullptr;
-
-    QPointer<PagingScrollView> m_backScrollView;
     ChannelBar m_bar;
-
-    QPointer<TableView> m_selectTableView;
-    qint64 m_reloadNum = 0;
-    qint64 m_discussNum = 0;
-
-    QString m_filePath;
 
     ChannelDrawer* m_drawer = nullptr;
     DrawerMenu* m_menu = nullptr;
-    QPointer<TableView> m_leftTableView;
     WeatherWidget* m_weather = nullptr;
-    CarouselHeader* m_carousel = nullptr;
+    std::unique_ptr<ChannelPages> m_pages;
+    std::unique_ptr<ChannelFeed> m_feed;
+    NewsOpener* m_opener = nullptr;
+    std::unique_ptr<NightPainter> m_night;
 };

@@ -3,9 +3,13 @@
 #include "platform/screens/AppEvents.h"
 #include "platform/services/Paths.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QMutex>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QSaveFile>
+#include <QThreadPool>
 
 namespace {
 constexpr int kTokenBytes = 32;
@@ -37,20 +41,27 @@ void PushService::registerUserNotificationSettings(Types types) {
 }
 
 void PushService::registerForRemoteNotifications() {
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            QString error;
-            const QByteArray token = deviceToken(&error);
-            if (token.isEmpty()) {
-                m_registered = false;
-                emit failedToRegisterForRemoteNotifications(error);
-                return;
-            }
-            m_registered = true;
-            emit registeredForRemoteNotifications(token);
-        },
-        Qt::QueuedConnection);
+    // The first registration writes the token to disk and waits for the disk: not on the event
+    // loop, which is drawing the first screen then.
+    QPointer<PushService> self(this);
+    QThreadPool::globalInstance()->start([self] {
+        QString error;
+        const QByteArray token = deviceToken(&error);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, token, error] {
+                if (!self)
+                    return;
+                if (token.isEmpty()) {
+                    self->m_registered = false;
+                    emit self->failedToRegisterForRemoteNotifications(error);
+                    return;
+                }
+                self->m_registered = true;
+                emit self->registeredForRemoteNotifications(token);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void PushService::registerForRemoteNotificationTypes(Types types) {
@@ -59,6 +70,9 @@ void PushService::registerForRemoteNotificationTypes(Types types) {
 }
 
 QByteArray PushService::deviceToken(QString* error) {
+    // Registrations may overlap on workers: one token is made, and every caller reads it.
+    static QMutex mutex;
+    QMutexLocker lock(&mutex);
     QFile in(tokenFile());
     if (in.open(QIODevice::ReadOnly)) {
         const QByteArray token = QByteArray::fromHex(in.readAll().trimmed());

@@ -8,11 +8,13 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSaveFile>
+#include <QThreadPool>
 
 namespace {
 constexpr const char* kUrlProperty = "lf_webImageUrl";
@@ -92,7 +94,7 @@ void WebImageLoader::setImage(QLabel* view, const QUrl& url, const QPixmap& plac
         return;
     }
     m_waiting[key].append(view);
-    if (m_inFlight.contains(key))
+    if (m_inFlight.contains(key) || m_decoding.contains(key))
         return;
     fetch(url, key);
 }
@@ -106,7 +108,7 @@ void WebImageLoader::prefetch(const QUrl& url) {
             WebImageLoader& loader = sharedInstance();
             const QString key = url.toString(QUrl::FullyEncoded);
             if (loader.m_memory.contains(key) || loader.m_inFlight.contains(key) ||
-                QFile::exists(loader.diskCachePath(url)))
+                loader.m_decoding.contains(key) || QFile::exists(loader.diskCachePath(url)))
                 return;
             loader.fetch(url, key);
         },
@@ -129,27 +131,51 @@ void WebImageLoader::finished(const QString& key, QNetworkReply* reply) {
     if (m_inFlight.value(key) != reply)
         return;
     m_inFlight.remove(key);
-    ActivityMonitor::requestFinished();
-    const QList<QPointer<QLabel>> waiting = m_waiting.take(key);
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299) {
         qCDebug(lcDiag) << "web image failed" << key << reply->errorString();
+        m_waiting.remove(key);
+        ActivityMonitor::requestFinished();
         return;
     }
+    // Decoding and the disk write run on a worker, so a screen full of pictures does not hold up
+    // the event loop; the request counts as running until the picture is shown.
+    m_decoding.insert(key);
     const QByteArray data = reply->readAll();
-    const QImage image = QImage::fromData(data);
+    const QString file = diskCachePath(QUrl(key));
+    QPointer<WebImageLoader> self(this);
+    QThreadPool::globalInstance()->start([self, key, data, file] {
+        const QImage image = QImage::fromData(data);
+        if (!image.isNull()) {
+            QDir().mkpath(QFileInfo(file).path());
+            QSaveFile out(file);
+            if (out.open(QIODevice::WriteOnly) && out.write(data) == data.size())
+                out.commit();
+        }
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, key, image] {
+                if (self)
+                    self->decoded(key, image);
+                else
+                    ActivityMonitor::requestFinished();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void WebImageLoader::decoded(const QString& key, const QImage& image) {
+    m_decoding.remove(key);
+    const QList<QPointer<QLabel>> waiting = m_waiting.take(key);
     if (image.isNull()) {
         qCDebug(lcDiag) << "web image not a picture" << key;
-        return;
+    } else {
+        const QPixmap pixmap = QPixmap::fromImage(image);
+        m_memory.insert(key, new QPixmap(pixmap), costKb(pixmap));
+        for (const auto& view : waiting)
+            apply(view, key, pixmap);
     }
-    const QPixmap pixmap = QPixmap::fromImage(image);
-    m_memory.insert(key, new QPixmap(pixmap), costKb(pixmap));
-    QDir().mkpath(cacheDir());
-    QSaveFile file(diskCachePath(QUrl(key)));
-    if (file.open(QIODevice::WriteOnly) && file.write(data) == data.size())
-        file.commit();
-    for (const auto& view : waiting)
-        apply(view, key, pixmap);
+    ActivityMonitor::requestFinished();
 }
 
 void WebImageLoader::clearMemory() {

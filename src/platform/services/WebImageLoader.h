@@ -6,8 +6,10 @@
 #include <QObject>
 #include <QPixmap>
 #include <QPointer>
+#include <QSet>
 #include <QUrl>
 
+class QImage;
 class QLabel;
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -38,10 +40,12 @@ private:
     explicit WebImageLoader(QObject* parent);
     void fetch(const QUrl& url, const QString& key);
     void finished(const QString& key, QNetworkReply* reply);
+    void decoded(const QString& key, const QImage& image);
     static void apply(QLabel* view, const QString& key, const QPixmap& pixmap);
 
     QNetworkAccessManager* m_network;
     QCache<QString, QPixmap> m_memory;
     QHash<QString, QNetworkReply*> m_inFlight;
+    QSet<QString> m_decoding;
     QHash<QString, QList<QPointer<QLabel>>> m_waiting;
 };

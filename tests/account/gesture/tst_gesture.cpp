@@ -3,58 +3,33 @@
 #include "account/gesture/JXViewController.h"
 #include "account/gesture/SetPasswardViewController.h"
 #include "app/AppScreens.h"
-#include "core/ui/WaitVC.h"
 #include "news/home/QXBaseSortViewController.h"
-#include "platform/screens/NavigationController.h"
-#include "platform/screens/Window.h"
 #include "platform/services/SecureStore.h"
 #include "platform/services/UserDefaults.h"
-#include "platform/views/HudView.h"
 #include "platform/views/Switch.h"
 #include "platform/views/Tags.h"
 #include "support/DrawPath.h"
+#include "support/LogCapture.h"
+#include "support/ScreenFixture.h"
 #include "support/Tap.h"
-#include "support/TestEnv.h"
-#include "support/TestServer.h"
+#include "support/Toasts.h"
 
 #include <QLineEdit>
-#include <QLoggingCategory>
 #include <QtTest>
 
 namespace {
-QStringList& logLines() {
-    static QStringList lines;
-    return lines;
-}
-QtMessageHandler previous = nullptr;
-void capture(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    logLines() << message;
-    if (previous)
-        previous(type, context, message);
-}
-
 class Opener : public QXBaseViewController {};
 } // namespace
 
 class TestGesture : public QObject {
     Q_OBJECT
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<TestServer> server;
-    std::unique_ptr<Window> window;
+    std::unique_ptr<ScreenFixture> f;
+    std::unique_ptr<LogCapture> log;
     QPointer<Opener> opener;
     QList<int> codes;
 
-    QStringList toasts() {
-        QStringList out;
-        for (HudView* hud : window->findChildren<HudView*>(Qt::FindDirectChildrenOnly))
-            if (Tags::tag(hud) == WaitVC::kHudTag)
-                out << hud->detailsLabelText();
-        return out;
-    }
-    void clearToasts() {
-        for (HudView* hud : window->findChildren<HudView*>(Qt::FindDirectChildrenOnly))
-            delete hud;
-    }
+    QStringList toasts() const { return f->toasts(); }
+    void clearToasts() { qDeleteAll(Toasts::all(f->window.get())); }
     QString stored() { return SecureStore().get("handPwd"); }
 
     // A gesture screen presented over the opener, its answers recorded.
@@ -69,28 +44,19 @@ class TestGesture : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        AppScreens::defineAll();
-        QLoggingCategory::setFilterRules("lanfeng.diag.debug=true");
-        previous = qInstallMessageHandler(capture);
-    }
+    void initTestCase() { AppScreens::defineAll(); }
 
     void init() {
-        env = std::make_unique<TestEnv>();
-        server = std::make_unique<TestServer>();
-        window = std::make_unique<Window>();
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        f = std::make_unique<ScreenFixture>();
         opener = new Opener;
-        window->setRootViewController(opener);
+        QVERIFY(f->showWindow(opener));
         SecureStore().remove("handPwd");
         codes.clear();
-        logLines().clear();
+        log = std::make_unique<LogCapture>();
     }
     void cleanup() {
-        window.reset();
-        server.reset();
-        env.reset();
+        log.reset();
+        f.reset();
     }
 
     // Set mode: the first path is held, a differing confirmation is refused, an equal one stored.
@@ -131,7 +97,7 @@ private slots:
             QCOMPARE(codes, QList<int>{-1});
         }
         // The path drawn is never written to the log.
-        for (const QString& line : logLines())
+        for (const QString& line : log->lines())
             QVERIFY2(!line.contains("0,1,2") && !line.contains("0,4,8"), qPrintable(line));
     }
 
@@ -217,7 +183,7 @@ private slots:
         drawPath(again->lockView(), {6, 7, 8});
         drawPath(again->lockView(), {6, 7, 8});
         QCOMPARE(stored(), QString("6,7,8"));
-        QTRY_VERIFY(qobject_cast<QXBaseSortViewController*>(window->visibleViewController()));
+        QTRY_VERIFY(qobject_cast<QXBaseSortViewController*>(f->window->visibleViewController()));
     }
 
     // The settings row: enabled at first whatever the stored switch, disabled only by turning the
@@ -225,7 +191,7 @@ private slots:
     void settingsRowFollowsTheSwitch() {
         UserDefaults::standard().set("handPwdOpen", false);
         auto* nav = new NavigationController(opener);
-        window->setRootViewController(nav);
+        f->window->setRootViewController(nav);
         auto* settings = new SetPasswardViewController;
         nav->pushViewController(settings, false);
         QTRY_VERIFY(settings->isVisible() && settings->tableview());

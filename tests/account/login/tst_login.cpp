@@ -1,28 +1,22 @@
 #include "account/LoginViewController.h"
 #include "app/AppScreens.h"
 #include "core/net/QXNetworkHandler.h"
-#include "core/ui/WaitVC.h"
 #include "news/home/QXBaseSortViewController.h"
-#include "platform/screens/NavigationController.h"
-#include "platform/screens/Window.h"
 #include "platform/services/Config.h"
 #include "platform/services/Paths.h"
 #include "platform/services/SecureStore.h"
-#include "platform/services/SocialClient.h"
 #include "platform/services/UserDefaults.h"
 #include "platform/views/AlertView.h"
-#include "platform/views/HudView.h"
 #include "platform/views/Tags.h"
 #include "support/Keyring.h"
+#include "support/LogCapture.h"
+#include "support/Replies.h"
+#include "support/ScreenFixture.h"
 #include "support/ScriptedSocialProvider.h"
-#include "support/TestEnv.h"
-#include "support/TestServer.h"
-#include "support/Toasts.h"
 
 #include <QFile>
 #include <QJsonDocument>
 #include <QLineEdit>
-#include <QLoggingCategory>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -33,18 +27,6 @@ const QString kSinaUid = "2710000001";
 const QString kSinaToken = "2.00sinaWeiboTokenForLanfeng01";
 const QString kQQUid = "A1B2C3D4E5F60718293A4B5C6D7E8F90";
 const QString kQQToken = "QQTOKEN0000000000000000000000001";
-
-// Every diagnostic line of the run, to prove no secret reaches it.
-QStringList& diagnosticLines() {
-    static QStringList lines;
-    return lines;
-}
-QtMessageHandler previousHandler = nullptr;
-void captureMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    diagnosticLines() << message;
-    if (previousHandler)
-        previousHandler(type, context, message);
-}
 
 // A real tap: press and release on the window at the view's centre.
 void tapOn(QWidget* view) {
@@ -58,10 +40,8 @@ class OpenerScreen : public QXBaseViewController {};
 
 class TestLogin : public QObject {
     Q_OBJECT
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<TestServer> server;
-    std::unique_ptr<Window> window;
-    QPointer<NavigationController> nav;
+    std::unique_ptr<ScreenFixture> f;
+    std::unique_ptr<LogCapture> log;
     QPointer<OpenerScreen> opener;
     QPointer<LoginViewController> login;
     ScriptedSocialProvider* social = nullptr;
@@ -71,27 +51,27 @@ class TestLogin : public QObject {
 
     // Taps into the field and types as a keyboard would.
     void typeInto(int tag, const QString& text) {
-        QLineEdit* f = field(tag);
-        QVERIFY(f);
-        tapOn(f);
-        QTRY_VERIFY(f->hasFocus());
+        QLineEdit* edit = field(tag);
+        QVERIFY(edit);
+        tapOn(edit);
+        QTRY_VERIFY(edit->hasFocus());
         QTest::keyClicks(QApplication::focusWidget(), text);
     }
 
     // The opener at the bottom of a stack, the sign-in screen pushed over it.
     void openSignIn() {
         opener = new OpenerScreen;
-        nav = new NavigationController(opener);
-        window->setRootViewController(nav);
+        QVERIFY(f->showStack(opener));
+        f->window->activateWindow();
         login = new LoginViewController;
-        nav->pushViewController(login, false);
+        f->push(login);
         QTRY_VERIFY(login->isVisible() && field(LoginViewController::kAccountFieldTag));
     }
 
-    bool toastShown(const QString& text) { return Toasts::texts(window.get()).contains(text); }
+    bool toastShown(const QString& text) { return f->toasts().contains(text); }
 
     bool homeShown() {
-        auto* home = qobject_cast<QXBaseSortViewController*>(window->visibleViewController());
+        auto* home = qobject_cast<QXBaseSortViewController*>(f->window->visibleViewController());
         return home && home->isVisible() && home->navigationController() &&
                home->navigationController()->isNavigationBarHidden() &&
                home->navigationController()->viewControllers().size() == 1;
@@ -106,44 +86,34 @@ class TestLogin : public QObject {
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray settings = file.readAll();
         QVERIFY(!settings.isEmpty());
-        const QString log = diagnosticLines().join('\n');
-        QVERIFY2(log.contains("returnData"), "the reply is logged");
+        const QString text = log->text();
+        QVERIFY2(text.contains("returnData"), "the reply is logged");
         for (const QString& s : secrets) {
             QVERIFY2(!settings.contains(s.toUtf8()), qPrintable(s));
-            QVERIFY2(!log.contains(s), qPrintable(s));
+            QVERIFY2(!text.contains(s), qPrintable(s));
         }
     }
 
 private slots:
-    void initTestCase() {
-        AppScreens::defineAll();
-        QLoggingCategory::setFilterRules("lanfeng.diag.debug=true");
-        previousHandler = qInstallMessageHandler(captureMessages);
-    }
+    void initTestCase() { AppScreens::defineAll(); }
 
     void init() {
-        env = std::make_unique<TestEnv>();
-        server = std::make_unique<TestServer>();
-        window = std::make_unique<Window>();
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        window->activateWindow();
-        social = ScriptedSocialProvider::install();
+        f = std::make_unique<ScreenFixture>();
+        QVERIFY(f->showWindow());
+        f->window->activateWindow();
         // As the application registers them at start-up.
-        SocialClient::sharedInstance().registerApp(
+        social = ScriptedSocialProvider::install(
             Config::instance().string("share/appKey"),
             {SocialPlatform::SinaWeibo, SocialPlatform::WeChat, SocialPlatform::QQ});
-        diagnosticLines().clear();
+        log = std::make_unique<LogCapture>();
         cleanKeyring();
     }
 
     void cleanup() {
-        SocialClient::sharedInstance().setProvider(nullptr);
+        ScriptedSocialProvider::uninstall();
         social = nullptr;
-        window.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        server.reset();
-        env.reset();
+        log.reset();
+        f.reset();
     }
 
     void memberSignsIn_data() {
@@ -172,7 +142,7 @@ private slots:
         tapOn(named("loginButton"));
 
         QTRY_VERIFY(homeShown());
-        const QJsonArray sent = server->requests("mem/log_app.do");
+        const QJsonArray sent = f->server->requests("mem/log_app.do");
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent[0]["fields"]["jobNumber"].toString(), account);
         QCOMPARE(sent[0]["fields"]["password"].toString(), idCard);
@@ -186,8 +156,8 @@ private slots:
         QVERIFY(!d.contains("password"));
         QCOMPARE(secure("password"), idCard);
         // The new stack goes over the old one, which stays beneath it.
-        QVERIFY(nav && login);
-        QCOMPARE(nav->topViewController(), login.data());
+        QVERIFY(f->nav && login);
+        QCOMPARE(f->nav->topViewController(), login.data());
         QVERIFY(!toastShown("登陆成功！"));
         verifyNothingLeaks({idCard});
     }
@@ -255,9 +225,9 @@ private slots:
         QFETCH(bool, sent);
         QFETCH(QString, message);
         if (script == "close")
-            server->script({{"path", "mem/log_app.do"}, {"close", true}, {"times", 2}});
+            f->script("mem/log_app.do", Replies::dropped());
         else if (!script.isEmpty())
-            server->script({{"path", "mem/log_app.do"}, {"body", script}});
+            f->server->script({{"path", "mem/log_app.do"}, {"body", script}});
         openSignIn();
         if (!account.isEmpty())
             typeInto(LoginViewController::kAccountFieldTag, account);
@@ -265,9 +235,9 @@ private slots:
             typeInto(LoginViewController::kIdCardFieldTag, idCard);
         tapOn(named("loginButton"));
 
-        QTRY_VERIFY2(toastShown(message), qPrintable(Toasts::texts(window.get()).join(',')));
-        QCOMPARE(server->requests("mem/log_app.do").isEmpty(), !sent);
-        QCOMPARE(window->visibleViewController(), login.data());
+        QTRY_VERIFY2(toastShown(message), qPrintable(f->toasts().join(',')));
+        QCOMPARE(f->server->requests("mem/log_app.do").isEmpty(), !sent);
+        QCOMPARE(f->window->visibleViewController(), login.data());
         QVERIFY(!UserDefaults::standard().contains("jobNumber"));
         QVERIFY(!UserDefaults::standard().contains("memberLevel"));
         QVERIFY(!UserDefaults::standard().contains("id"));
@@ -277,9 +247,9 @@ private slots:
     // Values are stored as text; a key the reply leaves out is removed.
     void memberReplyKeysReplaceEarlierOnes() {
         UserDefaults::standard().set("name", "旧名字");
-        server->script({{"path", "mem/log_app.do"},
-                        {"body", R"({"status":0,"data":{"memberLevel":2,"nickname":"小陈",)"
-                                 R"("id":17}})"}});
+        f->server->script({{"path", "mem/log_app.do"},
+                           {"body", R"({"status":0,"data":{"memberLevel":2,"nickname":"小陈",)"
+                                    R"("id":17}})"}});
         openSignIn();
         typeInto(LoginViewController::kAccountFieldTag, "jz1001");
         typeInto(LoginViewController::kIdCardFieldTag, "123x");
@@ -303,7 +273,7 @@ private slots:
         QCOMPARE(id->echoMode(), QLineEdit::Password);
         typeInto(LoginViewController::kIdCardFieldTag, "4567");
         // A tap outside the fields closes the keyboard.
-        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, QPoint(160, 480));
+        QTest::mouseClick(f->window->windowHandle(), Qt::LeftButton, {}, QPoint(160, 480));
         QTRY_VERIFY(!id->hasFocus());
         tapOn(named("loginButton"));
         QTRY_VERIFY(homeShown());
@@ -312,19 +282,19 @@ private slots:
 
     // The screen is gone before its reply: the reply does nothing.
     void lateReplyDoesNothing() {
-        server->script({{"path", "mem/log_app.do"},
-                        {"body", R"({"status":"0","data":{"memberLevel":"2"}})"},
-                        {"delay_ms", 300}});
+        f->server->script({{"path", "mem/log_app.do"},
+                           {"body", R"({"status":"0","data":{"memberLevel":"2"}})"},
+                           {"delay_ms", 300}});
         openSignIn();
         typeInto(LoginViewController::kAccountFieldTag, "jz1001");
         typeInto(LoginViewController::kIdCardFieldTag, "123X");
         tapOn(named("loginButton"));
-        nav->popViewController(false);
+        f->nav->popViewController(false);
         QTRY_VERIFY(!login);
-        QTRY_COMPARE(server->requests("mem/log_app.do").size(), 1);
+        QTRY_COMPARE(f->server->requests("mem/log_app.do").size(), 1);
         QTRY_VERIFY(QXNetworkHandler::sharedInstance().networkItems().isEmpty());
         QVERIFY(!UserDefaults::standard().contains("jobNumber"));
-        QCOMPARE(window->visibleViewController(), opener.data());
+        QCOMPARE(f->window->visibleViewController(), opener.data());
     }
 
     void platformSignIn_data() {
@@ -391,7 +361,7 @@ private slots:
         // welcome: note every toast text as it shows.
         QStringList seen;
         QTimer watch;
-        connect(&watch, &QTimer::timeout, this, [&] { seen << Toasts::texts(window.get()); });
+        connect(&watch, &QTimer::timeout, this, [&] { seen << f->toasts(); });
         watch.start(0);
         tapOn(named(sina ? "sinaButton" : "qqButton"));
 
@@ -402,7 +372,7 @@ private slots:
         QCOMPARE(social->userRequests,
                  QList<SocialPlatform>{sina ? SocialPlatform::SinaWeibo : SocialPlatform::QQ});
         const QJsonArray sent =
-            server->requests("/dravenholt/administration/externalmem/log_app.do");
+            f->server->requests("/dravenholt/administration/externalmem/log_app.do");
         QCOMPARE(sent.size(), 1);
         QVariantMap wanted = expected;
         wanted.insert("uid", uid);
@@ -422,8 +392,8 @@ private slots:
 
         if (sina) {
             // Back, signed in, on the screen that opened the sign-in.
-            QTRY_COMPARE(window->visibleViewController(), opener.data());
-            QCOMPARE(nav->viewControllers().size(), 1);
+            QTRY_COMPARE(f->window->visibleViewController(), opener.data());
+            QCOMPARE(f->nav->viewControllers().size(), 1);
         } else {
             QVERIFY(welcomed);
             QTRY_VERIFY(homeShown());
@@ -447,23 +417,22 @@ private slots:
         QFETCH(QString, script);
         const QString path = "/dravenholt/administration/externalmem/log_app.do";
         if (script == "close")
-            server->script({{"path", path}, {"close", true}, {"times", 2}});
+            f->script(path, Replies::dropped());
         else if (!script.isEmpty())
-            server->script({{"path", path}, {"body", script}});
+            f->server->script({{"path", path}, {"body", script}});
         UserDefaults::standard().set("memberLevel", "0");
         social->user = {{"uid", kSinaUid}, {"rawData", QVariantMap{{"name", "车迷"}}}};
         social->accessToken = token;
         openSignIn();
         tapOn(named("sinaButton"));
 
-        QTRY_VERIFY2(toastShown("登陆失败，请重试"),
-                     qPrintable(Toasts::texts(window.get()).join(',')));
-        QVERIFY(server->requests(path).size() >= 1);
+        QTRY_VERIFY2(toastShown("登陆失败，请重试"), qPrintable(f->toasts().join(',')));
+        QVERIFY(f->server->requests(path).size() >= 1);
         UserDefaults& d = UserDefaults::standard();
         QVERIFY(!d.contains("jobNumber"));
         QCOMPARE(d.string("memberLevel"), QString("0"));
         QCOMPARE(d.string("TPuserID"), kSinaUid); // stored before the sign-in went out
-        QCOMPARE(window->visibleViewController(), login.data());
+        QCOMPARE(f->window->visibleViewController(), login.data());
     }
 
     void platformUnavailableAlerts() {
@@ -471,13 +440,13 @@ private slots:
         openSignIn();
         tapOn(named("qqButton"));
         QPointer<AlertView> alert;
-        QTRY_VERIFY((alert = window->findChild<AlertView*>()) && alert->isVisible());
+        QTRY_VERIFY((alert = f->window->findChild<AlertView*>()) && alert->isVisible());
         QCOMPARE(alert->title(), QString("提示"));
         QCOMPARE(alert->message(), QString("登陆失败，请重试"));
         QCOMPARE(alert->buttonTitles(), QStringList{"确定"});
         tapOn(alert->button(0));
         QTRY_VERIFY(!alert || !alert->isVisible());
-        QVERIFY(server->requests().isEmpty());
+        QVERIFY(f->server->requests().isEmpty());
         QVERIFY(!UserDefaults::standard().contains("TPuserID"));
     }
 
@@ -486,20 +455,20 @@ private slots:
         social->user = {{"uid", kSinaUid}, {"rawData", QVariantMap{{"name", "车迷"}}}};
         social->accessToken = kSinaToken;
         opener = new OpenerScreen;
-        window->setRootViewController(opener);
+        f->window->setRootViewController(opener);
         login = new LoginViewController;
         opener->presentViewController(login, false);
         QTRY_VERIFY(login->isVisible());
         tapOn(named("sinaButton"));
         QTRY_COMPARE(UserDefaults::standard().string("jobNumber"), QString("wb2710000001"));
-        QCOMPARE(window->visibleViewController(), login.data());
+        QCOMPARE(f->window->visibleViewController(), login.data());
     }
 
     // After five wrong gestures: the stored gesture passcode goes, and the sign-in carries on.
     void fiveErrorsSignInRemovesThePasscode() {
         QVERIFY(SecureStore().set("handPwd", "0,1,2,5,8"));
         opener = new OpenerScreen;
-        window->setRootViewController(opener);
+        f->window->setRootViewController(opener);
         login = new LoginViewController;
         login->setIsErrorFive(true);
         opener->presentViewController(login, false);

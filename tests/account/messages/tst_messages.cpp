@@ -8,18 +8,15 @@
 #include "core/store/SettingsKeys.h"
 #include "core/ui/Screens.h"
 #include "news/detail/WebLoadViewController.h"
-#include "platform/screens/NavigationController.h"
-#include "platform/screens/Window.h"
 #include "platform/services/UserDefaults.h"
 #include "platform/views/AlertView.h"
 #include "platform/views/Button.h"
-#include "platform/views/HudView.h"
 #include "platform/views/Keyboard.h"
 #include "platform/views/TableView.h"
-#include "platform/views/Tags.h"
+#include "support/Replies.h"
+#include "support/RequestLog.h"
+#include "support/ScreenFixture.h"
 #include "support/Tap.h"
-#include "support/TestEnv.h"
-#include "support/TestServer.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -32,41 +29,20 @@ constexpr int kWait = 30000;
 const char* const kList = "messagecenter/messagecenterList_app.do";
 const char* const kFavore = "favore/getFavoreMessage_app.do";
 const char* const kModify = "newsfeedback/modify.do.do";
-
-QJsonObject lastFields(const QJsonArray& requests) {
-    return requests.isEmpty() ? QJsonObject() : requests.last()["fields"].toObject();
-}
 } // namespace
 
 class TestMessages : public QObject {
     Q_OBJECT
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<TestServer> server;
-    std::unique_ptr<Window> window;
-    NavigationController* nav = nullptr;
+    std::unique_ptr<ScreenFixture> f;
 
-    bool idle() const {
-        for (HudView* hud : window->findChildren<HudView*>())
-            if (hud->isVisible() && hud->detailsLabelText() == "加载中..")
-                return false;
-        return true;
-    }
-    QStringList toasts() const {
-        QStringList texts;
-        for (HudView* hud : window->findChildren<HudView*>())
-            texts << hud->detailsLabelText();
-        return texts;
-    }
     void signIn(bool withName = true) {
-        auto& d = UserDefaults::standard();
-        d.set(Keys::JobNumber, "jz1001");
-        d.set(Keys::MemberLevel, "2");
-        d.set(Keys::Nickname, "立明");
-        if (withName)
-            d.set(Keys::Name, "陈立明");
+        ScreenFixture::signIn({.jobNumber = "jz1001",
+                               .level = "2",
+                               .nickname = "立明",
+                               .name = withName ? "陈立明" : ""});
     }
     template <typename T> T* push(T* screen) {
-        nav->pushViewController(screen, false);
+        f->push(screen);
         return screen;
     }
     static TableView* table(QWidget* screen, int tab) {
@@ -75,7 +51,7 @@ class TestMessages : public QObject {
     // Opens the message centre and waits for its comments table.
     MessageCenterViewController* openCentre() {
         auto* centre = push(new MessageCenterViewController);
-        if (!QTest::qWaitFor([&] { return table(centre, 1) && idle(); }, kWait))
+        if (!QTest::qWaitFor([&] { return table(centre, 1) && f->idle(); }, kWait))
             return nullptr;
         return centre;
     }
@@ -89,20 +65,10 @@ private slots:
         Keyboard::install();
     }
     void init() {
-        env = std::make_unique<TestEnv>();
-        server = std::make_unique<TestServer>();
-        window = std::make_unique<Window>();
-        nav = new NavigationController(new ViewController);
-        window->setRootViewController(nav);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        f = std::make_unique<ScreenFixture>();
+        QVERIFY(f->showStack());
     }
-    void cleanup() {
-        window.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        server.reset();
-        env.reset();
-    }
+    void cleanup() { f.reset(); }
 
     void feedbackTitleClearsOnlyItsStartingText() {
         signIn();
@@ -132,8 +98,7 @@ private slots:
                                 << "反馈成功" << true;
         QTest::newRow("no stored name") << false << "正文" << QJsonObject()
                                         << QStringList{"content", "title"} << "反馈成功" << true;
-        QTest::newRow("refused") << true << "正文"
-                                 << QJsonObject{{"body", R"({"status":"1","msg":"系统维护中"})"}}
+        QTest::newRow("refused") << true << "正文" << Replies::refused("系统维护中")
                                  << QStringList{"content", "jobNumber", "title", "userName"}
                                  << "系统维护中" << false;
         QTest::newRow("not json") << true << "正文"
@@ -142,7 +107,7 @@ private slots:
                                   << QStringList{"content", "jobNumber", "title", "userName"}
                                   << "反馈信息提交失败!" << false;
         QTest::newRow("connection closed")
-            << true << "正文" << QJsonObject{{"close", true}, {"times", 2}}
+            << true << "正文" << Replies::dropped()
             << QStringList{"content", "jobNumber", "title", "userName"} << "反馈信息提交失败!"
             << false;
     }
@@ -156,21 +121,21 @@ private slots:
         signIn(withName);
         if (!script.isEmpty()) {
             script.insert("path", "feedback/save_app.do");
-            server->script(script);
+            f->server->script(script);
         }
         auto* form = push(new FeedbackViewController);
         auto* info = form->findChild<QPlainTextEdit*>("infoTV");
         QTRY_VERIFY(info && info->isVisible());
         info->setPlainText(text);
         tapOn(form->findChild<QWidget*>("submitBtn"));
-        QTRY_VERIFY_WITH_TIMEOUT(toasts().contains(toast), kWait);
-        const QJsonArray sent = server->requests("feedback/save_app.do");
+        QTRY_VERIFY_WITH_TIMEOUT(f->toasts().contains(toast), kWait);
+        const QJsonArray sent = f->server->requests("feedback/save_app.do");
         QCOMPARE(sent.isEmpty(), fields.isEmpty());
         if (!fields.isEmpty()) {
-            QCOMPARE(lastFields(sent).keys(), fields);
-            QCOMPARE(lastFields(sent)["title"].toString(), "问题：");
+            QCOMPARE(RequestLog::fields(sent).keys(), fields);
+            QCOMPARE(RequestLog::fields(sent)["title"].toString(), "问题：");
         }
-        QTRY_COMPARE(nav->topViewController() != form, pops);
+        QTRY_COMPARE(f->nav->topViewController() != form, pops);
         if (!pops)
             QCOMPARE(info->toPlainText(), text);
     }
@@ -223,7 +188,7 @@ private slots:
         MessageCenterViewController* centre = openCentre();
         QVERIFY(centre);
         QVERIFY(!UserDefaults::standard().contains(Keys::HaveNewMessage));
-        const QJsonArray all = server->requests();
+        const QJsonArray all = f->server->requests();
         QStringList paths;
         for (const auto& r : all)
             paths << r.toObject()["path"].toString().section('/', -2);
@@ -232,9 +197,9 @@ private slots:
         paths.sort();
         QCOMPARE(paths, (QStringList{"messagecenter/messagecenterList_app.do",
                                      "newsfeedback/modifyMsgStatusByJobNumber.do"}));
-        QCOMPARE(lastFields(server->requests("newsfeedback/modifyMsgStatusByJobNumber.do")),
+        QCOMPARE(f->fields("newsfeedback/modifyMsgStatusByJobNumber.do"),
                  (QJsonObject{{"jobNumber", "jz1001"}}));
-        QCOMPARE(lastFields(server->requests(kList)),
+        QCOMPARE(f->fields(kList),
                  (QJsonObject{{"jurisdiction", "2"}, {"messageType", "3"}, {"args1", "jz1001"}}));
         const QVariantList comments = centre->list(1);
         QVERIFY(comments.size() >= 2);
@@ -291,20 +256,20 @@ private slots:
         QFETCH(QString, body);
         QFETCH(bool, toast);
         signIn();
-        server->script({{"path", kList}, {"body", body}});
+        f->server->script({{"path", kList}, {"body", body}});
         MessageCenterViewController* centre = openCentre();
         QVERIFY(centre);
         QCOMPARE(table(centre, 1)->numberOfRowsInSection(0), 0);
         // Each count of the rows says it again.
         table(centre, 1)->reloadData();
-        QCOMPARE(toasts().contains("暂无评论消息"), toast);
+        QCOMPARE(f->toasts().contains("暂无评论消息"), toast);
     }
 
     // A refused, broken or failed list builds no table; the next tap on the tab tries again.
     void tabsLoadOnceAndRetryAfterFailure_data() {
         QTest::addColumn<QJsonObject>("fault");
         QTest::addColumn<QString>("toast");
-        QTest::newRow("refused") << QJsonObject{{"body", R"({"status":"1","msg":"忙"})"}} << "";
+        QTest::newRow("refused") << Replies::refused("忙") << "";
         QTest::newRow("not json") << QJsonObject{{"body", "<html>500</html>"}} << "加载失败";
         QTest::newRow("wrong types")
             << QJsonObject{{"body", R"({"status":[0],"data":"x"})"}} << "加载失败";
@@ -317,23 +282,24 @@ private slots:
         QVERIFY(centre);
         fault.insert("path", kList);
         fault.insert("times", 1);
-        server->script(fault);
-        const int before = server->requests(kList).size();
+        f->server->script(fault);
+        const int before = f->server->requests(kList).size();
         tapTab(centre, 3);
         if (!toast.isEmpty())
-            QTRY_VERIFY_WITH_TIMEOUT(toasts().contains(toast), kWait);
-        QTRY_VERIFY_WITH_TIMEOUT(server->requests(kList).size() == before + 1 && idle(), kWait);
+            QTRY_VERIFY_WITH_TIMEOUT(f->toasts().contains(toast), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(f->server->requests(kList).size() == before + 1 && f->idle(),
+                                 kWait);
         QVERIFY(!table(centre, 3));
         QVERIFY(table(centre, 1)); // what was shown stays
         tapTab(centre, 1);
         tapTab(centre, 3);
         QTRY_VERIFY_WITH_TIMEOUT(table(centre, 3), kWait);
-        QCOMPARE(lastFields(server->requests(kList))["messageType"].toString(), "2");
+        QCOMPARE(f->fields(kList)["messageType"].toString(), "2");
         QCOMPARE(table(centre, 3)->numberOfRowsInSection(0), 2);
         tapTab(centre, 1);
         tapTab(centre, 3);
-        QTRY_VERIFY(idle());
-        QCOMPARE(server->requests(kList).size(), before + 2);
+        QTRY_VERIFY(f->idle());
+        QCOMPARE(f->server->requests(kList).size(), before + 2);
     }
 
     // System messages come from the push store: none gives the toast and no table; a stored
@@ -343,7 +309,7 @@ private slots:
         MessageCenterViewController* centre = openCentre();
         QVERIFY(centre);
         tapTab(centre, 2);
-        QTRY_VERIFY(toasts().contains("没有最新消息!"));
+        QTRY_VERIFY(f->toasts().contains("没有最新消息!"));
         QVERIFY(!table(centre, 2));
         DataMessageManager::sharedInstance().initDataThePlist(QString("维护通知:今晚停机"));
         tapTab(centre, 1);
@@ -353,8 +319,8 @@ private slots:
         QCOMPARE(t->rectForRowAtIndexPath({0, 0}).height(), 30);
         QTRY_VERIFY(t->cellForRowAtIndexPath({0, 0}));
         tapOn(t->cellForRowAtIndexPath({0, 0}));
-        auto* page = qobject_cast<SystemMessageViewController*>(nav->topViewController());
-        QTRY_VERIFY(page = qobject_cast<SystemMessageViewController*>(nav->topViewController()));
+        auto* page = qobject_cast<SystemMessageViewController*>(f->nav->topViewController());
+        QTRY_VERIFY(page = qobject_cast<SystemMessageViewController*>(f->nav->topViewController()));
         QCOMPARE(page->title(), "维护通知");
         QCOMPARE(page->info(), "今晚停机");
     }
@@ -389,7 +355,7 @@ private slots:
         QTRY_VERIFY(!centre->isOpen(answered));
         tapOn(arrow(open));
         AlertView* alert = nullptr;
-        QTRY_VERIFY(alert = window->findChild<AlertView*>());
+        QTRY_VERIFY(alert = f->window->findChild<AlertView*>());
         QCOMPARE(alert->title(), "提示");
         QCOMPARE(alert->message(), "暂无反馈内容!");
         QVERIFY(!centre->isOpen(open));
@@ -405,7 +371,7 @@ private slots:
             R"({"id":"5","newsId":"12","jobNumber":"jz1002","userName":"海燕",)"
             R"("content":"我同意ξξξ||立明:ξξξ原来的话","args1":"2026-03-01","newTitle":"新闻",)"
             R"("bhfJobNumber":"jz1001","args5":"2"})";
-        server->script(
+        f->server->script(
             {{"path", kList}, {"body", QString(R"({"status":"0","data":[%1]})").arg(record)}});
         MessageCenterViewController* centre = openCentre();
         QVERIFY(centre);
@@ -417,21 +383,20 @@ private slots:
         QCOMPARE(field->placeholderText(), "@海燕:");
         QTRY_VERIFY(centre->findChild<QWidget*>("hfViewBG")->geometry().bottom() < 568);
         tapOn(centre->findChild<QWidget*>("hfButton"));
-        QTRY_VERIFY(toasts().contains("评论不能为空，请您输入内容"));
-        QVERIFY(server->requests("newsfeedback/getNewsMessageSave_app.do").isEmpty());
+        QTRY_VERIFY(f->toasts().contains("评论不能为空，请您输入内容"));
+        QVERIFY(f->server->requests("newsfeedback/getNewsMessageSave_app.do").isEmpty());
         field->setText("谢谢");
         QMetaObject::invokeMethod(centre, [centre] { centre->hfBtnPressed(); });
         QTRY_VERIFY_WITH_TIMEOUT(
-            server->requests("newsfeedback/getNewsMessageSave_app.do").size() == 1, kWait);
-        const QJsonObject sent =
-            lastFields(server->requests("newsfeedback/getNewsMessageSave_app.do"));
+            f->server->requests("newsfeedback/getNewsMessageSave_app.do").size() == 1, kWait);
+        const QJsonObject sent = f->fields("newsfeedback/getNewsMessageSave_app.do");
         QCOMPARE(sent, (QJsonObject{{"jobNumber", "jz1001"},
                                     {"userName", "立明"},
                                     {"content", "谢谢ξξξ||海燕:ξξξ我同意"},
                                     {"newsId", "12"},
                                     {"bhfJobNumber", "jz1002"},
                                     {"args5", "2"}}));
-        QTRY_VERIFY_WITH_TIMEOUT(toasts().contains("评论成功"), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(f->toasts().contains("评论成功"), kWait);
         QCOMPARE(field->text(), "谢谢");
     }
 
@@ -447,15 +412,14 @@ private slots:
             {"body", R"({"status":"0","data":{"id":"12","title":"岚峰新车","bName":"集团要闻",)"
                      R"("theNewsContent":"<p>正文</p>","comment":"3","clickOnThe":"9"}})"}};
         QTest::newRow("opens") << QJsonObject() << item << true << true << "";
-        QTest::newRow("mark refused") << QJsonObject{{"body", R"({"status":"1","msg":"失败"})"}}
-                                      << item << false << false << "状态置位失败";
+        QTest::newRow("mark refused")
+            << Replies::refused("失败") << item << false << false << "状态置位失败";
         QTest::newRow("mark broken")
             << QJsonObject{{"body", "<html>"}} << item << false << false << "状态置位失败";
-        QTest::newRow("mark failed") << QJsonObject{{"close", true}, {"times", 2}} << item << false
-                                     << false << "状态置位失败";
+        QTest::newRow("mark failed")
+            << Replies::dropped() << item << false << false << "状态置位失败";
         QTest::newRow("item refused")
-            << QJsonObject() << QJsonObject{{"body", R"({"status":"1","msg":"无"})"}} << true
-            << false << "";
+            << QJsonObject() << Replies::refused("无") << true << false << "";
         QTest::newRow("item without data")
             << QJsonObject() << QJsonObject{{"body", R"({"status":"0","data":[]})"}} << true
             << false << "";
@@ -469,12 +433,12 @@ private slots:
         signIn();
         if (!modify.isEmpty()) {
             modify.insert("path", kModify);
-            server->script(modify);
+            f->server->script(modify);
         }
         favore.insert("path", kFavore);
-        server->script(favore);
-        server->script({{"path", "newsClassification/newClickNum_app.do"},
-                        {"body", R"({"status":"0","data":{"clickOnThe":"42","comment":"3"}})"}});
+        f->server->script(favore);
+        f->server->script({{"path", "newsClassification/newClickNum_app.do"},
+                           {"body", R"({"status":"0","data":{"clickOnThe":"42","comment":"3"}})"}});
         MessageCenterViewController* centre = openCentre();
         QVERIFY(centre);
         int row = -1;
@@ -484,44 +448,46 @@ private slots:
         QVERIFY(row >= 0);
         const QString id = centre->list(1).at(row).toMap().value("id").toString();
         centre->openNews(row);
-        QTRY_VERIFY_WITH_TIMEOUT(server->requests(kModify).size() >= 1, kWait);
-        QCOMPARE(lastFields(server->requests(kModify)), (QJsonObject{{"id", id}, {"args5", "1"}}));
+        QTRY_VERIFY_WITH_TIMEOUT(f->server->requests(kModify).size() >= 1, kWait);
+        QCOMPARE(f->fields(kModify), (QJsonObject{{"id", id}, {"args5", "1"}}));
         if (!toast.isEmpty())
-            QTRY_VERIFY_WITH_TIMEOUT(toasts().contains(toast), kWait);
+            QTRY_VERIFY_WITH_TIMEOUT(f->toasts().contains(toast), kWait);
         else
-            QTRY_VERIFY_WITH_TIMEOUT(server->requests(kFavore).size() == 1, kWait);
+            QTRY_VERIFY_WITH_TIMEOUT(f->server->requests(kFavore).size() == 1, kWait);
         if (opens)
-            QTRY_VERIFY_WITH_TIMEOUT(nav->topViewController()->metaObject()->className() ==
+            QTRY_VERIFY_WITH_TIMEOUT(f->nav->topViewController()->metaObject()->className() ==
                                          QByteArray("WebLoadViewController"),
                                      kWait);
         QTRY_VERIFY_WITH_TIMEOUT(
-            idle() && server->requests(kFavore).size() == (toast.isEmpty() ? 1 : 0), kWait);
+            f->idle() && f->server->requests(kFavore).size() == (toast.isEmpty() ? 1 : 0), kWait);
         QTest::qWait(50);
-        QCOMPARE(nav->topViewController() != centre, opens);
+        QCOMPARE(f->nav->topViewController() != centre, opens);
         QCOMPARE(centre->list(1).at(row).toMap().value("args5").toString(), read ? "1" : "2");
         if (opens)
             QTRY_VERIFY_WITH_TIMEOUT(
-                server->requests("newsClassification/newClickNum_app.do").size() == 1, kWait);
+                f->server->requests("newsClassification/newClickNum_app.do").size() == 1, kWait);
         // The count reaches the detail's own record, which a footer rebuilt later reads.
         if (opens)
-            QTRY_COMPARE_WITH_TIMEOUT(qobject_cast<WebLoadViewController*>(nav->topViewController())
-                                          ->model()
-                                          .clickOnThe(),
-                                      "42", kWait);
+            QTRY_COMPARE_WITH_TIMEOUT(
+                qobject_cast<WebLoadViewController*>(f->nav->topViewController())
+                    ->model()
+                    .clickOnThe(),
+                "42", kWait);
     }
 
     // Replies that arrive after the screen is gone do nothing.
     void lateRepliesAfterLeaving() {
         signIn();
-        server->script({{"path", kList}, {"delay_ms", 400}});
-        server->script({{"path", "newsfeedback/modifyMsgStatusByJobNumber.do"}, {"delay_ms", 400}});
+        f->server->script({{"path", kList}, {"delay_ms", 400}});
+        f->server->script(
+            {{"path", "newsfeedback/modifyMsgStatusByJobNumber.do"}, {"delay_ms", 400}});
         QPointer<MessageCenterViewController> centre = push(new MessageCenterViewController);
         QTRY_VERIFY(centre->isVisible());
-        nav->popViewController(false);
+        f->nav->popViewController(false);
         QTRY_VERIFY(!centre);
-        QTRY_VERIFY_WITH_TIMEOUT(server->requests(kList).size() == 1, kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(f->server->requests(kList).size() == 1, kWait);
         QTest::qWait(600);
-        QVERIFY(!toasts().contains("网络错误！"));
+        QVERIFY(!f->toasts().contains("网络错误！"));
     }
 };
 

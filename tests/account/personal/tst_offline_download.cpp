@@ -4,20 +4,15 @@
 #include "app/AppScreens.h"
 #include "core/store/NewsModel.h"
 #include "core/store/OfflineImages.h"
-#include "core/store/SettingsKeys.h"
 #include "core/ui/ProgressWidgets.h"
+#include "core/ui/QXBaseViewController.h"
 #include "core/ui/Screens.h"
-#include "core/ui/WaitVC.h"
-#include "platform/screens/NavigationController.h"
-#include "platform/screens/Window.h"
 #include "platform/services/KeyedArchive.h"
 #include "platform/services/Paths.h"
 #include "platform/services/UserDefaults.h"
-#include "platform/views/HudView.h"
 #include "platform/views/ProgressBar.h"
-#include "platform/views/Tags.h"
-#include "support/TestEnv.h"
-#include "support/TestServer.h"
+#include "support/Replies.h"
+#include "support/ScreenFixture.h"
 
 #include <QFile>
 #include <QImage>
@@ -28,14 +23,6 @@
 #include <memory>
 
 namespace {
-QStringList toastTexts(QWidget* window) {
-    QStringList out;
-    for (HudView* hud : window->findChildren<HudView*>(Qt::FindDirectChildrenOnly))
-        if (Tags::tag(hud) == WaitVC::kHudTag)
-            out << hud->detailsLabelText();
-    return out;
-}
-
 QJsonObject item(const QString& id, const QString& body) {
     return QJsonObject{
         {"id", id}, {"title", "今日" + id}, {"args5", body}, {"theNewsContent", body}};
@@ -44,31 +31,25 @@ QJsonObject item(const QString& id, const QString& body) {
 
 class TestOfflineDownload : public QObject {
     Q_OBJECT
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<TestServer> server;
-    std::unique_ptr<Window> window;
+    std::unique_ptr<ScreenFixture> f;
     std::unique_ptr<ProgressBar> bar;
     std::unique_ptr<QLabel> label;
-    QPointer<NavigationController> nav;
     QPointer<PersonalViewController> personal;
 
-    QString pic(int k) const { return server->base() + QString("/upload/news/body%1.png").arg(k); }
+    QString pic(int k) const {
+        return f->server->base() + QString("/upload/news/body%1.png").arg(k);
+    }
 
     void scriptToday(const QJsonArray& items, int delayMs = 0) {
         const QJsonObject reply{{"status", "0"}, {"msg", "ok"}, {"data", items}};
-        server->script({{"path", "newsClassification/getTodayNews_app.do"},
-                        {"body", QString::fromUtf8(QJsonDocument(reply).toJson())},
-                        {"delay_ms", delayMs}});
+        f->server->script({{"path", "newsClassification/getTodayNews_app.do"},
+                           {"body", QString::fromUtf8(QJsonDocument(reply).toJson())},
+                           {"delay_ms", delayMs}});
     }
 
     void open() {
-        window = std::make_unique<Window>();
-        auto* root = new QXBaseViewController;
-        nav = new NavigationController(root);
-        window->setRootViewController(nav);
-        window->show();
-        QVERIFY(Screens::push(root, Screens::Personal));
-        personal = qobject_cast<PersonalViewController*>(nav->topViewController());
+        QVERIFY(f->showStack(new QXBaseViewController));
+        personal = f->open<PersonalViewController>(Screens::Personal);
         QVERIFY(personal);
         QTRY_VERIFY(personal->table());
     }
@@ -102,25 +83,21 @@ class TestOfflineDownload : public QObject {
 private slots:
     void initTestCase() { AppScreens::defineAll(); }
     void init() {
-        env = std::make_unique<TestEnv>();
-        server = std::make_unique<TestServer>();
+        f = std::make_unique<ScreenFixture>();
         bar = std::make_unique<ProgressBar>();
         label = std::make_unique<QLabel>();
         ProgressWidgets::setProvider([this] {
             return ProgressWidgets::Widgets{bar.get(), label.get()};
         });
-        UserDefaults::standard().set(Keys::JobNumber, "jz1001");
-        UserDefaults::standard().set(Keys::Id, "1");
-        UserDefaults::standard().set(Keys::MemberLevel, "2");
+        ScreenFixture::signIn({.jobNumber = "jz1001", .level = "2", .id = "1"});
     }
     void cleanup() {
         QTRY_VERIFY(!OfflineDownload::sharedInstance().isLoadingNews());
-        window.reset();
+        f->window.reset();
         ProgressWidgets::setProvider({});
         label.reset();
         bar.reset();
-        server.reset();
-        env.reset();
+        f.reset();
     }
 
     void imageAddresses_data() {
@@ -157,15 +134,15 @@ private slots:
         QCOMPARE(stored("12"), (QStringList{pic(1), pic(2)}));
         QCOMPARE(stored("13"), (QStringList{pic(1), pic(2), pic(3)}));
         QStringList fetched;
-        for (const QJsonValue& r : server->requests())
+        for (const QJsonValue& r : f->server->requests())
             if (r.toObject().value("path").toString().contains("/upload/news/body"))
                 fetched << r.toObject().value("path").toString().section('/', -1);
         QCOMPARE(fetched, (QStringList{"body1.png", "body2.png", "body3.png"}));
         for (int k = 1; k <= 3; ++k)
             QCOMPARE(QImageReader(Paths::documentsFile(QString("body%1.png").arg(k))).format(),
                      QByteArray("png"));
-        QTRY_VERIFY(toastTexts(window.get()).contains("离线新闻开始下载"));
-        QVERIFY(toastTexts(window.get()).contains("离线新闻加载完毕"));
+        QTRY_VERIFY(f->toasts().contains("离线新闻开始下载"));
+        QVERIFY(f->toasts().contains("离线新闻加载完毕"));
         QVERIFY(!bar->isVisible() && !label->isVisible());
         QCOMPARE(SliderDefalut::defalultSliderValue().value(), 0.f);
         const auto archived =
@@ -173,11 +150,7 @@ private slots:
         QVERIFY(archived);
         QCOMPARE(archived->size(), 3);
         QCOMPARE(archived->at(1).newsid(), QString("12"));
-        const QJsonObject sent = server->requests("newsClassification/getTodayNews_app.do")
-                                     .at(0)
-                                     .toObject()
-                                     .value("fields")
-                                     .toObject();
+        const QJsonObject sent = f->fields("newsClassification/getTodayNews_app.do", 0);
         QCOMPARE(sent.value("memberLevel").toString(), QString("2"));
     }
 
@@ -205,9 +178,9 @@ private slots:
         tapOffline();
         QTRY_VERIFY(bar->isVisible());
         tapOffline();
-        QTRY_VERIFY(toastTexts(window.get()).contains("正在下载离线新闻.."));
+        QTRY_VERIFY(f->toasts().contains("正在下载离线新闻.."));
         QVERIFY(Screens::push(personal, Screens::Personal));
-        auto* second = qobject_cast<PersonalViewController*>(nav->topViewController());
+        auto* second = qobject_cast<PersonalViewController*>(f->nav->topViewController());
         QTRY_VERIFY(second && second->table());
         QCOMPARE(bar->parentWidget(), second);
         QVERIFY(bar->isVisible());
@@ -215,7 +188,7 @@ private slots:
         QTest::mouseClick(second->table(), Qt::LeftButton, {},
                           second->table()->rectForRowAtIndexPath({0, 5}).center());
         QTRY_VERIFY(!OfflineDownload::sharedInstance().isLoadingNews());
-        QCOMPARE(server->requests("newsClassification/getTodayNews_app.do").size(), 1);
+        QCOMPARE(f->server->requests("newsClassification/getTodayNews_app.do").size(), 1);
         QVERIFY(!bar->isVisible());
     }
 
@@ -224,14 +197,10 @@ private slots:
     void failedListEndsCleanly_data() {
         QTest::addColumn<QJsonObject>("script");
         QTest::addColumn<QString>("toast");
-        QTest::newRow("refused") << QJsonObject{{"body", R"({"status":"1","msg":"暂无今日新闻"})"}}
-                                 << "暂无今日新闻";
-        QTest::newRow("error page") << QJsonObject{{"http_status", 500},
-                                                   {"body", "<html>oops</html>"},
-                                                   {"content_type", "text/html"}}
-                                    << "请求失败!";
+        QTest::newRow("refused") << Replies::refused("暂无今日新闻") << "暂无今日新闻";
+        QTest::newRow("error page") << Replies::errorPage() << "请求失败!";
         QTest::newRow("not json") << QJsonObject{{"body", "{\"status\":0,"}} << "请求失败!";
-        QTest::newRow("dropped") << QJsonObject{{"close", true}, {"times", 2}} << "请求失败!";
+        QTest::newRow("dropped") << Replies::dropped() << "请求失败!";
     }
     void failedListEndsCleanly() {
         QFETCH(QJsonObject, script);
@@ -241,10 +210,10 @@ private slots:
         earlier.setNewsid("1");
         QVERIFY(KeyedArchive::archiveRootObject(QList<NewsModel>{earlier}, archive));
         script.insert("path", "newsClassification/getTodayNews_app.do");
-        server->script(script);
+        f->server->script(script);
         open();
         QVERIFY(!runToEnd());
-        QTRY_VERIFY(toastTexts(window.get()).contains(toast));
+        QTRY_VERIFY(f->toasts().contains(toast));
         QVERIFY(!bar->isVisible());
         QCOMPARE(KeyedArchive::unarchiveObjectWithFile<NewsModel>(archive)->size(), 1);
         scriptToday({});
@@ -258,7 +227,7 @@ private slots:
                                      "<img src=\"file:///etc/hostname\">"
                                      "<img src=\"%1/upload/today/t1-2.jpg\">"
                                      "<img src=\"%1/upload/news/body1.png?v=2\">")
-                                 .arg(server->base());
+                                 .arg(f->server->base());
         scriptToday({item("41", body)});
         open();
         QVERIFY(runToEnd());
@@ -266,7 +235,7 @@ private slots:
         QCOMPARE(QImageReader(Paths::documentsFile("t1-2.jpg")).format(), QByteArray("jpeg"));
         QCOMPARE(QImageReader(Paths::documentsFile("body1.png?v=2")).format(), QByteArray("png"));
         QVERIFY(!stored("41").contains("file:///etc/hostname"));
-        for (const QJsonValue& r : server->requests())
+        for (const QJsonValue& r : f->server->requests())
             QVERIFY(!r.toObject().value("path").toString().endsWith("news.db"));
     }
 

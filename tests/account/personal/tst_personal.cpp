@@ -3,18 +3,15 @@
 #include "account/profile/MyOwnInfoViewController.h"
 #include "app/AppScreens.h"
 #include "core/store/SettingsKeys.h"
+#include "core/ui/QXBaseViewController.h"
 #include "core/ui/Screens.h"
-#include "core/ui/WaitVC.h"
-#include "platform/screens/NavigationController.h"
-#include "platform/screens/Window.h"
 #include "platform/services/Config.h"
 #include "platform/services/Paths.h"
 #include "platform/services/UserDefaults.h"
 #include "platform/views/BadgeView.h"
-#include "platform/views/HudView.h"
 #include "platform/views/Tags.h"
-#include "support/TestEnv.h"
-#include "support/TestServer.h"
+#include "support/Replies.h"
+#include "support/ScreenFixture.h"
 
 #include <QDir>
 #include <QImage>
@@ -23,14 +20,6 @@
 #include <memory>
 
 namespace {
-QStringList toastTexts(QWidget* window) {
-    QStringList out;
-    for (HudView* hud : window->findChildren<HudView*>(Qt::FindDirectChildrenOnly))
-        if (Tags::tag(hud) == WaitVC::kHudTag)
-            out << hud->detailsLabelText();
-    return out;
-}
-
 // A screen another developer builds: here only its name and the arguments it was made with.
 class NamedScreen : public QXBaseViewController {
 public:
@@ -44,27 +33,18 @@ const QStringList kMemberTitles{"个人信息", "密码修改", "收藏夹", "�
 
 class TestPersonal : public QObject {
     Q_OBJECT
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<TestServer> server;
-    std::unique_ptr<Window> window;
-    QPointer<NavigationController> nav;
+    std::unique_ptr<ScreenFixture> f;
     QPointer<PersonalViewController> personal;
 
-    void signInAs(const QString& jobNumber, const QString& id, const QVariant& level) {
-        UserDefaults& d = UserDefaults::standard();
-        d.set(Keys::JobNumber, jobNumber);
-        d.set(Keys::Id, id);
-        d.set(Keys::MemberLevel, level);
+    static void signInAs(const QString& jobNumber, const QString& id, const QVariant& level) {
+        ScreenFixture::signIn({.jobNumber = jobNumber, .id = id});
+        UserDefaults::standard().set(Keys::MemberLevel, level);
     }
 
+    // A new window each time: the display mode and the stored member decide what it builds.
     void open() {
-        window = std::make_unique<Window>();
-        auto* root = new QXBaseViewController;
-        nav = new NavigationController(root);
-        window->setRootViewController(nav);
-        window->show();
-        QVERIFY(Screens::push(root, Screens::Personal));
-        personal = qobject_cast<PersonalViewController*>(nav->topViewController());
+        QVERIFY(f->showStack(new QXBaseViewController));
+        personal = f->open<PersonalViewController>(Screens::Personal);
         QVERIFY(personal);
         QTRY_VERIFY(personal->table());
     }
@@ -86,15 +66,8 @@ private slots:
             Screens::define(
                 name, [name](const QVariantMap& args) { return new NamedScreen(name, args); });
     }
-    void init() {
-        env = std::make_unique<TestEnv>();
-        server = std::make_unique<TestServer>();
-    }
-    void cleanup() {
-        window.reset();
-        server.reset();
-        env.reset();
-    }
+    void init() { f = std::make_unique<ScreenFixture>(); }
+    void cleanup() { f.reset(); }
 
     // The member level decides the menu; each title keeps its action.
     void menuFollowsMemberLevel_data() {
@@ -139,8 +112,8 @@ private slots:
         signInAs("jz1001", "1", level);
         open();
         tapRow(row);
-        QTRY_VERIFY(dynamic_cast<NamedScreen*>(nav->topViewController()));
-        QCOMPARE(dynamic_cast<NamedScreen*>(nav->topViewController())->name, screen);
+        QTRY_VERIFY(dynamic_cast<NamedScreen*>(f->nav->topViewController()));
+        QCOMPARE(dynamic_cast<NamedScreen*>(f->nav->topViewController())->name, screen);
     }
 
     // The messages row carries the dot whenever the flag exists, whatever its value.
@@ -178,10 +151,10 @@ private slots:
         open();
         QVERIFY(BadgeView::badgeOf(cell(3)->signImageView()));
         tapRow(3);
-        QTRY_VERIFY(dynamic_cast<NamedScreen*>(nav->topViewController()));
+        QTRY_VERIFY(dynamic_cast<NamedScreen*>(f->nav->topViewController()));
         UserDefaults::standard().remove(Keys::HaveNewMessage);
-        nav->popViewController(false);
-        QTRY_COMPARE(nav->topViewController(), personal.data());
+        f->nav->popViewController(false);
+        QTRY_COMPARE(f->nav->topViewController(), personal.data());
         QTRY_VERIFY(!BadgeView::badgeOf(cell(3)->signImageView()));
     }
 
@@ -212,18 +185,18 @@ private slots:
         QTRY_COMPARE(personal->engNameLb()->text(), QString("立明"));
         QCOMPARE(personal->chiNameLb()->text(), QString("陈立明"));
         QCOMPARE(UserDefaults::standard().string(Keys::Name), QString("陈立明"));
-        const QJsonObject sent = server->requests("mem/getMember_app.do").at(0).toObject();
+        const QJsonObject sent = f->server->requests("mem/getMember_app.do").at(0).toObject();
         QCOMPARE(sent.value("fields").toObject().value("id").toString(), QString("1"));
         const QString copy = Paths::documentsFile("badge/jz1001.png");
         QTRY_VERIFY(!QImage(copy).isNull());
         QTRY_VERIFY(!personal->headImageView()->pixmap().isNull());
 
-        window.reset();
-        server->reset();
+        f->window.reset();
+        f->server->reset();
         open();
         QTRY_COMPARE(personal->engNameLb()->text(), QString("立明"));
         QVERIFY(!personal->headImageView()->pixmap().isNull());
-        for (const QJsonValue& r : server->requests())
+        for (const QJsonValue& r : f->server->requests())
             QVERIFY(!r.toObject().value("path").toString().contains("head-jz1001"));
     }
 
@@ -231,27 +204,23 @@ private slots:
     void profileFailures_data() {
         QTest::addColumn<QJsonObject>("script");
         QTest::addColumn<QString>("toast");
-        QTest::newRow("refused") << QJsonObject{{"body", R"({"status":"1","msg":"用户不存在"})"}}
-                                 << "用户不存在";
-        QTest::newRow("error page") << QJsonObject{{"http_status", 500},
-                                                   {"body", "<html>oops</html>"},
-                                                   {"content_type", "text/html"}}
-                                    << "请求失败!";
+        QTest::newRow("refused") << Replies::refused("用户不存在") << "用户不存在";
+        QTest::newRow("error page") << Replies::errorPage() << "请求失败!";
         QTest::newRow("not json") << QJsonObject{{"body", "nonsense"}} << "请求失败!";
         QTest::newRow("wrong types")
             << QJsonObject{{"body", R"({"status":0,"data":[1,2]})"}} << QString();
-        QTest::newRow("dropped") << QJsonObject{{"close", true}, {"times", 2}} << "请求失败!";
+        QTest::newRow("dropped") << Replies::dropped() << "请求失败!";
     }
     void profileFailures() {
         QFETCH(QJsonObject, script);
         QFETCH(QString, toast);
         script.insert("path", "mem/getMember_app.do");
-        server->script(script);
+        f->server->script(script);
         signInAs("jz1001", "1", "2");
         open();
         if (!toast.isEmpty())
-            QTRY_VERIFY(toastTexts(window.get()).contains(toast));
-        QTRY_VERIFY(!server->requests("mem/getMember_app.do").isEmpty());
+            QTRY_VERIFY(f->toasts().contains(toast));
+        QTRY_VERIFY(!f->server->requests("mem/getMember_app.do").isEmpty());
         QTest::qWait(50);
         QVERIFY(personal->engNameLb()->text().isEmpty());
         QVERIFY(personal->headImageView()->pixmap().isNull());
@@ -263,16 +232,16 @@ private slots:
         signInAs("wb2710000001", "5", "0");
         UserDefaults::standard().set(Keys::Nickname, "岚峰车迷");
         UserDefaults::standard().set(Keys::FigureURL,
-                                     server->base() + "/upload/avatar/member1.png");
+                                     f->server->base() + "/upload/avatar/member1.png");
         open();
         QCOMPARE(personal->engNameLb()->text(), QString("岚峰车迷"));
         QVERIFY(personal->chiNameLb()->text().isEmpty());
         QTRY_VERIFY(!personal->headImageView()->pixmap().isNull());
         QVERIFY(!personal->bgIv()->pixmap().isNull());
-        QVERIFY(server->requests("mem/getMember_app.do").isEmpty());
+        QVERIFY(f->server->requests("mem/getMember_app.do").isEmpty());
         QTest::mouseClick(personal->headImageView(), Qt::LeftButton);
         QTest::qWait(50);
-        QCOMPARE(nav->topViewController(), personal.data());
+        QCOMPARE(f->nav->topViewController(), personal.data());
     }
 
     // A member's avatar opens the avatar upload with the picture and this screen as delegate.
@@ -281,8 +250,8 @@ private slots:
         open();
         QTRY_VERIFY(!personal->headImageView()->pixmap().isNull());
         QTest::mouseClick(personal->headImageView(), Qt::LeftButton);
-        QTRY_VERIFY(dynamic_cast<NamedScreen*>(nav->topViewController()));
-        auto* upload = dynamic_cast<NamedScreen*>(nav->topViewController());
+        QTRY_VERIFY(dynamic_cast<NamedScreen*>(f->nav->topViewController()));
+        auto* upload = dynamic_cast<NamedScreen*>(f->nav->topViewController());
         QCOMPARE(upload->name, Screens::HeadImage);
         QCOMPARE(upload->args.value("delegate").value<QObject*>(), personal.data());
         QVERIFY(!upload->args.value("headImage").value<QPixmap>().isNull());
@@ -293,8 +262,8 @@ private slots:
         signInAs("jz1001", "1", "2");
         open();
         tapRow(0);
-        QTRY_VERIFY(dynamic_cast<NamedScreen*>(nav->topViewController()));
-        const auto changed = dynamic_cast<NamedScreen*>(nav->topViewController())
+        QTRY_VERIFY(dynamic_cast<NamedScreen*>(f->nav->topViewController()));
+        const auto changed = dynamic_cast<NamedScreen*>(f->nav->topViewController())
                                  ->args.value("infoUpdated")
                                  .value<MyOwnInfoViewController::InfoUpdated>();
         QVERIFY(changed);
@@ -307,7 +276,7 @@ private slots:
         signInAs("jz1001", "1", "2");
         open();
         QTest::mouseClick(personal->findChild<QWidget*>("backBtn"), Qt::LeftButton);
-        QTRY_VERIFY(nav->topViewController() != personal.data());
+        QTRY_VERIFY(f->nav->topViewController() != personal.data());
     }
 };
 

@@ -1,18 +1,13 @@
 #include "account/profile/HeadImageSettingViewController.h"
 #include "account/profile/MyOwnInfoViewController.h"
 #include "app/AppScreens.h"
-#include "core/ui/WaitVC.h"
-#include "platform/screens/NavigationController.h"
-#include "platform/screens/Window.h"
 #include "platform/services/Paths.h"
 #include "platform/services/UserDefaults.h"
 #include "platform/views/AlertView.h"
-#include "platform/views/HudView.h"
 #include "platform/views/ImagePicker.h"
 #include "platform/views/Tags.h"
+#include "support/ScreenFixture.h"
 #include "support/Tap.h"
-#include "support/TestEnv.h"
-#include "support/TestServer.h"
 
 #include <QDir>
 #include <QImageReader>
@@ -36,21 +31,12 @@ QImage picture(QColor color) {
 
 class TestProfile : public QObject {
     Q_OBJECT
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<TestServer> server;
-    std::unique_ptr<Window> window;
-    QPointer<NavigationController> nav;
+    std::unique_ptr<ScreenFixture> f;
     QPointer<Opener> opener;
 
-    QStringList toasts() {
-        QStringList out;
-        for (HudView* hud : window->findChildren<HudView*>(Qt::FindDirectChildrenOnly))
-            if (Tags::tag(hud) == WaitVC::kHudTag)
-                out << hud->detailsLabelText();
-        return out;
-    }
+    QStringList toasts() const { return f->toasts(); }
     void push(ViewController* vc) {
-        nav->pushViewController(vc, false);
+        f->push(vc);
         QTRY_VERIFY(vc->appearance() == ViewController::Appearance::Appeared);
     }
     QStringList badge() { return QDir(Paths::documentsFile("badge")).entryList(QDir::Files); }
@@ -58,23 +44,16 @@ class TestProfile : public QObject {
 private slots:
     void initTestCase() { AppScreens::defineAll(); }
     void init() {
-        env = std::make_unique<TestEnv>();
-        server = std::make_unique<TestServer>();
-        window = std::make_unique<Window>();
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        f = std::make_unique<ScreenFixture>();
         opener = new Opener;
-        nav = new NavigationController(opener);
-        window->setRootViewController(nav);
-        UserDefaults::standard().set("id", "1");
+        QVERIFY(f->showStack(opener));
+        ScreenFixture::signIn({.id = "1"});
         ImagePicker::setScript(
             [](ImagePicker::SourceType, ImagePicker::Done done) { done(picture(Qt::green)); });
     }
     void cleanup() {
         ImagePicker::setScript({});
-        window.reset();
-        server.reset();
-        env.reset();
+        f.reset();
     }
 
     // A picked picture uploads as "img.jpg" (PNG bytes), is kept as the only copy in "badge",
@@ -92,8 +71,8 @@ private slots:
         QTRY_COMPARE(head->previewImage().pixelColor(0, 0), QColor(Qt::green));
         tapOn(head->findChild<QWidget*>("finishButton"));
         QTRY_COMPARE(opener->told.size(), 1);
-        QTRY_COMPARE(nav->viewControllers().size(), 1);
-        const QJsonArray sent = server->requests("mem/getSave_app.do");
+        QTRY_COMPARE(f->nav->viewControllers().size(), 1);
+        const QJsonArray sent = f->server->requests("mem/getSave_app.do");
         QCOMPARE(sent.size(), 1);
         const QJsonObject request = sent.at(0).toObject();
         QCOMPARE(request["fields"].toObject()["id"].toString(), QString("1"));
@@ -142,7 +121,7 @@ private slots:
         QFile old(Paths::documentsFile("badge/old.png"));
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.close();
-        server->script(script);
+        f->server->script(script);
         QPointer<HeadImageSettingViewController> head = new HeadImageSettingViewController;
         head->setHeadImage(picture(Qt::blue));
         head->setDelegate(opener);
@@ -150,9 +129,9 @@ private slots:
         tapOn(head->findChild<QWidget*>("finishButton"));
         QTRY_VERIFY2(toasts().contains(toast), qPrintable(toasts().join("|")));
         if (closes)
-            QTRY_COMPARE(nav->viewControllers().size(), 1);
+            QTRY_COMPARE(f->nav->viewControllers().size(), 1);
         else
-            QCOMPARE(nav->viewControllers().size(), 2);
+            QCOMPARE(f->nav->viewControllers().size(), 2);
         QCOMPARE(opener->told.size(), closes ? 1 : 0);
         QCOMPARE(badge(), copies);
         if (copies == QStringList{"p.jpg"})
@@ -168,7 +147,7 @@ private slots:
         push(head);
         tapOn(head->findChild<QWidget*>("cameraButton"));
         AlertView* alert = nullptr;
-        QTRY_VERIFY((alert = window->findChild<AlertView*>()));
+        QTRY_VERIFY((alert = f->window->findChild<AlertView*>()));
         QCOMPARE(alert->message(), QString("相机不可用!"));
         QCOMPARE(head->previewImage().pixelColor(0, 0), QColor(Qt::blue));
     }
@@ -176,18 +155,18 @@ private slots:
     // The profile from the server, the nickname saved there; the second opening within the hour
     // is served from the cache, which a refused reply never writes.
     void ownProfile() {
-        server->script({{"path", "mem/getMember_app.do"},
-                        {"times", 1},
-                        {"body", R"({"status":"1","msg":"查询失败"})"}});
+        f->server->script({{"path", "mem/getMember_app.do"},
+                           {"times", 1},
+                           {"body", R"({"status":"1","msg":"查询失败"})"}});
         auto* refused = new MyOwnInfoViewController;
         push(refused);
         QTRY_VERIFY(toasts().contains("查询失败"));
         QVERIFY(!refused->findChild<QLineEdit*>());
-        nav->popViewController(false);
+        f->nav->popViewController(false);
 
         const char* profile =
             R"({"status":0,"data":{"name":"陈立明","jobNumber":"jz1001","nickname":"立明"}})";
-        server->script({{"path", "mem/getMember_app.do"}, {"body", profile}});
+        f->server->script({{"path", "mem/getMember_app.do"}, {"body", profile}});
         QString saved;
         auto* screen = new MyOwnInfoViewController;
         screen->setInfoUpdated([&saved](const QString& nickname) { saved = nickname; });
@@ -199,25 +178,25 @@ private slots:
         QVERIFY(name->isReadOnly());
         QCOMPARE(qobject_cast<QLineEdit*>(Tags::viewWithTag(screen, 101))->text(),
                  QString("jz1001"));
-        QCOMPARE(server->requests("mem/getMember_app.do").size(), 2);
+        QCOMPARE(f->server->requests("mem/getMember_app.do").size(), 2);
 
         nick->setText("小陈 +&");
         tapOn(screen->findChild<QWidget*>("updateButton"));
         QTRY_COMPARE(saved, QString("小陈 +&"));
         QCOMPARE(UserDefaults::standard().string("nickname"), QString("小陈 +&"));
-        const QJsonObject edit = server->requests("mem/editMember_app.do").at(0).toObject();
+        const QJsonObject edit = f->server->requests("mem/editMember_app.do").at(0).toObject();
         QCOMPARE(edit["fields"].toObject()["nickname"].toString(), QString("小陈 +&"));
-        nav->popViewController(false);
+        f->nav->popViewController(false);
 
         auto* cached = new MyOwnInfoViewController;
         push(cached);
         QTRY_VERIFY(Tags::viewWithTag(cached, 102));
-        QCOMPARE(server->requests("mem/getMember_app.do").size(), 2);
-        nav->popViewController(false);
+        QCOMPARE(f->server->requests("mem/getMember_app.do").size(), 2);
+        f->nav->popViewController(false);
         auto* fresh = new MyOwnInfoViewController;
         fresh->setIsPersonalInfoUpdated(true);
         push(fresh);
-        QTRY_COMPARE(server->requests("mem/getMember_app.do").size(), 3);
+        QTRY_COMPARE(f->server->requests("mem/getMember_app.do").size(), 3);
     }
 };
 

@@ -1,20 +1,17 @@
 #include "account/settings/SettingViewController.h"
 #include "app/AppScreens.h"
 #include "app/GuideView.h"
+#include "core/ui/QXBaseViewController.h"
 #include "core/ui/Screens.h"
 #include "news/home/QXBaseSortViewController.h"
-#include "platform/screens/NavigationController.h"
-#include "platform/screens/Window.h"
 #include "platform/services/Paths.h"
 #include "platform/services/SecureStore.h"
-#include "platform/services/SocialClient.h"
 #include "platform/services/UserDefaults.h"
 #include "platform/views/Button.h"
 #include "platform/views/Tags.h"
+#include "support/ScreenFixture.h"
 #include "support/ScriptedSocialProvider.h"
 #include "support/Tap.h"
-#include "support/TestEnv.h"
-#include "support/TestServer.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -22,7 +19,6 @@
 #include <QtTest>
 
 namespace {
-class Opener : public QXBaseViewController {};
 class Pushed : public QXBaseViewController {};
 
 void touch(const QString& path) {
@@ -35,18 +31,14 @@ void touch(const QString& path) {
 
 class TestSettings : public QObject {
     Q_OBJECT
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<TestServer> server;
-    std::unique_ptr<Window> window;
-    QPointer<NavigationController> nav;
+    std::unique_ptr<ScreenFixture> f;
     QPointer<SettingViewController> settings;
 
     QWidget* row(int i) { return Tags::viewWithTag(settings, SettingViewController::kRowTag + i); }
     void open() {
-        nav = new NavigationController(new Opener);
-        window->setRootViewController(nav);
+        QVERIFY(f->showStack(new QXBaseViewController));
         settings = new SettingViewController;
-        nav->pushViewController(settings, false);
+        f->push(settings);
         QTRY_VERIFY(settings->appearance() == ViewController::Appearance::Appeared);
     }
 
@@ -55,18 +47,8 @@ private slots:
         AppScreens::defineAll();
         Screens::define("feedback", [](const QVariantMap&) { return new Pushed; });
     }
-    void init() {
-        env = std::make_unique<TestEnv>();
-        server = std::make_unique<TestServer>();
-        window = std::make_unique<Window>();
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    }
-    void cleanup() {
-        window.reset();
-        server.reset();
-        env.reset();
-    }
+    void init() { f = std::make_unique<ScreenFixture>(); }
+    void cleanup() { f.reset(); }
 
     // Row 1000 shows the stored size; the overlay marks its choice ("小" for anything else).
     void fontChoice_data() {
@@ -102,7 +84,7 @@ private slots:
         // A tap on the dimmed background closes without a change.
         tapOn(row(0));
         QTRY_VERIFY(settings->bgView());
-        tapAt(window.get(), QPoint(10, 540));
+        tapAt(f->window.get(), QPoint(10, 540));
         QTRY_VERIFY(!settings->bgView());
         QCOMPARE(UserDefaults::standard().string("font"), QString("大"));
     }
@@ -126,9 +108,7 @@ private slots:
 
     // Sign-out forgets the member (secrets included) and shows a guest's home screen.
     void signOut() {
-        auto provider = std::make_unique<ScriptedSocialProvider>();
-        ScriptedSocialProvider* social = provider.get();
-        SocialClient::sharedInstance().setProvider(std::move(provider));
+        ScriptedSocialProvider* social = ScriptedSocialProvider::install();
         UserDefaults& d = UserDefaults::standard();
         for (const char* key : {"nickname", "id", "jobNumber", "phone", "gender", "figureURL",
                                 "name", "TPuserID", "dayOrNight"})
@@ -139,7 +119,7 @@ private slots:
         QVERIFY(SecureStore().set("handPwd", "0,1,2"));
         open();
         tapOn(settings->findChild<QWidget*>("logoutButton"));
-        QTRY_VERIFY(qobject_cast<QXBaseSortViewController*>(window->visibleViewController()));
+        QTRY_VERIFY(qobject_cast<QXBaseSortViewController*>(f->window->visibleViewController()));
         QCOMPARE(d.string("memberLevel"), QString("0"));
         for (const char* key :
              {"nickname", "id", "jobNumber", "phone", "gender", "figureURL", "name"})
@@ -149,7 +129,7 @@ private slots:
         QVERIFY(SecureStore().get("TPaccessToken").isNull());
         QCOMPARE(SecureStore().get("handPwd"), QString("0,1,2"));
         QCOMPARE(social->cancelled.size(), 3);
-        SocialClient::sharedInstance().setProvider(nullptr);
+        ScriptedSocialProvider::uninstall();
     }
 
     // Feedback and the app recommendations open by name; the version row does nothing; help's begin
@@ -157,27 +137,28 @@ private slots:
     void rowsLead() {
         open();
         tapOn(row(3));
-        QCOMPARE(nav->viewControllers().size(), 2);
+        QCOMPARE(f->nav->viewControllers().size(), 2);
         auto* version = settings->findChild<QLabel*>("versionLabel");
         QCOMPARE(version->text(), QStringLiteral("V 1.0")); // the configured version
         tapOn(version);
-        QCOMPARE(nav->viewControllers().size(), 2);
+        QCOMPARE(f->nav->viewControllers().size(), 2);
         tapOn(row(2));
-        QTRY_COMPARE(nav->viewControllers().size(), 3);
-        QVERIFY(dynamic_cast<Pushed*>(nav->topViewController()));
-        nav->popViewController(false);
+        QTRY_COMPARE(f->nav->viewControllers().size(), 3);
+        QVERIFY(dynamic_cast<Pushed*>(f->nav->topViewController()));
+        f->nav->popViewController(false);
         tapOn(row(5)); // the app recommendations, opened by name
-        QTRY_COMPARE(nav->viewControllers().size(), 3);
-        QCOMPARE(nav->topViewController()->metaObject()->className(), "APPRecommendViewController");
-        nav->popViewController(false);
-        QTRY_COMPARE(nav->viewControllers().size(), 2);
+        QTRY_COMPARE(f->nav->viewControllers().size(), 3);
+        QCOMPARE(f->nav->topViewController()->metaObject()->className(),
+                 "APPRecommendViewController");
+        f->nav->popViewController(false);
+        QTRY_COMPARE(f->nav->viewControllers().size(), 2);
         tapOn(row(4));
-        QTRY_COMPARE(nav->viewControllers().size(), 3);
-        QWidget* help = nav->topViewController();
+        QTRY_COMPARE(f->nav->viewControllers().size(), 3);
+        QWidget* help = f->nav->topViewController();
         GuideView* guide = nullptr;
         QTRY_VERIFY((guide = help->findChild<GuideView*>("guideView")));
         guide->button()->click();
-        QTRY_COMPARE(nav->viewControllers().size(), 2);
+        QTRY_COMPARE(f->nav->viewControllers().size(), 2);
     }
 };
 

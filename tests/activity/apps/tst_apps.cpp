@@ -2,18 +2,14 @@
 #include "activity/apps/APPModel.h"
 #include "activity/apps/APPRecommendViewController.h"
 #include "app/AppScreens.h"
+#include "core/ui/QXBaseViewController.h"
 #include "core/ui/Screens.h"
 #include "platform/screens/AppEvents.h"
-#include "platform/screens/NavigationController.h"
-#include "platform/screens/Window.h"
 #include "platform/services/Bundle.h"
 #include "platform/services/SystemBrowser.h"
 #include "platform/views/Tags.h"
-#include "support/RequestLog.h"
+#include "support/ScreenFixture.h"
 #include "support/Tap.h"
-#include "support/TestEnv.h"
-#include "support/TestServer.h"
-#include "support/Toasts.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -21,8 +17,6 @@
 #include <QtTest>
 
 namespace {
-class Opener : public QXBaseViewController {};
-
 const QString kList = "appManager/list_app.do";
 const QString kDetail = "appManager/getDetail_app.do";
 
@@ -42,16 +36,12 @@ QJsonArray apps(int n) {
 
 class TestApps : public QObject {
     Q_OBJECT
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<TestServer> server;
-    std::unique_ptr<Window> window;
-    QPointer<NavigationController> nav;
+    std::unique_ptr<ScreenFixture> f;
     QPointer<APPRecommendViewController> grid;
     QList<QUrl> opened;
 
     void open() {
-        QVERIFY(Screens::push(nav->topViewController(), Screens::AppRecommend));
-        grid = qobject_cast<APPRecommendViewController*>(nav->topViewController());
+        grid = f->open<APPRecommendViewController>(Screens::AppRecommend);
         QVERIFY(grid);
         QTRY_VERIFY(grid->appearance() == ViewController::Appearance::Appeared);
         QTRY_VERIFY(ActivityMonitor::idle());
@@ -67,7 +57,7 @@ class TestApps : public QObject {
         return out;
     }
     QStringList messages() {
-        QStringList out = Toasts::texts(window.get());
+        QStringList out = f->toasts();
         out.removeAll("加载中..");
         return out;
     }
@@ -75,21 +65,14 @@ class TestApps : public QObject {
 private slots:
     void initTestCase() { AppScreens::defineAll(); }
     void init() {
-        env = std::make_unique<TestEnv>();
-        server = std::make_unique<TestServer>();
-        window = std::make_unique<Window>();
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        nav = new NavigationController(new Opener);
-        window->setRootViewController(nav);
+        f = std::make_unique<ScreenFixture>();
+        QVERIFY(f->showStack(new QXBaseViewController));
         opened.clear();
         SystemBrowser::setHandler([this](const QUrl& url) { opened << url; });
     }
     void cleanup() {
         SystemBrowser::setHandler({});
-        window.reset();
-        server.reset();
-        env.reset();
+        f.reset();
     }
 
     // Two cards to a row, 153 apart, rows 180 apart; the content ends 20 below the last row.
@@ -109,7 +92,7 @@ private slots:
         QFETCH(int, count);
         QFETCH(int, height);
         QFETCH(QList<QPoint>, origins);
-        server->script(listReply(apps(count)));
+        f->server->script(listReply(apps(count)));
         open();
         QCOMPARE(grid->bgScroll()->contentSize().height(), height);
         const QList<QWidget*> shown = cards();
@@ -134,18 +117,18 @@ private slots:
         QCOMPARE(opened.size(), 1);
         const APPModel third = grid->modelArray().at(2);
         QCOMPARE(opened.first(), QUrl(third.address));
-        QVERIFY(opened.first().toString().startsWith(server->base()));
+        QVERIFY(opened.first().toString().startsWith(f->server->base()));
 
         tapOn(Tags::viewWithTag(grid, 102));
-        QTRY_COMPARE(nav->viewControllers().size(), 3);
-        auto* detail = qobject_cast<APPDetailViewController*>(nav->topViewController());
+        QTRY_COMPARE(f->nav->viewControllers().size(), 3);
+        auto* detail = qobject_cast<APPDetailViewController*>(f->nav->topViewController());
         QVERIFY(detail);
         QTRY_VERIFY(detail->appearance() == ViewController::Appearance::Appeared);
         QCOMPARE(detail->titleLB()->text(), third.name);
         QCOMPARE(detail->introductionLabel()->text(), third.introduction);
         QCOMPARE(detail->introductionLabel()->geometry().topLeft(), QPoint(5, 0));
-        QTRY_COMPARE(server->requests(kDetail).size(), 1);
-        QCOMPARE(RequestLog::fields(server->requests(kDetail))["id"].toString(), third.id);
+        QTRY_COMPARE(f->server->requests(kDetail).size(), 1);
+        QCOMPARE(f->fields(kDetail)["id"].toString(), third.id);
         QTRY_VERIFY(ActivityMonitor::idle());
         QVERIFY(messages().isEmpty());
         // The icon came from the server in place of the placeholder.
@@ -169,7 +152,7 @@ private slots:
     void addresses() {
         QFETCH(QString, address);
         QFETCH(bool, opens);
-        server->script(
+        f->server->script(
             listReply(QJsonArray{QJsonObject{{"id", "9"}, {"name", "甲"}, {"address", address}}}));
         open();
         tapOn(Tags::viewWithTag(grid, 200));
@@ -209,7 +192,7 @@ private slots:
         QFETCH(QJsonObject, script);
         QFETCH(QString, toast);
         QFETCH(int, height);
-        server->script(script);
+        f->server->script(script);
         open();
         QTRY_VERIFY(!messages().isEmpty());
         if (toast == "*")
@@ -235,13 +218,13 @@ private slots:
     }
     void detailReportSilent() {
         QFETCH(QJsonObject, script);
-        server->script(listReply(apps(1)));
-        server->script(script);
+        f->server->script(listReply(apps(1)));
+        f->server->script(script);
         open();
         tapOn(Tags::viewWithTag(grid, 100));
-        QTRY_COMPARE(nav->viewControllers().size(), 3);
-        auto* detail = qobject_cast<APPDetailViewController*>(nav->topViewController());
-        QTRY_VERIFY(!server->requests(kDetail).isEmpty());
+        QTRY_COMPARE(f->nav->viewControllers().size(), 3);
+        auto* detail = qobject_cast<APPDetailViewController*>(f->nav->topViewController());
+        QTRY_VERIFY(!f->server->requests(kDetail).isEmpty());
         QTRY_VERIFY(ActivityMonitor::idle());
         QVERIFY(messages().isEmpty());
         QCOMPARE(detail->titleLB()->text(), QString("应用1"));
@@ -266,11 +249,11 @@ private slots:
     void lateList() {
         QJsonObject script = listReply(apps(2));
         script["delay_ms"] = 500;
-        server->script(script);
-        QVERIFY(Screens::push(nav->topViewController(), Screens::AppRecommend));
-        QPointer<ViewController> pushed = nav->topViewController();
-        QTRY_COMPARE(server->requests(kList).size(), 1);
-        nav->popViewController(false);
+        f->server->script(script);
+        QVERIFY(Screens::push(f->nav->topViewController(), Screens::AppRecommend));
+        QPointer<ViewController> pushed = f->nav->topViewController();
+        QTRY_COMPARE(f->server->requests(kList).size(), 1);
+        f->nav->popViewController(false);
         QTRY_VERIFY(!pushed);
         QTRY_VERIFY_WITH_TIMEOUT(ActivityMonitor::requests() == 0, 10000);
         QVERIFY(messages().isEmpty());

@@ -1,16 +1,24 @@
-#include "activity/ActivityFixture.h"
 #include "activity/center/ActivityCenterViewController.h"
 #include "activity/center/ActivityXQViewController.h"
 #include "activity/center/CustomCell.h"
 #include "activity/quiz/AnswerQuestionViewController.h"
+#include "app/AppScreens.h"
+#include "core/store/SettingsKeys.h"
+#include "core/ui/QXBaseViewController.h"
 #include "core/ui/Screens.h"
 #include "platform/WebView.h"
+#include "platform/services/UserDefaults.h"
+#include "support/Replies.h"
+#include "support/ScreenFixture.h"
+#include "support/Tap.h"
 
 #include <QLabel>
+#include <QtTest>
+#include <memory>
 
 class TestActivityCenter : public QObject {
     Q_OBJECT
-    std::unique_ptr<ActivityFixture> f;
+    std::unique_ptr<ScreenFixture> f;
 
     ActivityCenterViewController* openList() {
         ViewController* list = Screens::make(Screens::ActivityCenter);
@@ -45,7 +53,11 @@ class TestActivityCenter : public QObject {
 
 private slots:
     void initTestCase() { AppScreens::defineAll(); }
-    void init() { f = std::make_unique<ActivityFixture>(); }
+    void init() {
+        f = std::make_unique<ScreenFixture>();
+        ScreenFixture::signIn({.jobNumber = "jz1001", .level = "2"});
+        QVERIFY(f->showStack(new QXBaseViewController));
+    }
     void cleanup() { f.reset(); }
 
     void listTypeFollowsMemberLevel_data() {
@@ -106,16 +118,12 @@ private slots:
         const QString list = "activity/getActity_app.do", page = "activity/getActityContent_app.do";
         for (const QString& a : {list, page}) {
             const QByteArray tag = a.section('/', 1).toLatin1();
-            QTest::newRow(tag + " refused")
-                << a << QJsonObject{{"body", R"({"status":"1","msg":"暂无活动"})"}};
-            QTest::newRow(tag + " error page") << a
-                                               << QJsonObject{{"http_status", 500},
-                                                              {"body", "<html>oops</html>"},
-                                                              {"content_type", "text/html"}};
+            QTest::newRow(tag + " refused") << a << Replies::refused("暂无活动");
+            QTest::newRow(tag + " error page") << a << Replies::errorPage();
             QTest::newRow(tag + " not JSON") << a << QJsonObject{{"body", "data=none"}};
             QTest::newRow(tag + " wrong types")
                 << a << QJsonObject{{"body", R"({"status":0,"data":"none"})"}};
-            QTest::newRow(tag + " closed") << a << QJsonObject{{"close", true}, {"times", 2}};
+            QTest::newRow(tag + " closed") << a << Replies::dropped();
         }
     }
     void faultsChangeNothing() {
@@ -136,7 +144,7 @@ private slots:
             QCOMPARE(list->mtableview()->numberOfRowsInSection(0), 0);
             QCOMPARE(titleOf(list), "活动中心");
         }
-        QTRY_VERIFY2(f->toasts().isEmpty(), qPrintable(f->toasts().join(',')));
+        QTRY_VERIFY2(f->shownToasts().isEmpty(), qPrintable(f->shownToasts().join(',')));
     }
 
     void lateListReplyAfterLeavingDoesNothing() {
@@ -175,7 +183,7 @@ private slots:
         ActivityXQViewController* page = openPage(0);
         QTRY_VERIFY(!page->findChild<QLabel*>("activityTitle")->text().isEmpty());
         tapOn(page->findChild<QWidget*>("answerButton"));
-        QTRY_VERIFY(f->toasts().contains("您的参与次数已用完"));
+        QTRY_VERIFY(f->shownToasts().contains("您的参与次数已用完"));
         QCOMPARE(f->top<ActivityXQViewController>(), page);
         tapOn(page->findChild<QWidget*>("answerButton"));
         QTRY_COMPARE(f->seen("visit/getActivity_cheacked_count.do"), 2);
@@ -187,7 +195,7 @@ private slots:
         QTest::addColumn<QJsonObject>("script");
         QTest::newRow("error page") << QJsonObject{{"http_status", 502}, {"body", "bad gateway"}};
         QTest::newRow("not JSON") << QJsonObject{{"body", "<xml/>"}};
-        QTest::newRow("closed") << QJsonObject{{"close", true}, {"times", 2}};
+        QTest::newRow("closed") << Replies::dropped();
     }
     void brokenCheckRepliesShowNothing() {
         QFETCH(QJsonObject, script);
@@ -198,7 +206,7 @@ private slots:
         QTRY_VERIFY(f->seen("visit/getActivity_cheacked_count.do") >= 1);
         QTest::qWait(300);
         QCOMPARE(f->top<ActivityXQViewController>(), page);
-        QTRY_VERIFY(f->toasts().isEmpty());
+        QTRY_VERIFY(f->shownToasts().isEmpty());
     }
 
     // Before the content arrives the fields stop at the first one without a value.

@@ -1,17 +1,22 @@
-#include "activity/ActivityFixture.h"
 #include "activity/draw/SweepstakesViewController.h"
+#include "app/AppScreens.h"
+#include "core/ui/QXBaseViewController.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/Config.h"
-#include "platform/services/SocialClient.h"
 #include "platform/views/ActionSheet.h"
 #include "platform/views/StrokeMaskView.h"
+#include "support/Replies.h"
+#include "support/ScreenFixture.h"
 #include "support/ScriptedSocialProvider.h"
+#include "support/Tap.h"
 
 #include <QLabel>
+#include <QtTest>
+#include <memory>
 
 class TestDraw : public QObject {
     Q_OBJECT
-    std::unique_ptr<ActivityFixture> f;
+    std::unique_ptr<ScreenFixture> f;
     ScriptedSocialProvider* social = nullptr;
     const QString draw = "prize/getDraw.do";
 
@@ -72,20 +77,19 @@ class TestDraw : public QObject {
         auto* wheel = s->findChild<RotatingImageView*>("wheel");
         [&] { QTRY_VERIFY(wheel->isSpinning()); }();
         if (!toast.isEmpty())
-            [&] { QTRY_VERIFY(f->toasts().contains(toast)); }();
+            [&] { QTRY_VERIFY(f->shownToasts().contains(toast)); }();
         [&] { QTRY_VERIFY_WITH_TIMEOUT(!wheel->isSpinning(), 6000); }();
     }
 
 private slots:
     void init() {
-        f = std::make_unique<ActivityFixture>();
-        auto provider = std::make_unique<ScriptedSocialProvider>();
-        social = provider.get();
-        SocialClient::sharedInstance().registerApp("0000000000000", {SocialPlatform::WeChat});
-        SocialClient::sharedInstance().setProvider(std::move(provider));
+        f = std::make_unique<ScreenFixture>();
+        ScreenFixture::signIn({.jobNumber = "jz1001", .level = "2"});
+        QVERIFY(f->showStack(new QXBaseViewController));
+        social = ScriptedSocialProvider::install("0000000000000", {SocialPlatform::WeChat});
     }
     void cleanup() {
-        SocialClient::sharedInstance().setProvider(nullptr);
+        ScriptedSocialProvider::uninstall();
         f.reset();
     }
 
@@ -96,7 +100,7 @@ private slots:
         QCOMPARE(named(s, "wheelPointer")->geometry(), QRect(132, 168, 56, 112));
         QVERIFY(named(s, "shareButton")->isVisible());
         tapOn(named(s, "shareButton"));
-        QTRY_VERIFY(f->toasts().contains("您还没有抽奖,请先去抽奖吧"));
+        QTRY_VERIFY(f->shownToasts().contains("您还没有抽奖,请先去抽奖吧"));
         QVERIFY(social->shares.isEmpty());
 
         spin(s);
@@ -161,7 +165,7 @@ private slots:
         tapOn(named(s, "beginButton"));
         if (popup.isEmpty()) {
             // Nothing to show: the no-result notice, the button still works but no draw is left.
-            QTRY_VERIFY(f->toasts().contains("没有抽奖次数了!"));
+            QTRY_VERIFY(f->shownToasts().contains("没有抽奖次数了!"));
         } else {
             QTest::qWait(100);
             QCOMPARE(f->seen(draw), 1);
@@ -177,7 +181,7 @@ private slots:
         QTest::newRow("error page")
             << QJsonObject{{"http_status", 500}, {"body", "<p>x</p>"}} << false << QString();
         QTest::newRow("not JSON") << QJsonObject{{"body", "prize"}} << false << QString();
-        QTest::newRow("closed") << QJsonObject{{"close", true}, {"times", 2}} << false << QString();
+        QTest::newRow("closed") << Replies::dropped() << false << QString();
     }
     void failedDrawsLeaveTheWheelUsable() {
         QFETCH(QJsonObject, script);
@@ -247,7 +251,7 @@ private slots:
         QCOMPARE(named(s, "scratchCard")->geometry(), QRect(88, 191, 218, 32));
         QCOMPARE(s->scratchCardView->image().size(), QSize(200, 32));
         tapOn(named(s, "shareButton"));
-        QTRY_VERIFY(f->toasts().contains("您还没有抽奖,请先去抽奖吧"));
+        QTRY_VERIFY(f->shownToasts().contains("您还没有抽奖,请先去抽奖吧"));
 
         QWidget* layer = s->scratchCardView->imageLayer();
         QTest::mousePress(layer, Qt::LeftButton, {}, QPoint(20, 16));
@@ -289,7 +293,7 @@ private slots:
         f->script(draw, {{"body", "<html>down</html>"}, {"http_status", 503}});
         SweepstakesViewController* s = openDraw(Card);
         QTRY_VERIFY(f->seen(draw) >= 1);
-        QTRY_VERIFY(f->toasts().isEmpty());
+        QTRY_VERIFY(f->shownToasts().isEmpty());
         QVERIFY(s->scratchCardView->image().isNull());
         QCOMPARE(s->count(), 1);
     }

@@ -2,23 +2,19 @@
 #include "activity/limit/LimitViewController.h"
 #include "app/AppScreens.h"
 #include "core/store/SettingsKeys.h"
+#include "core/ui/QXBaseViewController.h"
 #include "core/ui/Screens.h"
 #include "platform/screens/AppEvents.h"
-#include "platform/screens/NavigationController.h"
-#include "platform/screens/Window.h"
 #include "platform/services/UserDefaults.h"
 #include "support/RequestLog.h"
+#include "support/ScreenFixture.h"
 #include "support/Tap.h"
-#include "support/TestEnv.h"
-#include "support/TestServer.h"
-#include "support/Toasts.h"
 
 #include <QDate>
 #include <QJsonDocument>
 #include <QtTest>
 
 namespace {
-class Opener : public QXBaseViewController {};
 class Personal : public QXBaseViewController {};
 
 const QString kTitles = "limitLine/getLimitLineTitle_app.do";
@@ -40,15 +36,12 @@ QJsonObject threeTitles() {
 
 class TestLimit : public QObject {
     Q_OBJECT
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<TestServer> server;
-    std::unique_ptr<Window> window;
-    QPointer<NavigationController> nav;
+    std::unique_ptr<ScreenFixture> f;
     QPointer<LimitViewController> limit;
 
     void open() {
         limit = new LimitViewController;
-        nav->pushViewController(limit, false);
+        f->push(limit);
         QTRY_VERIFY(limit->appearance() == ViewController::Appearance::Appeared);
     }
     void settle() { QTRY_VERIFY(ActivityMonitor::idle()); }
@@ -58,7 +51,7 @@ class TestLimit : public QObject {
     }
     // The toasts besides the loading one, which a dropped connection leaves to fade by itself.
     QStringList messages() {
-        QStringList out = Toasts::texts(window.get());
+        QStringList out = f->toasts();
         out.removeAll("加载中..");
         return out;
     }
@@ -70,28 +63,19 @@ private slots:
         Screens::define(Screens::Personal, [](const QVariantMap&) { return new Personal; });
     }
     void init() {
-        env = std::make_unique<TestEnv>();
-        server = std::make_unique<TestServer>();
-        window = std::make_unique<Window>();
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        nav = new NavigationController(new Opener);
-        window->setRootViewController(nav);
+        f = std::make_unique<ScreenFixture>();
+        QVERIFY(f->showStack(new QXBaseViewController));
     }
-    void cleanup() {
-        window.reset();
-        server.reset();
-        env.reset();
-    }
+    void cleanup() { f.reset(); }
 
     // The first region is shown and asked for at once; the list opens 3 x 44 high; the second
     // row closes it, shows its title and that region's text for today.
     void chooseRegion() {
-        server->script(threeTitles());
+        f->server->script(threeTitles());
         open();
         QTRY_VERIFY(shown().contains("北京市") || shown().contains(today()));
         QCOMPARE(limit->selectedLb()->text(), QString("北京市"));
-        QJsonArray sent = server->requests(kContent);
+        QJsonArray sent = f->server->requests(kContent);
         QCOMPARE(sent.size(), 1);
         QCOMPARE(RequestLog::fields(sent)["title"].toString(), QString("北京市"));
         QCOMPARE(RequestLog::fields(sent)["todayTime"].toString(), today());
@@ -108,8 +92,8 @@ private slots:
         QVERIFY(!limit->isPushed());
         QCOMPARE(limit->pullDownIV()->rotation(), 0.0);
         QCOMPARE(limit->selectedLb()->text(), QString("天津市"));
-        QTRY_COMPARE(server->requests(kContent).size(), 2);
-        sent = server->requests(kContent);
+        QTRY_COMPARE(f->server->requests(kContent).size(), 2);
+        sent = f->server->requests(kContent);
         QCOMPARE(RequestLog::fields(sent)["title"].toString(), QString("天津市"));
         QCOMPARE(RequestLog::fields(sent)["todayTime"].toString(), today());
         QTRY_VERIFY(shown().startsWith(today()) && shown() != QString());
@@ -163,9 +147,9 @@ private slots:
         QFETCH(QJsonObject, script);
         QFETCH(QString, text);
         QFETCH(QString, toast);
-        server->script(script);
+        f->server->script(script);
         open();
-        QTRY_VERIFY(!server->requests(kContent).isEmpty());
+        QTRY_VERIFY(!f->server->requests(kContent).isEmpty());
         settle();
         QCOMPARE(shown(), text);
         QCOMPARE(limit->selectedLb()->text(), QString("北京市"));
@@ -210,14 +194,14 @@ private slots:
         QTRY_VERIFY(shown().startsWith(today()));
         const QString first = shown();
         // Back from another screen: the regions are fetched again.
-        nav->pushViewController(new Personal, false);
-        server->script(script);
-        nav->popViewController(false);
-        QTRY_VERIFY(server->requests(kTitles).size() >= 2);
+        f->nav->pushViewController(new Personal, false);
+        f->server->script(script);
+        f->nav->popViewController(false);
+        QTRY_VERIFY(f->server->requests(kTitles).size() >= 2);
         settle();
         QCOMPARE(limit->sectionArray(), regions);
         QCOMPARE(limit->selectedLb()->text(), regions.value(0));
-        QCOMPARE(server->requests(kContent).size(), asksAgain ? 2 : 1);
+        QCOMPARE(f->server->requests(kContent).size(), asksAgain ? 2 : 1);
         if (regions.isEmpty())
             QCOMPARE(shown(), QString());
         else if (!asksAgain)
@@ -227,10 +211,10 @@ private slots:
 
     // A late reply for a region the user has left does not overwrite the chosen region's text.
     void lateReplyOfEarlierRegion() {
-        server->script(threeTitles());
-        server->script(reply(kContent, R"({"status":"0","data":[{"content":"旧地区"}]})", 1500));
+        f->server->script(threeTitles());
+        f->server->script(reply(kContent, R"({"status":"0","data":[{"content":"旧地区"}]})", 1500));
         open();
-        QTRY_COMPARE(server->requests(kContent).size(), 1);
+        QTRY_COMPARE(f->server->requests(kContent).size(), 1);
         tapOn(limit->regionBar());
         QTRY_COMPARE(limit->tableView()->height(), 132);
         tapOn(row(2));
@@ -244,7 +228,7 @@ private slots:
     // Two quick taps open and close the list; none remains afterwards. A reply after the
     // screen has gone does nothing.
     void quickTapsAndLeaving() {
-        server->script(threeTitles());
+        f->server->script(threeTitles());
         open();
         QTRY_VERIFY(shown().startsWith(today()));
         tapOn(limit->regionBar());
@@ -255,13 +239,13 @@ private slots:
         QCOMPARE(limit->findChildren<TableView*>().size(), 0);
         QCOMPARE(limit->pullDownIV()->rotation(), 0.0);
 
-        server->script(reply(kTitles, R"({"data":[{"title":"北京市"}]})", 500));
-        nav->pushViewController(new Personal, false);
-        nav->popViewController(false);
-        nav->popViewController(false);
+        f->server->script(reply(kTitles, R"({"data":[{"title":"北京市"}]})", 500));
+        f->nav->pushViewController(new Personal, false);
+        f->nav->popViewController(false);
+        f->nav->popViewController(false);
         QTRY_VERIFY(!limit);
         QTRY_VERIFY_WITH_TIMEOUT(ActivityMonitor::requests() == 0, 10000);
-        QCOMPARE(nav->viewControllers().size(), 1);
+        QCOMPARE(f->nav->viewControllers().size(), 1);
     }
 
     // The right button: the sign-in for a guest, the personal centre for a member.
@@ -277,8 +261,8 @@ private slots:
         open();
         settle();
         tapOn(limit->rightBtn());
-        QTRY_COMPARE(nav->viewControllers().size(), 3);
-        ViewController* top = nav->topViewController();
+        QTRY_COMPARE(f->nav->viewControllers().size(), 3);
+        ViewController* top = f->nav->topViewController();
         if (signedIn)
             QVERIFY(dynamic_cast<Personal*>(top));
         else
@@ -294,7 +278,7 @@ private slots:
     void dayAndNight() {
         QFETCH(bool, night);
         UserDefaults::standard().set(Keys::DayOrNight, night);
-        server->script(threeTitles());
+        f->server->script(threeTitles());
         open();
         QTRY_VERIFY(shown().startsWith(today()));
         const QColor grey = QXBaseViewController::nightGrey();
@@ -305,10 +289,11 @@ private slots:
         QCOMPARE(pixel(row(0), {3, 3}).rgb(), bar.rgb());
         // Below the text, the scroll view's own background (clear by day: the screen's grey).
         ScrollView* scroll = limit->bgScroll();
-        const QPoint below = scroll->mapTo(window.get(), QPoint(5, 400));
+        const QPoint below = scroll->mapTo(f->window.get(), QPoint(5, 400));
         const QColor back = night ? grey : QXBaseViewController::contentGrey();
-        QCOMPARE(window->grab().toImage().pixelColor(below * window->devicePixelRatio()).rgb(),
-                 back.rgb());
+        QCOMPARE(
+            f->window->grab().toImage().pixelColor(below * f->window->devicePixelRatio()).rgb(),
+            back.rgb());
     }
 };
 

@@ -1,14 +1,21 @@
-#include "activity/ActivityFixture.h"
 #include "activity/draw/SweepstakesViewController.h"
 #include "activity/quiz/AnswerQuestionViewController.h"
 #include "activity/quiz/AnswerResultsViewController.h"
 #include "activity/quiz/QuestionView.h"
+#include "app/AppScreens.h"
+#include "core/ui/QXBaseViewController.h"
+#include "platform/views/Tags.h"
+#include "support/Replies.h"
+#include "support/ScreenFixture.h"
+#include "support/Tap.h"
 
 #include <QLabel>
+#include <QtTest>
+#include <memory>
 
 class TestQuiz : public QObject {
     Q_OBJECT
-    std::unique_ptr<ActivityFixture> f;
+    std::unique_ptr<ScreenFixture> f;
     const QString answers = "activity/getSubjectok_app.do";
 
     AnswerQuestionViewController* openQuiz(const QString& aid, const QString& isShow = "1") {
@@ -55,7 +62,11 @@ class TestQuiz : public QObject {
     }
 
 private slots:
-    void init() { f = std::make_unique<ActivityFixture>(); }
+    void init() {
+        f = std::make_unique<ScreenFixture>();
+        ScreenFixture::signIn({.jobNumber = "jz1001", .level = "2"});
+        QVERIFY(f->showStack(new QXBaseViewController));
+    }
     void cleanup() { f.reset(); }
 
     void answersGoToTheServerWhichJudges_data() {
@@ -122,7 +133,7 @@ private slots:
 
     void answersNotDeliveredMayBeSentAgain_data() {
         QTest::addColumn<QJsonObject>("script");
-        QTest::newRow("closed") << QJsonObject{{"close", true}, {"times", 2}};
+        QTest::newRow("closed") << Replies::dropped();
         QTest::newRow("error page") << QJsonObject{{"http_status", 500}, {"body", "<h1>500</h1>"}};
         QTest::newRow("not JSON") << QJsonObject{{"body", "ok"}};
     }
@@ -182,7 +193,7 @@ private slots:
         f->script("activity/getSubject_app.do", script);
         AnswerQuestionViewController* quiz = openQuiz("A2015001");
         QTRY_VERIFY(f->seen("activity/getSubject_app.do") >= 1);
-        QTRY_VERIFY(f->toasts().isEmpty());
+        QTRY_VERIFY(f->shownToasts().isEmpty());
         QCOMPARE(quiz->nextBtn() != nullptr, built);
         if (built) {
             QVERIFY(!quiz->nextBtn()->isEnabled());

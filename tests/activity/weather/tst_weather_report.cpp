@@ -4,16 +4,12 @@
 #include "core/NotificationNames.h"
 #include "core/net/QXNetworkItem.h"
 #include "core/ui/Screens.h"
-#include "platform/screens/NavigationController.h"
-#include "platform/screens/Window.h"
 #include "platform/services/Bundle.h"
 #include "platform/services/Config.h"
 #include "platform/services/LocationService.h"
 #include "platform/services/NotificationCenter.h"
 #include "platform/views/ImageView.h"
-#include "support/TestEnv.h"
-#include "support/TestServer.h"
-#include "support/Toasts.h"
+#include "support/ScreenFixture.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -47,21 +43,14 @@ QString text(QWidget* root, const QString& name) {
 
 class TestWeatherReport : public QObject {
     Q_OBJECT
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<TestServer> server;
-    std::unique_ptr<Window> window;
-    QPointer<NavigationController> nav;
+    std::unique_ptr<ScreenFixture> f;
     QPointer<WeatherReportViewController> report;
 
     void open(const QVariant& handed) {
-        window = std::make_unique<Window>();
-        nav = new NavigationController(new ViewController);
-        window->setRootViewController(nav);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(f->showStack());
         report = qobject_cast<WeatherReportViewController*>(
             Screens::make(Screens::WeatherReport, {{"weatherDic", handed}}));
-        nav->pushViewController(report, false);
+        f->push(report);
         QTRY_VERIFY(report->isVisible());
     }
 
@@ -69,18 +58,12 @@ private slots:
     void initTestCase() { AppScreens::defineAll(); }
 
     void init() {
-        env = std::make_unique<TestEnv>();
-        server = std::make_unique<TestServer>();
+        f = std::make_unique<ScreenFixture>();
         LocationService::instance().setAuthorizationStatus(
             LocationService::AuthorizationStatus::NotDetermined);
     }
 
-    void cleanup() {
-        window.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        server.reset();
-        env.reset();
-    }
+    void cleanup() { f.reset(); }
 
     void iconCodeAndBackground_data() {
         QTest::addColumn<QString>("weather");
@@ -121,7 +104,7 @@ private slots:
     // Painted at once from the handed reply; one index entry fills both index lines; a reply
     // with two days shows only day 1 in the strip.
     void paintsTheHandedReplyAtOnce() {
-        server->script({{"path", kPath}, {"delay_ms", 2000}, {"body", "{}"}});
+        f->server->script({{"path", kPath}, {"delay_ms", 2000}, {"body", "{}"}});
         open(reply("雷阵雨", {QVariantMap{{"zs", "较冷"}}}, 2));
         ImageView* container = report->container();
         QVERIFY(container);
@@ -146,7 +129,7 @@ private slots:
     }
     void emptyArraysNeverCrash() {
         QFETCH(QVariant, handed);
-        server->script({{"path", kPath}, {"delay_ms", 2000}, {"body", "{}"}});
+        f->server->script({{"path", kPath}, {"delay_ms", 2000}, {"body", "{}"}});
         open(handed);
         if (handed.isValid()) {
             QVERIFY(report->container());
@@ -168,7 +151,7 @@ private slots:
         QCOMPARE(text(report->container(), "city"), QString("北京市"));
         QCOMPARE(announced.value("lat").toString(), QString("39.915000"));
         QCOMPARE(announced.value("longt").toString(), QString("116.404000"));
-        QCOMPARE(server->requests(kPath).size(), 1);
+        QCOMPARE(f->server->requests(kPath).size(), 1);
     }
 
     void refusedOrBrokenRepliesKeepThePaintedWeather_data() {
@@ -181,7 +164,7 @@ private slots:
     void refusedOrBrokenRepliesKeepThePaintedWeather() {
         QFETCH(QString, body);
         QFETCH(int, httpStatus);
-        server->script({{"path", kPath}, {"body", body}, {"http_status", httpStatus}});
+        f->server->script({{"path", kPath}, {"body", body}, {"http_status", httpStatus}});
         bool announced = false;
         QObject observer;
         NotificationCenter::defaultCenter().addObserver(
@@ -189,10 +172,10 @@ private slots:
             [&announced](const QVariantMap&) { announced = true; });
         open(reply("晴", {QVariantMap{{"zs", "冷"}}}, 4));
         QPointer<ImageView> painted = report->container();
-        QTRY_COMPARE(server->requests(kPath).size(), 1);
+        QTRY_COMPARE(f->server->requests(kPath).size(), 1);
         QTRY_VERIFY(!QXNetworkItem::lastRequest()->isRunning());
         if (body.contains("参数错误"))
-            QTRY_VERIFY(Toasts::texts(window.get()).contains("参数错误"));
+            QTRY_VERIFY(f->toasts().contains("参数错误"));
         QCOMPARE(report->container(), painted.data());
         QVERIFY(painted->isVisible());
         QVERIFY(!announced);
@@ -202,17 +185,17 @@ private slots:
         LocationService::instance().setAuthorizationStatus(
             LocationService::AuthorizationStatus::Denied);
         open(QVariant());
-        QTRY_VERIFY(Toasts::texts(window.get()).contains("请打开你的位置服务"));
+        QTRY_VERIFY(f->toasts().contains("请打开你的位置服务"));
         QTest::qWait(300);
-        QCOMPARE(server->requests(kPath).size(), 0);
+        QCOMPARE(f->server->requests(kPath).size(), 0);
     }
 
     void rightButtonOpensSignInWhenSignedOut() {
-        server->script({{"path", kPath}, {"delay_ms", 2000}, {"body", "{}"}});
+        f->server->script({{"path", kPath}, {"delay_ms", 2000}, {"body", "{}"}});
         open(QVariant());
         report->rightBtnClick();
-        QTRY_COMPARE(nav->viewControllers().size(), 3);
-        QCOMPARE(QString(nav->viewControllers().last()->metaObject()->className()),
+        QTRY_COMPARE(f->nav->viewControllers().size(), 3);
+        QCOMPARE(QString(f->nav->viewControllers().last()->metaObject()->className()),
                  QString("LoginViewController"));
     }
 };

@@ -6,16 +6,11 @@
 #include "core/net/ServerAddress.h"
 #include "core/net/StringCommon.h"
 #include "core/net/Timeouts.h"
-#include "core/ui/WaitVC.h"
 #include "platform/screens/AppEvents.h"
-#include "platform/screens/Window.h"
 #include "platform/services/Config.h"
 #include "platform/services/NotificationCenter.h"
-#include "platform/views/HudView.h"
-#include "platform/views/Tags.h"
 #include "support/ReplyOutcome.h"
-#include "support/TestEnv.h"
-#include "support/TestServer.h"
+#include "support/ScreenFixture.h"
 #include "support/Toasts.h"
 
 #include <QDateTime>
@@ -32,9 +27,7 @@ const QString kAction = QStringLiteral("test/item_app.do");
 
 class TestNetworkItem : public QObject {
     Q_OBJECT
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<TestServer> server;
-    std::unique_ptr<Window> window;
+    std::unique_ptr<ScreenFixture> f;
 
     QString url(const QString& action = kAction) const { return ServerAddress::actionUrl(action); }
 
@@ -52,10 +45,8 @@ class TestNetworkItem : public QObject {
 
 private slots:
     void init() {
-        env = std::make_unique<TestEnv>();
-        server = std::make_unique<TestServer>();
-        window = std::make_unique<Window>();
-        window->show();
+        f = std::make_unique<ScreenFixture>();
+        QVERIFY(f->showWindow());
     }
     void cleanup() {
         QTRY_VERIFY(QXNetworkHandler::sharedInstance().networkItems().isEmpty());
@@ -63,28 +54,26 @@ private slots:
         QCOMPARE(ActivityMonitor::requests(), 0);
         QXNetworkItem::setLastRequest(nullptr);
         Timeouts::setScaleForTesting(1);
-        window.reset();
-        server.reset();
-        env.reset();
+        f.reset();
     }
 
     void formPostReachesServerAndReplyComesBack() {
-        server->script(
+        f->server->script(
             {{"path", kAction},
              {"body", "{\"status\":\"0\",\"msg\":\"a&lt;b&gt;\",\"data\":[{\"id\":7}]}"}});
         ReplyOutcome o;
         const QVariantMap params{{"memberName", "a+b c"}, {"中文", "值&x=1"}, {"pageNum", 2}};
         send(o, params);
-        QCOMPARE(Toasts::loading(window.get()), 1);
+        QCOMPARE(Toasts::loading(f->window.get()), 1);
         QCOMPARE(ActivityMonitor::requests(), 1);
         QTRY_VERIFY(o.done());
         QCOMPARE(o.successes, 1);
         QVERIFY(Reply::isSuccess(o.reply));
         QCOMPARE(Reply::message(o.reply), QString("a<b>"));
         QCOMPARE(Reply::text(Reply::array(o.reply, "data").value(0), "id"), QString("7"));
-        QCOMPARE(Toasts::loading(window.get()), 0); // closed when the reply arrived
+        QCOMPARE(Toasts::loading(f->window.get()), 0); // closed when the reply arrived
 
-        const QJsonArray got = server->requests(kAction);
+        const QJsonArray got = f->server->requests(kAction);
         QCOMPARE(got.size(), 1);
         QCOMPARE(got[0]["method"].toString(), QString("POST"));
         const QJsonObject fields = got[0]["fields"].toObject();
@@ -131,10 +120,10 @@ private slots:
         QFETCH(bool, parsed);
         QFETCH(bool, success);
         QFETCH(int, status);
-        server->script({{"path", kAction},
-                        {"http_status", httpStatus},
-                        {"body_base64", QString::fromLatin1(body.toBase64())},
-                        {"content_type", contentType}});
+        f->server->script({{"path", kAction},
+                           {"http_status", httpStatus},
+                           {"body_base64", QString::fromLatin1(body.toBase64())},
+                           {"content_type", contentType}});
         ReplyOutcome o;
         send(o);
         QTRY_VERIFY(o.done());
@@ -156,10 +145,10 @@ private slots:
         QFETCH(QString, kind);
         if (kind == "close") {
             // The HTTP client may retry a dropped request once by itself.
-            server->script({{"path", kAction}, {"close", true}, {"times", 3}});
+            f->server->script({{"path", kAction}, {"close", true}, {"times", 3}});
         } else if (kind == "timeout") {
             Timeouts::setScaleForTesting(0.01); // a 300 ms request time-out
-            server->script({{"path", kAction}, {"delay_ms", 3000}, {"body", "{\"status\":0}"}});
+            f->server->script({{"path", kAction}, {"delay_ms", 3000}, {"body", "{\"status\":0}"}});
         } else {
             QTcpServer probe;
             QVERIFY(probe.listen(QHostAddress::LocalHost));
@@ -175,15 +164,15 @@ private slots:
         QCOMPARE(o.error.timedOut, kind == "timeout");
         // The failure leaves the toast to its own life.
         if (kind != "timeout")
-            QCOMPARE(Toasts::loading(window.get()), 1);
+            QCOMPARE(Toasts::loading(f->window.get()), 1);
     }
 
     void cacheWrittenEvenOnErrorStatus() {
         const QByteArray page = "<html>500 &lt;x&gt;</html>";
-        server->script({{"path", kAction},
-                        {"http_status", 500},
-                        {"body", QString::fromLatin1(page)},
-                        {"content_type", "text/html"}});
+        f->server->script({{"path", kAction},
+                           {"http_status", 500},
+                           {"body", QString::fromLatin1(page)},
+                           {"content_type", "text/html"}});
         const QVariantMap params{{"aid", "1"}};
         ReplyOutcome o;
         send(o, params, true, /*writeCache*/ true);
@@ -204,14 +193,14 @@ private slots:
         QFETCH(bool, fromCache);
         const QVariantMap params{{"aid", "1"}, {"pageNum", "1"}};
         const QString path = StringCommon::pathWithfileName(QXNetworkItem::cacheKey(url(), params));
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("{\"status\":\"0\",\"from\":\"cache\"}");
-        f.flush();
-        QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-age),
-                              QFileDevice::FileModificationTime));
-        f.close();
-        server->script({{"path", kAction}, {"body", "{\"status\":\"0\",\"from\":\"server\"}"}});
+        QFile cached(path);
+        QVERIFY(cached.open(QIODevice::WriteOnly));
+        cached.write("{\"status\":\"0\",\"from\":\"cache\"}");
+        cached.flush();
+        QVERIFY(cached.setFileTime(QDateTime::currentDateTime().addSecs(-age),
+                                   QFileDevice::FileModificationTime));
+        cached.close();
+        f->server->script({{"path", kAction}, {"body", "{\"status\":\"0\",\"from\":\"server\"}"}});
 
         // The caller holds its item before any block runs.
         QXNetworkItem::Ptr held;
@@ -230,11 +219,11 @@ private slots:
             QCOMPARE(from, QString("cache")); // answered before start() returned
             QVERIFY(heldWhenCalled);
             QVERIFY(QXNetworkHandler::sharedInstance().networkItems().isEmpty());
-            QCOMPARE(Toasts::loading(window.get()), 0);
+            QCOMPARE(Toasts::loading(f->window.get()), 0);
         } else {
             QTRY_COMPARE(from, QString("server"));
         }
-        QCOMPARE(server->requests(kAction).size(), fromCache ? 0 : 1);
+        QCOMPARE(f->server->requests(kAction).size(), fromCache ? 0 : 1);
     }
 
     void registryAnnouncesHudOnceAndHoldsItems() {
@@ -245,7 +234,7 @@ private slots:
                                                         [&](const QVariantMap&) { ++shown; });
         NotificationCenter::defaultCenter().addObserver(&context, "hide_hud",
                                                         [&](const QVariantMap&) { ++hidden; });
-        server->script({{"path", kAction}, {"delay_ms", 100}, {"body", "{}"}, {"times", 3}});
+        f->server->script({{"path", kAction}, {"delay_ms", 100}, {"body", "{}"}, {"times", 3}});
         ReplyOutcome a, b, c;
         // The callers drop their pointers at once; the registry keeps the requests going.
         send(a);
@@ -255,7 +244,7 @@ private slots:
         QCOMPARE(registry.networkItems().size(), 3);
         QCOMPARE(registry.showHUDReqCount(), quint64(2));
         QCOMPARE(shown, 1);
-        QCOMPARE(Toasts::loading(window.get()), 3); // also for the item without showHUD
+        QCOMPARE(Toasts::loading(f->window.get()), 3); // also for the item without showHUD
         QTRY_VERIFY(a.done() && b.done() && c.done());
         QCOMPARE(a.successes + b.successes + c.successes, 3);
         QCOMPARE(shown, 1);
@@ -264,7 +253,7 @@ private slots:
     }
 
     void removingInsideOwnBlockIsSafe() {
-        server->script({{"path", kAction}, {"body", "{\"status\":0}"}});
+        f->server->script({{"path", kAction}, {"body", "{\"status\":0}"}});
         auto& registry = QXNetworkHandler::sharedInstance();
         int calls = 0;
         std::weak_ptr<QXNetworkItem> weak;
@@ -289,7 +278,7 @@ private slots:
     }
 
     void cancelForDelegateSilencesLateReplies() {
-        server->script({{"path", kAction}, {"delay_ms", 200}, {"body", "{}"}, {"times", 2}});
+        f->server->script({{"path", kAction}, {"delay_ms", 200}, {"body", "{}"}, {"times", 2}});
         auto& registry = QXNetworkHandler::sharedInstance();
         QObject screen;
         QObject other;
@@ -308,14 +297,14 @@ private slots:
     }
 
     void repliesAfterTheirScreenIsGoneAreSilent() {
-        server->script({{"path", kAction}, {"delay_ms", 100}, {"body", "{}"}});
+        f->server->script({{"path", kAction}, {"delay_ms", 100}, {"body", "{}"}});
         auto screen = std::make_unique<QObject>();
         ReplyOutcome o;
         QXNetworkHandler::sharedInstance().conURL(url(), 2, {}, screen.get(), true, o.success(),
                                                   o.failure());
         screen.reset();
         QTRY_VERIFY(QXNetworkHandler::sharedInstance().networkItems().isEmpty());
-        QCOMPARE(server->requests(kAction).size(), 1);
+        QCOMPARE(f->server->requests(kAction).size(), 1);
         QVERIFY(!o.done());
     }
 
@@ -326,18 +315,18 @@ private slots:
             QXNetworkItem::Options{.networkType = QXNetworkItem::kTypeGet, .showHUD = true},
             o.success(), o.failure());
         item->start();
-        QCOMPARE(Toasts::loading(window.get()), 1);
+        QCOMPARE(Toasts::loading(f->window.get()), 1);
         QVERIFY(QXNetworkHandler::sharedInstance().networkItems().isEmpty());
         QTest::qWait(50);
         QVERIFY(!o.done());
-        QCOMPARE(server->requests(kAction).size(), 0);
+        QCOMPARE(f->server->requests(kAction).size(), 0);
     }
 
     void downloadGivesRawBytes() {
         const QByteArray bytes("\x89PNG\r\n\x1a\n\x00\x01", 10);
-        server->script({{"path", kAction},
-                        {"body_base64", QString::fromLatin1(bytes.toBase64())},
-                        {"content_type", "image/png"}});
+        f->server->script({{"path", kAction},
+                           {"body_base64", QString::fromLatin1(bytes.toBase64())},
+                           {"content_type", "image/png"}});
         int started = 0;
         QByteArray got;
         QObject owner;
@@ -345,19 +334,19 @@ private slots:
             url(), &owner, [&] { ++started; }, [&](const QByteArray& body) { got = body; },
             nullptr);
         QCOMPARE(started, 1);
-        QCOMPARE(Toasts::loading(window.get()), 0); // no toast for downloads
+        QCOMPARE(Toasts::loading(f->window.get()), 0); // no toast for downloads
         QTRY_COMPARE(got, bytes);
-        QCOMPARE(server->requests(kAction).size(), 1);
+        QCOMPARE(f->server->requests(kAction).size(), 1);
     }
 
     void memberSignIn() {
-        server->script({{"path", "mem/log_app.do"}, {"body", "{\"status\":\"0\"}"}});
+        f->server->script({{"path", "mem/log_app.do"}, {"body", "{\"status\":\"0\"}"}});
         ReplyOutcome o;
         QXNetwokAPI::loginByMemberName("jz1001", "1+2 ", o.success(), o.failure(), false);
-        QCOMPARE(Toasts::loading(window.get()), 1); // shown although showHUD is off
+        QCOMPARE(Toasts::loading(f->window.get()), 1); // shown although showHUD is off
         QTRY_VERIFY(o.done());
         QVERIFY(Reply::isSuccess(o.reply));
-        const QJsonArray got = server->requests("mem/log_app.do");
+        const QJsonArray got = f->server->requests("mem/log_app.do");
         QCOMPARE(got.size(), 1);
         QCOMPARE(got[0]["fields"]["memberName"].toString(), QString("jz1001"));
         QCOMPARE(got[0]["fields"]["password"].toString(), QString("1+2 "));

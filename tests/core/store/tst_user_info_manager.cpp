@@ -4,41 +4,25 @@
 #include "platform/services/UserDefaults.h"
 #include "support/Files.h"
 #include "support/Keyring.h"
-#include "support/TestEnv.h"
+#include "support/LogCapture.h"
 
-#include <QDirIterator>
 #include <QFile>
-#include <QLoggingCategory>
 #include <QtTest>
 #include <memory>
-
-namespace {
-// True when any file under dir holds needle (as UTF-8).
-
-QStringList logged;
-void recordMessage(QtMsgType, const QMessageLogContext&, const QString& message) {
-    logged << message;
-}
-} // namespace
 
 // Runs inside its own D-Bus session with an unlocked keyring (see tools/with-keyring.sh).
 class TestUserInfoManager : public QObject {
     Q_OBJECT
-    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<KeyringEnv> env;
 
 private slots:
-    void init() { env = std::make_unique<TestEnv>(); }
-    void cleanup() {
-        cleanKeyring();
-        env.reset();
-    }
+    void init() { env = std::make_unique<KeyringEnv>(); }
+    void cleanup() { env.reset(); }
 
     void passcodeSurvivesRestartAndStaysOutOfFilesAndLogs() {
         const QString secret = QStringLiteral("0-4-8-7-%1").arg(QCoreApplication::applicationPid());
         // Every diagnostic line on, to see that none of them carries the passcode.
-        QLoggingCategory::setFilterRules("lanfeng.diag.debug=true");
-        logged.clear();
-        QtMessageHandler previous = qInstallMessageHandler(recordMessage);
+        auto log = std::make_unique<LogCapture>();
         {
             UserInfoManager manager;
             QVERIFY(manager.saveUserHandPassward("1-2-3"));
@@ -52,14 +36,14 @@ private slots:
         QCOMPARE(again.getUserHandPassward(), secret);
         QVERIFY(again.getHandPasswardOpenOrDown());
         QCOMPARE(again.getUserJobNumber(), QString("jz1001"));
-        qInstallMessageHandler(previous);
-        QLoggingCategory::setFilterRules("lanfeng.diag.debug=false");
+        const QStringList logged = log->lines();
+        log.reset();
 
         QCOMPARE(SecureStore().get("handPwd"), secret);
         QVERIFY(!UserDefaults::standard().contains("handPwd"));
         QVERIFY(QFile::exists(Paths::settingsFile()));
         QVERIFY(!anyFileHolds(env->dataDir(), secret));
-        for (const QString& line : std::as_const(logged))
+        for (const QString& line : logged)
             QVERIFY2(!line.contains(secret), qPrintable(line));
     }
 

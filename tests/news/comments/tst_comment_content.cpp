@@ -240,12 +240,13 @@ private slots:
         QTest::addColumn<QString>("list");
         QTest::addColumn<QString>("message");
         const QString x = separator();
-        QTest::newRow("answered text without colon") << "@张三:同意"
-                                                     << "张三"
-                                                     << "新车不错"
-                                                     << "同意" + x + "||张三:" + x + "新车不错"
-                                                     << "同意" + x + "||张三:" + x + "新车不错"
-                                                     << "同意" + x + "||张三:" + x + "新车不错";
+        // A case where the three writers give the same text.
+        const auto alike = [](const char* row, const QString& typed, const QString& name,
+                              const QString& answered, const QString& written) {
+            QTest::newRow(row) << typed << name << answered << written << written << written;
+        };
+        alike("answered text without colon", "@张三:同意", "张三", "新车不错",
+              "同意" + x + "||张三:" + x + "新车不错");
         QTest::newRow("answered text with colons") << "@B:ok"
                                                    << "B"
                                                    << "a:b:c"
@@ -253,44 +254,15 @@ private slots:
                                                    << "ok" + x + "||B:" + x + "a"
                                                    << "ok" + x + "||B:" + x + "a:b:c";
         // One level of quoting: the answered reply's own text, never its quote.
-        QTest::newRow("answering a reply") << "@B:ok"
-                                           << "B"
-                                           << "mine" + x + "||C:" + x + "older"
-                                           << "ok" + x + "||B:" + x + "mine"
-                                           << "ok" + x + "||B:" + x + "mine"
-                                           << "ok" + x + "||B:" + x + "mine";
-        QTest::newRow("prefix only")
-            << "@B:"
-            << "B"
-            << "q" << x + "||B:" + x + "q" << x + "||B:" + x + "q" << x + "||B:" + x + "q";
+        alike("answering a reply", "@B:ok", "B", "mine" + x + "||C:" + x + "older",
+              "ok" + x + "||B:" + x + "mine");
+        alike("prefix only", "@B:", "B", "q", x + "||B:" + x + "q");
         // A typed text shorter than, or no longer starting with, its prefix is all reply.
-        QTest::newRow("shorter than prefix") << "@B"
-                                             << "Bob"
-                                             << "q"
-                                             << "@B" + x + "||Bob:" + x + "q"
-                                             << "@B" + x + "||Bob:" + x + "q"
-                                             << "@B" + x + "||Bob:" + x + "q";
-        QTest::newRow("nothing typed")
-            << ""
-            << "Bob"
-            << "q" << x + "||Bob:" + x + "q" << x + "||Bob:" + x + "q" << x + "||Bob:" + x + "q";
-        QTest::newRow("prefix changed") << "@Bo: hi"
-                                        << "Bob"
-                                        << "q"
-                                        << "@Bo: hi" + x + "||Bob:" + x + "q"
-                                        << "@Bo: hi" + x + "||Bob:" + x + "q"
-                                        << "@Bo: hi" + x + "||Bob:" + x + "q";
-        QTest::newRow("emoji name") << "@李😀:好"
-                                    << "李😀"
-                                    << "q"
-                                    << "好" + x + "||李😀:" + x + "q"
-                                    << "好" + x + "||李😀:" + x + "q"
-                                    << "好" + x + "||李😀:" + x + "q";
-        QTest::newRow("answered empty")
-            << "@B:r"
-            << "B"
-            << ""
-            << "r" + x + "||B:" + x << "r" + x + "||B:" + x << "r" + x + "||B:" + x;
+        alike("shorter than prefix", "@B", "Bob", "q", "@B" + x + "||Bob:" + x + "q");
+        alike("nothing typed", "", "Bob", "q", x + "||Bob:" + x + "q");
+        alike("prefix changed", "@Bo: hi", "Bob", "q", "@Bo: hi" + x + "||Bob:" + x + "q");
+        alike("emoji name", "@李😀:好", "李😀", "q", "好" + x + "||李😀:" + x + "q");
+        alike("answered empty", "@B:r", "B", "", "r" + x + "||B:" + x);
     }
 
     void writers() {

@@ -1,19 +1,14 @@
 #include "account/LoginViewController.h"
 #include "app/AppScreens.h"
-#include "core/store/SettingsKeys.h"
 #include "core/ui/Screens.h"
 #include "news/cells/MsgTableViewCell.h"
 #include "news/comments/CommentViewController.h"
-#include "platform/screens/NavigationController.h"
-#include "platform/screens/Window.h"
-#include "platform/services/UserDefaults.h"
-#include "platform/views/HudView.h"
 #include "platform/views/Keyboard.h"
 #include "platform/views/RefreshHeader.h"
 #include "platform/views/TableView.h"
+#include "support/Replies.h"
+#include "support/ScreenFixture.h"
 #include "support/Tap.h"
-#include "support/TestEnv.h"
-#include "support/TestServer.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -29,26 +24,19 @@ const char* const kSave = "newsfeedback/getNewsMessageSave_app.do";
 
 class TestCommentList : public QObject {
     Q_OBJECT
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<TestServer> server;
-    std::unique_ptr<Window> window;
-    NavigationController* nav = nullptr;
+    std::unique_ptr<ScreenFixture> f;
 
-    QStringList toasts() const {
-        QStringList texts;
-        for (HudView* hud : window->findChildren<HudView*>())
-            texts << hud->detailsLabelText();
-        return texts;
-    }
-    bool idle() const { return !toasts().contains("加载中.."); }
+    // Nothing is loading, fading toasts counted.
+    bool idle() const { return !f->toasts().contains("加载中.."); }
     // News 13 of the sample data has five comments, the second a reply.
     CommentViewController* open(const QString& newsId = "13") {
         auto* list = qobject_cast<CommentViewController*>(
             Screens::make(Screens::CommentList, {{"newsId", newsId}, {"title", "开放日"}}));
         if (!list)
             return nullptr;
-        nav->pushViewController(list, false);
-        if (!QTest::qWaitFor([&] { return server->requests(kList).size() == 1 && idle(); }, kWait))
+        f->push(list);
+        if (!QTest::qWaitFor([&] { return f->server->requests(kList).size() == 1 && idle(); },
+                             kWait))
             return nullptr;
         return list;
     }
@@ -58,10 +46,7 @@ class TestCommentList : public QObject {
     MsgTableViewCell* row(CommentViewController* list, int r) {
         return qobject_cast<MsgTableViewCell*>(table(list)->cellForRowAtIndexPath({0, r}));
     }
-    void signIn() {
-        UserDefaults::standard().set(Keys::JobNumber, "jz1002");
-        UserDefaults::standard().set(Keys::Nickname, "海燕");
-    }
+    static void signIn() { ScreenFixture::signIn({.jobNumber = "jz1002", .nickname = "海燕"}); }
 
 private slots:
     void initTestCase() {
@@ -69,26 +54,15 @@ private slots:
         Keyboard::install();
     }
     void init() {
-        env = std::make_unique<TestEnv>();
-        server = std::make_unique<TestServer>();
-        window = std::make_unique<Window>();
-        nav = new NavigationController(new ViewController);
-        window->setRootViewController(nav);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        f = std::make_unique<ScreenFixture>();
+        QVERIFY(f->showStack());
     }
-    void cleanup() {
-        window.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        server.reset();
-        env.reset();
-    }
+    void cleanup() { f.reset(); }
 
     void listsEveryComment() {
         CommentViewController* list = open();
         QVERIFY(list);
-        QCOMPARE(server->requests(kList).last()["fields"].toObject(),
-                 (QJsonObject{{"newsId", "13"}}));
+        QCOMPARE(f->fields(kList), (QJsonObject{{"newsId", "13"}}));
         QTRY_COMPARE(table(list)->numberOfRowsInSection(0), 5);
         QCOMPARE(table(list)->geometry(), QRect(0, 64, 320, 464));
         QTRY_VERIFY(row(list, 1));
@@ -96,7 +70,7 @@ private slots:
     }
 
     void emptyListIsZeroRows() {
-        server->script({{"path", kList}, {"body", R"({"status":"0","data":[]})"}});
+        f->server->script({{"path", kList}, {"body", R"({"status":"0","data":[]})"}});
         CommentViewController* list = open();
         QVERIFY(list);
         QCOMPARE(table(list)->numberOfRowsInSection(0), 0);
@@ -108,10 +82,10 @@ private slots:
         QTest::addColumn<int>("rows");
         QTest::newRow("good") << QJsonObject{{"body", R"({"status":"0","data":[{"id":"1"}]})"}}
                               << 1;
-        QTest::newRow("refused") << QJsonObject{{"body", R"({"status":"1","msg":"忙"})"}} << 5;
+        QTest::newRow("refused") << Replies::refused("忙") << 5;
         QTest::newRow("not json") << QJsonObject{{"body", "<html>502</html>"}} << 5;
         QTest::newRow("wrong types") << QJsonObject{{"body", R"({"status":"0","data":7})"}} << 5;
-        QTest::newRow("closed") << QJsonObject{{"close", true}, {"times", 2}} << 5;
+        QTest::newRow("closed") << Replies::dropped() << 5;
         QTest::newRow("late") << QJsonObject{{"delay_ms", 1500}} << 5;
     }
     void refreshEndsOnEveryOutcome() {
@@ -120,7 +94,7 @@ private slots:
         CommentViewController* list = open();
         QVERIFY(list);
         fault.insert("path", kList);
-        server->script(fault);
+        f->server->script(fault);
         auto* header = list->findChild<RefreshHeader*>("refreshHeader");
         QVERIFY(header);
         header->beginRefreshing();
@@ -134,13 +108,13 @@ private slots:
         QVERIFY(list);
         QTRY_VERIFY(row(list, 0));
         tapOn(row(list, 0)->btnDing());
-        QTRY_VERIFY(qobject_cast<LoginViewController*>(nav->topViewController()));
-        nav->popViewController(false);
-        QTRY_COMPARE(nav->topViewController(), list);
+        QTRY_VERIFY(qobject_cast<LoginViewController*>(f->nav->topViewController()));
+        f->nav->popViewController(false);
+        QTRY_COMPARE(f->nav->topViewController(), list);
         tapOn(list->findChild<QWidget*>("submitBtn"));
-        QTRY_VERIFY(qobject_cast<LoginViewController*>(nav->topViewController()));
-        QVERIFY(server->requests("newsfeedback/getDing_app.do").isEmpty());
-        QVERIFY(server->requests(kSave).isEmpty());
+        QTRY_VERIFY(qobject_cast<LoginViewController*>(f->nav->topViewController()));
+        QVERIFY(f->server->requests("newsfeedback/getDing_app.do").isEmpty());
+        QVERIFY(f->server->requests(kSave).isEmpty());
     }
 
     void upVote() {
@@ -150,10 +124,10 @@ private slots:
         QTRY_VERIFY(row(list, 0));
         const int before = row(list, 0)->btnDingLabel()->text().toInt();
         tapOn(row(list, 0)->btnDing());
-        QTRY_VERIFY_WITH_TIMEOUT(toasts().contains("点赞成功"), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(f->toasts().contains("点赞成功"), kWait);
         QCOMPARE(row(list, 0)->btnDingLabel()->text().toInt(), before + 1);
         tapOn(row(list, 0)->btnDing());
-        QTRY_VERIFY_WITH_TIMEOUT(toasts().contains("您已经赞过了"), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(f->toasts().contains("您已经赞过了"), kWait);
     }
 
     // A reply quotes the answered author; a plain comment after it is addressed to nobody; each
@@ -165,8 +139,8 @@ private slots:
         QSignalSpy saved(list, &CommentViewController::commentSaved);
         auto* text = list->findChild<QPlainTextEdit*>("textView");
         tapOn(list->findChild<QWidget*>("submitBtn"));
-        QTRY_VERIFY(toasts().contains("请先输入评论！"));
-        QVERIFY(server->requests(kSave).isEmpty());
+        QTRY_VERIFY(f->toasts().contains("请先输入评论！"));
+        QVERIFY(f->server->requests(kSave).isEmpty());
 
         QTRY_VERIFY(row(list, 0));
         const QVariantMap answered = list->records().first().toMap();
@@ -176,13 +150,13 @@ private slots:
         text->insertPlainText("同意");
         tapOn(list->findChild<QWidget*>("submitBtn"));
         QTRY_VERIFY_WITH_TIMEOUT(saved.size() == 1, kWait);
-        QJsonObject sent = server->requests(kSave).last()["fields"].toObject();
+        QJsonObject sent = f->fields(kSave);
         QCOMPARE(sent["bhfJobNumber"].toString(), answered["jobNumber"].toString());
         QVERIFY(sent["content"].toString().startsWith("同意ξξξ||" +
                                                       answered["nickname"].toString() + ":ξξξ"));
         QCOMPARE(sent["newsId"].toString(), "13");
         QCOMPARE(sent["args5"].toString(), "2");
-        QTRY_VERIFY_WITH_TIMEOUT(server->requests(kList).size() == 2 && idle(), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(f->server->requests(kList).size() == 2 && idle(), kWait);
         QTRY_COMPARE(table(list)->numberOfRowsInSection(0), 6);
 
         text->setFocus();
@@ -190,7 +164,7 @@ private slots:
         text->insertPlainText("第二条");
         tapOn(list->findChild<QWidget*>("submitBtn"));
         QTRY_VERIFY_WITH_TIMEOUT(saved.size() == 2, kWait);
-        sent = server->requests(kSave).last()["fields"].toObject();
+        sent = f->fields(kSave);
         QCOMPARE(sent["bhfJobNumber"].toString(), "");
         QCOMPARE(sent["content"].toString(), "第二条");
     }
@@ -199,15 +173,15 @@ private slots:
         signIn();
         CommentViewController* list = open();
         QVERIFY(list);
-        server->script({{"path", kSave}, {"body", R"({"status":"1","msg":"x"})"}});
+        f->server->script({{"path", kSave}, {"body", R"({"status":"1","msg":"x"})"}});
         auto* text = list->findChild<QPlainTextEdit*>("textView");
         text->setFocus();
         QTRY_COMPARE(text->toPlainText(), QString());
         text->insertPlainText("被拒");
         tapOn(list->findChild<QWidget*>("submitBtn"));
-        QTRY_VERIFY_WITH_TIMEOUT(toasts().contains("评论失败请稍后再试"), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(f->toasts().contains("评论失败请稍后再试"), kWait);
         QCOMPARE(table(list)->numberOfRowsInSection(0), 5);
-        QCOMPARE(server->requests(kList).size(), 1);
+        QCOMPARE(f->server->requests(kList).size(), 1);
     }
 };
 

@@ -5,24 +5,19 @@
 #include "news/comments/CommentViewController.h"
 #include "news/detail/WebLoadViewController.h"
 #include "platform/WebView.h"
-#include "platform/screens/NavigationController.h"
-#include "platform/screens/Window.h"
 #include "platform/services/Analytics.h"
-#include "platform/services/SocialClient.h"
 #include "platform/services/UserDefaults.h"
 #include "platform/views/ActionSheet.h"
 #include "platform/views/AlertView.h"
 #include "platform/views/Button.h"
-#include "platform/views/HudView.h"
 #include "platform/views/ScrollView.h"
 #include "platform/views/TableView.h"
 #include "support/DetailPage.h"
+#include "support/Replies.h"
 #include "support/RequestLog.h"
+#include "support/ScreenFixture.h"
 #include "support/ScriptedSocialProvider.h"
 #include "support/Tap.h"
-#include "support/TestEnv.h"
-#include "support/TestServer.h"
-#include "support/Toasts.h"
 
 #include <QJsonDocument>
 #include <QLabel>
@@ -51,30 +46,19 @@ NewsModel newsWithComments() {
 
 class TestDetailActions : public QObject {
     Q_OBJECT
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<TestServer> server;
-    std::unique_ptr<Window> window;
-    NavigationController* nav = nullptr;
+    std::unique_ptr<ScreenFixture> f;
     ScriptedSocialProvider* scripted = nullptr;
 
     // Pushes a detail screen and waits until its footer shows the comment list's reply.
     WebLoadViewController* open(const NewsModel& model, bool fromCyc = false) {
         return openDetail(
-            nav, model, fromCyc, false,
+            f->nav, model, fromCyc, false,
             [&](WebLoadViewController* screen) {
                 auto* web = screen->findChild<WebView*>("webview");
                 auto* table = screen->findChild<TableView*>("PLTableView");
-                return web && web->height() > 1 && table && table->height() > 0 && idle();
+                return web && web->height() > 1 && table && table->height() > 0 && f->idle();
             },
             kWait);
-    }
-
-    // No request's spinner covers the window.
-    bool idle() const {
-        for (HudView* hud : Toasts::all(window.get()))
-            if (hud->isVisible() && hud->detailsLabelText() == "加载中..")
-                return false;
-        return true;
     }
 
     QStringList events() const {
@@ -101,23 +85,14 @@ private slots:
     }
 
     void init() {
-        env = std::make_unique<TestEnv>();
-        server = std::make_unique<TestServer>();
-        window = std::make_unique<Window>();
-        nav = new NavigationController(new ViewController);
-        window->setRootViewController(nav);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        SocialClient::sharedInstance().registerApp(
+        f = std::make_unique<ScreenFixture>();
+        QVERIFY(f->showStack());
+        scripted = ScriptedSocialProvider::install(
             "0000000000000", {SocialPlatform::SinaWeibo, SocialPlatform::WeChat});
-        scripted = ScriptedSocialProvider::install();
     }
     void cleanup() {
-        SocialClient::sharedInstance().setProvider(nullptr);
-        window.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        server.reset();
-        env.reset();
+        ScriptedSocialProvider::uninstall();
+        f.reset();
     }
 
     // A guest gets the sign-in screen from every action that needs a user, and no request;
@@ -125,9 +100,8 @@ private slots:
     void guestIsSentToSignIn() {
         WebLoadViewController* screen = open(newsWithComments());
         QVERIFY(screen);
-        QCOMPARE(RequestLog::fields(server->requests("favore/getFavoreNews_app.do")),
-                 QJsonObject({{"newsid", "13"}}));
-        const int before = server->requests().size();
+        QCOMPARE(f->fields("favore/getFavoreNews_app.do"), QJsonObject({{"newsid", "13"}}));
+        const int before = f->server->requests().size();
 
         auto* text = in<QPlainTextEdit>(screen, "textView");
         const QList<std::function<QWidget*()>> controls{
@@ -142,17 +116,17 @@ private slots:
         };
         for (const auto& control : controls) {
             tapOn(control());
-            QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<LoginViewController*>(nav->topViewController()),
-                                     kWait);
-            nav->popViewController(false);
-            QTRY_COMPARE(nav->topViewController(), screen);
+            QTRY_VERIFY_WITH_TIMEOUT(
+                qobject_cast<LoginViewController*>(f->nav->topViewController()), kWait);
+            f->nav->popViewController(false);
+            QTRY_COMPARE(f->nav->topViewController(), screen);
         }
-        QCOMPARE(server->requests().size(), before);
+        QCOMPARE(f->server->requests().size(), before);
 
         tapOn(row(screen, 0)->back());
         QTRY_VERIFY(text->hasFocus());
         QVERIFY(text->toPlainText().startsWith("@"));
-        QCOMPARE(nav->topViewController(), screen);
+        QCOMPARE(f->nav->topViewController(), screen);
     }
 
     void signedInUserActs() {
@@ -174,7 +148,7 @@ private slots:
         QVERIFY(row(screen, 0) && row(screen, 1));
         QVERIFY(in<QLabel>(screen, "moreComments"));
         QCOMPARE(in<QLabel>(screen, "moreComments")->text(), QString("更多评论"));
-        const auto list = server->requests("newsfeedback/feedback_applist.do");
+        const auto list = f->server->requests("newsfeedback/feedback_applist.do");
         QCOMPARE(RequestLog::fields(list), QJsonObject({{"newsId", "13"}}));
         QVERIFY(table->height() >= 30 + 2 * 76);
         QCOMPARE(in<QWidget>(screen, "bgView")->y(), table->geometry().bottom() + 1);
@@ -183,64 +157,62 @@ private slots:
         // Like.
         tapOn(in<QWidget>(screen, "zanBtn"));
         QTRY_VERIFY_WITH_TIMEOUT(in<QLabel>(screen, "labelzan")->text().startsWith("赞:"), kWait);
-        QCOMPARE(RequestLog::fields(server->requests("newsClassification/getNewZan_app.do")),
+        QCOMPARE(f->fields("newsClassification/getNewZan_app.do"),
                  QJsonObject({{"id", "13"}, {"userid", "u1001"}}));
         const QString liked = in<QLabel>(screen, "labelzan")->text();
         QVERIFY(liked.size() > 2);
-        QTRY_VERIFY(Toasts::texts(window.get()).contains("点赞成功"));
+        QTRY_VERIFY(f->toasts().contains("点赞成功"));
         QVERIFY(events().contains("Zan_Action"));
 
         // Favourite on, then off.
-        QTRY_VERIFY(idle());
+        QTRY_VERIFY(f->idle());
         tapOn(in<QWidget>(screen, "saveBtn"));
         QTRY_COMPARE_WITH_TIMEOUT(in<QWidget>(screen, "saveBtn")->property("imageName").toString(),
                                   QString("收藏a1"), kWait);
-        QTRY_VERIFY(Toasts::texts(window.get()).contains("收藏成功"));
-        QTRY_VERIFY(idle());
+        QTRY_VERIFY(f->toasts().contains("收藏成功"));
+        QTRY_VERIFY(f->idle());
         tapOn(in<QWidget>(screen, "saveBtn"));
         QTRY_COMPARE_WITH_TIMEOUT(in<QWidget>(screen, "saveBtn")->property("imageName").toString(),
                                   QString("收藏a"), kWait);
-        QTRY_VERIFY(Toasts::texts(window.get()).contains("取消收藏"));
+        QTRY_VERIFY(f->toasts().contains("取消收藏"));
         QCOMPARE(events().count("Save_Action"), 1);
-        QTRY_VERIFY(idle());
+        QTRY_VERIFY(f->idle());
         tapOn(in<QWidget>(screen, "saveBtn"));
         QTRY_COMPARE_WITH_TIMEOUT(in<QWidget>(screen, "saveBtn")->property("imageName").toString(),
                                   QString("收藏a1"), kWait);
-        QTRY_VERIFY(idle());
+        QTRY_VERIFY(f->idle());
 
         // Share through the sheet.
         tapOn(in<QWidget>(screen, "shareBtn"));
-        QTRY_VERIFY(window->findChild<ActionSheet*>());
+        QTRY_VERIFY(f->window->findChild<ActionSheet*>());
         QVERIFY(events().contains("News_Share"));
-        tapOn(buttonWithText(window.get(), "微信"));
+        tapOn(buttonWithText(f->window.get(), "微信"));
         QTRY_COMPARE(scripted->shares.size(), 1);
         QCOMPARE(scripted->shares.first().content.title, QString("岚峰工厂开放日圆满结束"));
-        QTRY_VERIFY(window->findChild<AlertView*>());
-        tapOn(buttonWithText(window.get(), "确定"));
-        QTRY_VERIFY(!window->findChild<AlertView*>());
-        QTRY_VERIFY(idle());
+        QTRY_VERIFY(f->window->findChild<AlertView*>());
+        tapOn(buttonWithText(f->window.get(), "确定"));
+        QTRY_VERIFY(!f->window->findChild<AlertView*>());
+        QTRY_VERIFY(f->idle());
 
         // Up-vote: the count shows one more, also after a second up-vote.
         MsgTableViewCell* first = row(screen, 0);
         const int ding = first->btnDingLabel()->text().toInt();
         for (int i = 0; i < 2; ++i) {
             tapOn(first->btnDing());
-            QTRY_COMPARE_WITH_TIMEOUT(server->requests("newsfeedback/getDing_app.do").size(), i + 1,
-                                      kWait);
-            QTRY_VERIFY(idle());
+            QTRY_COMPARE_WITH_TIMEOUT(f->server->requests("newsfeedback/getDing_app.do").size(),
+                                      i + 1, kWait);
+            QTRY_VERIFY(f->idle());
             QTRY_COMPARE(first->btnDingLabel()->text(), QString::number(ding + 1));
         }
-        QCOMPARE(
-            RequestLog::fields(server->requests("newsfeedback/getDing_app.do")).value("jobNumber"),
-            QJsonValue("jz1001"));
+        QCOMPARE(f->fields("newsfeedback/getDing_app.do").value("jobNumber"), QJsonValue("jz1001"));
 
         // Nothing typed: no request.
         auto* text = in<QPlainTextEdit>(screen, "textView");
         QCOMPARE(text->toPlainText(), WebLoadViewController::placeholder());
         tapOn(in<QWidget>(screen, "submitBtn"));
-        QTRY_VERIFY(Toasts::texts(window.get()).contains("请先输入评论！"));
+        QTRY_VERIFY(f->toasts().contains("请先输入评论！"));
         QCOMPARE(text->toPlainText(), QString());
-        QVERIFY(server->requests("newsfeedback/getNewsMessageSave_app.do").isEmpty());
+        QVERIFY(f->server->requests("newsfeedback/getNewsMessageSave_app.do").isEmpty());
 
         // A reply to the first comment.
         const QString answeredName = first->titleLabel()->text();
@@ -249,10 +221,9 @@ private slots:
         QCOMPARE(text->toPlainText(), CommentContent::replyPrefix(answeredName));
         text->insertPlainText("说得对");
         tapOn(in<QWidget>(screen, "submitBtn"));
-        QTRY_COMPARE_WITH_TIMEOUT(server->requests("newsfeedback/getNewsMessageSave_app.do").size(),
-                                  1, kWait);
-        const QJsonObject reply =
-            RequestLog::fields(server->requests("newsfeedback/getNewsMessageSave_app.do"));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            f->server->requests("newsfeedback/getNewsMessageSave_app.do").size(), 1, kWait);
+        const QJsonObject reply = f->fields("newsfeedback/getNewsMessageSave_app.do");
         QCOMPARE(reply.value("jobNumber"), QJsonValue("jz1001"));
         QCOMPARE(reply.value("userName"), QJsonValue("立明"));
         QCOMPARE(reply.value("newsId"), QJsonValue("13"));
@@ -266,14 +237,13 @@ private slots:
         // Saved: the counts rise, the opener hears it, the footer is built again with the new
         // comment first, and the message record is written.
         QTRY_COMPARE_WITH_TIMEOUT(counts, QList<int>{6}, kWait);
-        QTRY_VERIFY(Toasts::texts(window.get()).contains("评论成功"));
+        QTRY_VERIFY(f->toasts().contains("评论成功"));
         QVERIFY(events().contains("Discuss_Action"));
         QTRY_VERIFY_WITH_TIMEOUT(
             screen->theNewsInfo() && screen->theNewsInfo()->text().startsWith("评论数:6"), kWait);
-        QTRY_COMPARE_WITH_TIMEOUT(server->requests("messagecenter/getMessageSave_app.do").size(), 1,
-                                  kWait);
-        QCOMPARE(RequestLog::fields(server->requests("messagecenter/getMessageSave_app.do"))
-                     .value("messageType"),
+        QTRY_COMPARE_WITH_TIMEOUT(f->server->requests("messagecenter/getMessageSave_app.do").size(),
+                                  1, kWait);
+        QCOMPARE(f->fields("messagecenter/getMessageSave_app.do").value("messageType"),
                  QJsonValue("3"));
         QTRY_VERIFY_WITH_TIMEOUT(row(screen, 0) && row(screen, 0)->messageContent() &&
                                      row(screen, 0)->messageContent()->text().startsWith("说得对"),
@@ -283,15 +253,15 @@ private slots:
         QCOMPARE(in<QWidget>(screen, "saveBtn")->property("imageName").toString(), "收藏a1");
 
         // A plain comment right after sends no addressee.
-        QTRY_VERIFY(idle());
+        QTRY_VERIFY(f->idle());
         text = in<QPlainTextEdit>(screen, "textView");
         text->setFocus();
         QTRY_COMPARE(text->toPlainText(), QString());
         text->insertPlainText("好文章");
         tapOn(in<QWidget>(screen, "submitBtn"));
-        QTRY_COMPARE_WITH_TIMEOUT(server->requests("newsfeedback/getNewsMessageSave_app.do").size(),
-                                  2, kWait);
-        QCOMPARE(RequestLog::fields(server->requests("newsfeedback/getNewsMessageSave_app.do")),
+        QTRY_COMPARE_WITH_TIMEOUT(
+            f->server->requests("newsfeedback/getNewsMessageSave_app.do").size(), 2, kWait);
+        QCOMPARE(f->fields("newsfeedback/getNewsMessageSave_app.do"),
                  QJsonObject({{"jobNumber", "jz1001"},
                               {"userName", "立明"},
                               {"content", "好文章"},
@@ -305,13 +275,13 @@ private slots:
     // is not JSON leaves the table empty and says so; an item without comments shows only the
     // last row.
     void failuresStillBuildTheFooter() {
-        server->script({{"path", "favore/getFavoreNews_app.do"}, {"close", true}, {"times", 2}});
-        server->script(
+        f->script("favore/getFavoreNews_app.do", Replies::dropped());
+        f->server->script(
             {{"path", "newsfeedback/feedback_applist.do"}, {"body", "<html>错误</html>"}});
         auto* screen = new WebLoadViewController;
         screen->setModel(newsWithComments());
-        nav->pushViewController(screen, false);
-        QTRY_VERIFY_WITH_TIMEOUT(Toasts::texts(window.get()).contains("加载失败"), kWait);
+        f->push(screen);
+        QTRY_VERIFY_WITH_TIMEOUT(f->toasts().contains("加载失败"), kWait);
         QCOMPARE(in<QWidget>(screen, "saveBtn")->property("imageName").toString(), "收藏a");
         auto* table = in<TableView>(screen, "PLTableView");
         QCOMPARE(table->height(), 0);
@@ -320,13 +290,13 @@ private slots:
         // A footer built again (after a comment) asks again; this item has no comments now.
         UserDefaults::standard().set("jobNumber", "jz1001");
         UserDefaults::standard().set("nickname", "立明");
-        server->script({{"path", "newsfeedback/feedback_applist.do"},
-                        {"body", "{\"status\":\"0\",\"data\":[]}"}});
+        f->server->script({{"path", "newsfeedback/feedback_applist.do"},
+                           {"body", "{\"status\":\"0\",\"data\":[]}"}});
         auto* text = in<QPlainTextEdit>(screen, "textView");
         text->setFocus();
         QTRY_COMPARE(text->toPlainText(), QString());
         text->insertPlainText("第一条");
-        QTRY_VERIFY(idle());
+        QTRY_VERIFY(f->idle());
         tapOn(in<QWidget>(screen, "submitBtn"));
         QTRY_VERIFY_WITH_TIMEOUT(in<TableView>(screen, "PLTableView") &&
                                      in<TableView>(screen, "PLTableView")->height() == 30,
@@ -353,7 +323,7 @@ private slots:
         const QJsonObject record{{"id", "1"},          {"nickname", "王五"},
                                  {"content", content}, {"time", "2015-03-02 10:20"},
                                  {"dingCount", "3"},   {"photo", ""}};
-        server->script(
+        f->server->script(
             {{"path", "newsfeedback/feedback_applist.do"},
              {"body",
               QString::fromUtf8(
@@ -411,11 +381,11 @@ private slots:
         QTRY_COMPARE(text->toPlainText(), QString());
         text->insertPlainText("没有昵称");
         tapOn(in<QWidget>(screen, "submitBtn"));
-        QTRY_COMPARE_WITH_TIMEOUT(server->requests("newsfeedback/getNewsMessageSave_app.do").size(),
-                                  1, kWait);
-        QCOMPARE(RequestLog::fields(server->requests("newsfeedback/getNewsMessageSave_app.do")),
+        QTRY_COMPARE_WITH_TIMEOUT(
+            f->server->requests("newsfeedback/getNewsMessageSave_app.do").size(), 1, kWait);
+        QCOMPARE(f->fields("newsfeedback/getNewsMessageSave_app.do"),
                  QJsonObject({{"jobNumber", "dealer01"}}));
-        QTRY_VERIFY_WITH_TIMEOUT(Toasts::texts(window.get()).contains("评论失败请稍后再试"), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(f->toasts().contains("评论失败请稍后再试"), kWait);
     }
 
     // "更多评论" opens the comment list of the item; each comment saved there raises the count
@@ -426,8 +396,8 @@ private slots:
         QList<int> counts;
         screen->setDiscussBlock([&](int n) { counts << n; });
         tapOn(in<QLabel>(screen, "moreComments"));
-        QTRY_VERIFY(qobject_cast<CommentViewController*>(nav->topViewController()));
-        auto* list = static_cast<CommentViewController*>(nav->topViewController());
+        QTRY_VERIFY(qobject_cast<CommentViewController*>(f->nav->topViewController()));
+        auto* list = static_cast<CommentViewController*>(f->nav->topViewController());
         QCOMPARE(list->model().newsid(), QString("13"));
         QCOMPARE(list->model().title(), QString("岚峰工厂开放日圆满结束"));
         for (int i = 0; i < 2; ++i)

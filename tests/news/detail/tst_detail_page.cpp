@@ -7,8 +7,6 @@
 #include "news/detail/WebLoadViewController.h"
 #include "platform/WebView.h"
 #include "platform/screens/Device.h"
-#include "platform/screens/NavigationController.h"
-#include "platform/screens/Window.h"
 #include "platform/services/Config.h"
 #include "platform/services/NetworkStatus.h"
 #include "platform/services/Paths.h"
@@ -17,8 +15,9 @@
 #include "platform/views/Keyboard.h"
 #include "platform/views/ScrollView.h"
 #include "support/DetailPage.h"
-#include "support/TestEnv.h"
-#include "support/TestServer.h"
+#include "support/Files.h"
+#include "support/ScreenFixture.h"
+#include "support/WebPage.h"
 
 #include <QImage>
 #include <QLabel>
@@ -26,7 +25,6 @@
 #include <QSet>
 #include <QtTest>
 #include <memory>
-#include <optional>
 
 namespace {
 constexpr int kWait = 30000; // a page loads in well under a second; sanitizers slow it down
@@ -85,24 +83,16 @@ int colours(const QImage& image, const QRect& part) {
     return int(seen.size());
 }
 
-void writePng(const QString& path, QSize size) {
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(Qt::blue);
-    QVERIFY(image.save(path, "PNG"));
-}
 } // namespace
 
 class TestDetailPage : public QObject {
     Q_OBJECT
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<TestServer> server;
-    std::unique_ptr<Window> window;
-    NavigationController* nav = nullptr;
+    std::unique_ptr<ScreenFixture> f;
 
     // Pushes a detail screen for model and waits until its body is sized and its footer placed.
     WebLoadViewController* open(const NewsModel& model, bool fromCyc = false) {
         return openDetail(
-            nav, model, fromCyc, true,
+            f->nav, model, fromCyc, true,
             [&](WebLoadViewController* screen) {
                 auto* web = screen->findChild<WebView*>("webview");
                 auto* foot = screen->findChild<QWidget*>("footView");
@@ -110,7 +100,7 @@ class TestDetailPage : public QObject {
                 return web && foot && scroll && web->height() > 1 &&
                        foot->y() == web->geometry().bottom() + 1 &&
                        scroll->contentSize().height() == web->height() + foot->height() &&
-                       nav->topViewController() == screen;
+                       f->nav->topViewController() == screen;
             },
             kWait);
     }
@@ -122,22 +112,8 @@ class TestDetailPage : public QObject {
         return screen->findChild<QWidget*>("footView");
     }
 
-    QString eval(WebView* view, const QString& script) {
-        std::optional<QString> result;
-        view->stringByEvaluatingJavaScript(script, [&](const QString& r) { result = r; });
-        if (!QTest::qWaitFor([&] { return result.has_value(); }, kWait))
-            return QStringLiteral("<no result>");
-        return *result;
-    }
-
-    // A window of the configured size, with an empty screen at the root.
-    void newWindow() {
-        window.reset();
-        window = std::make_unique<Window>();
-        nav = new NavigationController(new ViewController);
-        window->setRootViewController(nav);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    static QString eval(WebView* view, const QString& script) {
+        return WebPage::eval(view, script, kWait);
     }
 
 private slots:
@@ -148,17 +124,13 @@ private slots:
     }
 
     void init() {
-        env = std::make_unique<TestEnv>();
-        server = std::make_unique<TestServer>();
-        newWindow();
+        f = std::make_unique<ScreenFixture>();
+        QVERIFY(f->showStack());
     }
     void cleanup() {
         SystemBrowser::setHandler({});
         NetworkStatus::instance().setOverride(std::nullopt);
-        window.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        server.reset();
-        env.reset();
+        f.reset();
     }
 
     void showsListItemWithFooterAndGoesBack() {
@@ -185,14 +157,14 @@ private slots:
                  QString("评论数:%1  点击量:%2").arg(model.comment(), model.clickOnThe()));
         QCOMPARE(info->geometry().right() + 1, 310);
         QCOMPARE(footOf(screen)->width(), 320);
-        const QJsonArray sent = server->requests("favore/getFavoreNews_app.do");
+        const QJsonArray sent = f->server->requests("favore/getFavoreNews_app.do");
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent.first()["fields"].toObject(),
                  QJsonObject({{"newsid", model.newsid()}, {"userid", "77"}}));
 
         // Back pops the screen.
         QTest::mouseClick(screen->findChild<QWidget*>("leftBtn"), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(nav->viewControllers().size(), 1, kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(f->nav->viewControllers().size(), 1, kWait);
     }
 
     void scriptsFollowSettings_data() {
@@ -252,8 +224,8 @@ private slots:
     void offlinePicturesShowFromDocuments() {
         NetworkStatus::instance().setOverride(false);
         const QString remote = "http://127.0.0.1:9/upload/news/";
-        writePng(Paths::documentsFile("body1.png"), QSize(41, 23));
-        writePng(Paths::documentsFile("other.png"), QSize(41, 23));
+        QVERIFY(writePng(Paths::documentsFile("body1.png"), QSize(41, 23), Qt::blue));
+        QVERIFY(writePng(Paths::documentsFile("other.png"), QSize(41, 23), Qt::blue));
         NewsModel model = bodyOnly(QString("<p>离线</p><img id='a' src='%1body1.png'>"
                                            "<p>中间</p><img id='b' src='%1body1.png'>"
                                            "<img id='c' src='%1other.png'>")
@@ -292,19 +264,8 @@ private slots:
         WebView* web = webOf(screen);
         QTRY_COMPARE_WITH_TIMEOUT(web->visibleText(), QString("正文\n\n链接"), kWait);
 
-        const QStringList xy =
-            eval(web, "(function(){var r=document.getElementById('a').getBoundingClientRect();"
-                      "return (r.left+r.width/2)+','+(r.top+r.height/2);})()")
-                .split(',');
-        QCOMPARE(xy.size(), 2);
         const QString before = eval(web, "location.href");
-        QWidget* render = nullptr;
-        for (QWidget* w : web->findChildren<QWidget*>())
-            if (w->inherits("QQuickWidget"))
-                render = w;
-        QVERIFY(render);
-        QTest::mouseClick(render, Qt::LeftButton, {},
-                          QPoint(int(xy[0].toDouble()), int(xy[1].toDouble())));
+        QVERIFY(WebPage::clickElement(web, "a", kWait));
         QTRY_COMPARE_WITH_TIMEOUT(opened, QList<QUrl>{link}, kWait);
 
         // The tap was refused as it was asked: nothing navigated inside the page.
@@ -366,14 +327,14 @@ private slots:
         QFETCH(int, width);
         Config::instance().set("device/screenWidth", width);
         Config::instance().set("device/screenHeight", width == 320 ? 568 : 667);
-        newWindow(); // of that width
-        const QString picture = server->base() + "/upload/launch/launch1.png";
+        QVERIFY(f->showStack()); // a window of that width
+        const QString picture = f->server->base() + "/upload/launch/launch1.png";
         WebLoadViewController* screen =
             open(bodyOnly(QString("<p>第一段</p><img id='a' src='%1' width='100%'><p>中间</p>"
                                   "<img id='b' src='%1?2' width='50%'><p id='last'>最后一段</p>")
                               .arg(picture)));
         QVERIFY(screen);
-        QVERIFY(!server->requests(QUrl(picture).path()).isEmpty());
+        QVERIFY(!f->server->requests(QUrl(picture).path()).isEmpty());
 
         WebView* web = webOf(screen);
         QCOMPARE(web->width(), width);
@@ -416,7 +377,7 @@ private slots:
             };
             QTRY_VERIFY_WITH_TIMEOUT(settled(), kWait);
             heights[font] = last;
-            nav->popViewController(false);
+            f->nav->popViewController(false);
         }
         QVERIFY2(heights["大"] > heights["小"] * 3 / 2,
                  qPrintable(QString("小 %1 px, 大 %2 px").arg(heights["小"]).arg(heights["大"])));

@@ -1,22 +1,19 @@
 #include "app/AppScreens.h"
 #include "core/store/SettingsKeys.h"
 #include "core/ui/Screens.h"
-#include "core/ui/WaitVC.h"
 #include "news/favorites/FavoriteCell.h"
 #include "news/favorites/FavoriteDetailViewController.h"
 #include "news/favorites/MyFavoriteViewController.h"
 #include "platform/WebView.h"
 #include "platform/screens/Device.h"
-#include "platform/screens/NavigationController.h"
-#include "platform/screens/Window.h"
 #include "platform/services/SystemBrowser.h"
 #include "platform/services/UserDefaults.h"
 #include "platform/views/Button.h"
-#include "platform/views/HudView.h"
 #include "platform/views/Tags.h"
+#include "support/Replies.h"
+#include "support/ScreenFixture.h"
 #include "support/Tap.h"
-#include "support/TestEnv.h"
-#include "support/TestServer.h"
+#include "support/WebPage.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -25,7 +22,6 @@
 #include <QtTest>
 #include <cmath>
 #include <memory>
-#include <optional>
 
 namespace {
 constexpr int kWait = 30000;
@@ -35,14 +31,6 @@ const QString kPage = QStringLiteral("favore/getFavoreMessage_app.do");
 // The sample members' ids: jz1001 keeps twelve items, jz1002 three, dealer01 none.
 const QString kTwelve = QStringLiteral("1"), kNone = QStringLiteral("3");
 
-QStringList toastTexts(QWidget* window) {
-    QStringList out;
-    for (HudView* hud : window->findChildren<HudView*>(Qt::FindDirectChildrenOnly))
-        if (Tags::tag(hud) == WaitVC::kHudTag)
-            out << hud->detailsLabelText();
-    return out;
-}
-
 QString json(const QJsonObject& o) {
     return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
@@ -50,26 +38,13 @@ QString json(const QJsonObject& o) {
 
 class TestFavorites : public QObject {
     Q_OBJECT
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<TestServer> server;
-    std::unique_ptr<Window> window;
-    NavigationController* nav = nullptr;
+    std::unique_ptr<ScreenFixture> f;
 
-    void signIn(const QString& memberId) {
-        UserDefaults::standard().set(Keys::JobNumber, "jz" + memberId);
-        UserDefaults::standard().set(Keys::Id, memberId);
+    static void signIn(const QString& memberId) {
+        ScreenFixture::signIn({.jobNumber = "jz" + memberId, .id = memberId});
     }
     MyFavoriteViewController* open() {
-        if (!Screens::push(nav->topViewController(), Screens::Favorites))
-            return nullptr;
-        MyFavoriteViewController* screen = nullptr;
-        const bool shown = QTest::qWaitFor(
-            [&] {
-                screen = qobject_cast<MyFavoriteViewController*>(nav->topViewController());
-                return screen && screen->mapTo(window.get(), QPoint()) == QPoint(0, 0);
-            },
-            kWait);
-        return shown ? screen : nullptr;
+        return f->open<MyFavoriteViewController>(Screens::Favorites, {}, kWait);
     }
     // Opens the screen and waits for the list of a member with favourites.
     MyFavoriteViewController* openList() {
@@ -110,20 +85,12 @@ private slots:
         QVERIFY(WebView::engineAvailable());
     }
     void init() {
-        env = std::make_unique<TestEnv>();
-        server = std::make_unique<TestServer>();
-        window = std::make_unique<Window>();
-        nav = new NavigationController(new ViewController);
-        window->setRootViewController(nav);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        f = std::make_unique<ScreenFixture>();
+        QVERIFY(f->showStack());
     }
     void cleanup() {
         SystemBrowser::setHandler({});
-        window.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        server.reset();
-        env.reset();
+        f.reset();
     }
 
     void filterEntries_data() {
@@ -159,14 +126,7 @@ private slots:
         signIn(kTwelve);
         MyFavoriteViewController* s = openList();
         QVERIFY(s);
-        QCOMPARE(server->requests(kList)
-                     .first()
-                     .toObject()
-                     .value("fields")
-                     .toObject()
-                     .value("id")
-                     .toString(),
-                 kTwelve);
+        QCOMPARE(f->fields(kList, 0).value("id").toString(), kTwelve);
         const double w = Device::screenSize().width();
         QCOMPARE(s->dataArray().size(), 12);
         QCOMPARE(s->listTable()->geometry(), QRectF(0, 84, w, usable()).toRect());
@@ -203,24 +163,17 @@ private slots:
         MyFavoriteViewController* s = openList();
         QVERIFY(s);
         const QVariantMap victim = s->selectedArray().at(0).toMap();
-        server->script({{"path", kDelete},
-                        {"delay_ms", 800},
-                        {"body", json({{"status", "0"}, {"msg", "删除成功"}})}});
+        f->server->script({{"path", kDelete},
+                           {"delay_ms", 800},
+                           {"body", json({{"status", "0"}, {"msg", "删除成功"}})}});
         auto* cell = qobject_cast<FavoriteCell*>(s->listTable()->cellForRowAtIndexPath({0, 0}));
         QVERIFY(cell);
         tapOn(cell->deleteBtn());
-        QTRY_COMPARE_WITH_TIMEOUT(server->requests(kDelete).size(), 1, kWait);
-        QCOMPARE(server->requests(kDelete)
-                     .first()
-                     .toObject()
-                     .value("fields")
-                     .toObject()
-                     .value("id")
-                     .toString(),
-                 victim.value("id").toString());
+        QTRY_COMPARE_WITH_TIMEOUT(f->server->requests(kDelete).size(), 1, kWait);
+        QCOMPARE(f->fields(kDelete, 0).value("id").toString(), victim.value("id").toString());
         choose(s, "媒体聚焦");
         const QStringList shownBefore = titles(s);
-        QTRY_VERIFY_WITH_TIMEOUT(toastTexts(window.get()).contains("删除成功"), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(f->toasts().contains("删除成功"), kWait);
         QTRY_COMPARE(s->dataArray().size(), 11);
         QCOMPARE(titles(s), shownBefore); // the shown channel kept its own rows
         for (const QVariant& r : s->dataArray())
@@ -237,11 +190,8 @@ private slots:
         QTest::newRow("refused") << QJsonObject{{"body",
                                                  json({{"status", "1"}, {"msg", "收藏不存在"}})}}
                                  << "收藏不存在";
-        QTest::newRow("error page") << QJsonObject{{"http_status", 502},
-                                                   {"body", "<html>bad</html>"},
-                                                   {"content_type", "text/html"}}
-                                    << "删除失败";
-        QTest::newRow("closed") << QJsonObject{{"close", true}, {"times", 2}} << "删除失败";
+        QTest::newRow("error page") << Replies::errorPage(502) << "删除失败";
+        QTest::newRow("closed") << Replies::dropped() << "删除失败";
     }
     // Only a success removes the row; the message tells why not.
     void deleteFailures() {
@@ -251,10 +201,10 @@ private slots:
         MyFavoriteViewController* s = openList();
         QVERIFY(s);
         script.insert("path", kDelete);
-        server->script(script);
+        f->server->script(script);
         auto* cell = qobject_cast<FavoriteCell*>(s->listTable()->cellForRowAtIndexPath({0, 2}));
         tapOn(cell->deleteBtn());
-        QTRY_VERIFY_WITH_TIMEOUT(toastTexts(window.get()).contains(toast), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(f->toasts().contains(toast), kWait);
         QCOMPARE(s->dataArray().size(), 12);
         QCOMPARE(s->listTable()->numberOfRowsInSection(0), 12);
     }
@@ -271,8 +221,7 @@ private slots:
         QTest::newRow("wrong types")
             << kTwelve << QJsonObject{{"body", json({{"status", 0}, {"data", "none"}})}}
             << "您还没有收藏新闻o!";
-        QTest::newRow("closed") << kTwelve << QJsonObject{{"close", true}, {"times", 2}}
-                                << QString();
+        QTest::newRow("closed") << kTwelve << Replies::dropped() << QString();
     }
     // No list: the filter bar stays, and it still opens and closes.
     void emptyOrFailedList() {
@@ -281,15 +230,15 @@ private slots:
         QFETCH(QString, toast);
         if (!script.isEmpty()) {
             script.insert("path", kList);
-            server->script(script);
+            f->server->script(script);
         }
         signIn(member);
         MyFavoriteViewController* s = open();
         QVERIFY(s);
-        QTRY_COMPARE_WITH_TIMEOUT(server->requests(kList).size(), script.contains("close") ? 2 : 1,
-                                  kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(f->server->requests(kList).size(),
+                                  script.contains("close") ? 2 : 1, kWait);
         if (!toast.isEmpty())
-            QTRY_VERIFY_WITH_TIMEOUT(toastTexts(window.get()).contains(toast), kWait);
+            QTRY_VERIFY_WITH_TIMEOUT(f->toasts().contains(toast), kWait);
         QTest::qWait(300);
         QVERIFY(!s->listTable());
         choose(s, "--全部--");
@@ -298,11 +247,11 @@ private slots:
 
     void guestIsSentToSignIn() {
         ViewController* s = nullptr;
-        QVERIFY(Screens::push(nav->topViewController(), Screens::Favorites));
-        QTRY_VERIFY(nav->topViewController()->inherits("LoginViewController"));
-        s = nav->viewControllers().at(1);
+        QVERIFY(Screens::push(f->nav->topViewController(), Screens::Favorites));
+        QTRY_VERIFY(f->nav->topViewController()->inherits("LoginViewController"));
+        s = f->nav->viewControllers().at(1);
         QVERIFY(qobject_cast<MyFavoriteViewController*>(s));
-        QVERIFY(server->requests(kList).isEmpty());
+        QVERIFY(f->server->requests(kList).isEmpty());
     }
 
     // A row opens the item's stored page with the chosen text size and colours; a tapped
@@ -315,7 +264,7 @@ private slots:
         QVERIFY(s);
         const QVariantMap record = s->selectedArray().at(0).toMap();
         const QUrl link("https://example.com/a.html");
-        server->script(
+        f->server->script(
             {{"path", kPage},
              {"body",
               json({{"status", "0"},
@@ -332,54 +281,30 @@ private slots:
         tapOn(s->listTable()->cellForRowAtIndexPath({0, 0}));
         FavoriteDetailViewController* page = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT(
-            page = qobject_cast<FavoriteDetailViewController*>(nav->topViewController()), kWait);
+            page = qobject_cast<FavoriteDetailViewController*>(f->nav->topViewController()), kWait);
         QCOMPARE(page->newsId(), record.value("newsid").toString());
         QCOMPARE(page->newsTitle(), record.value("args1").toString());
         QCOMPARE(page->titleLB()->text(), QString("收藏详情"));
-        QTRY_COMPARE_WITH_TIMEOUT(server->requests(kPage).size(), 1, kWait);
-        QCOMPARE(server->requests(kPage)
-                     .first()
-                     .toObject()
-                     .value("fields")
-                     .toObject()
-                     .value("id")
-                     .toString(),
-                 record.value("newsid").toString());
+        QTRY_COMPARE_WITH_TIMEOUT(f->server->requests(kPage).size(), 1, kWait);
+        QCOMPARE(f->fields(kPage, 0).value("id").toString(), record.value("newsid").toString());
         WebView* web = page->webView();
         QCOMPARE(web->geometry(),
                  QRectF(0, 44, Device::screenSize().width(), Device::screenSize().height() - 44)
                      .toRect());
         QVERIFY(!web->javaScriptEnabled());
         QTRY_VERIFY_WITH_TIMEOUT(web->visibleText().contains("链接"), kWait);
-        const auto eval = [&](const QString& script) {
-            std::optional<QString> result;
-            web->stringByEvaluatingJavaScript(script, [&](const QString& r) { result = r; });
-            return QTest::qWaitFor([&] { return result.has_value(); }, kWait) ? *result : QString();
-        };
+        const auto eval = [&](const QString& script) { return WebPage::eval(web, script, kWait); };
         QTRY_COMPARE_WITH_TIMEOUT(eval("document.body.style.background"), QString("black"), kWait);
         QCOMPARE(eval("document.body.style.fontSize"), QString("150%"));
         QCOMPARE(eval("document.body.style.webkitTextFillColor"), QString("white"));
 
-        QWidget* render = nullptr;
-        for (QWidget* w : web->findChildren<QWidget*>())
-            if (w->inherits("QQuickWidget"))
-                render = w;
-        QVERIFY(render);
+        QVERIFY(WebPage::surface(web));
         // On a loaded machine the engine may drop a click that comes before it takes input:
         // tap both links again until the web link is reported; the file link must never be.
+        // A link the engine did not place in time is asked for again on the next attempt.
         for (int attempt = 0; attempt < 3 && opened.isEmpty(); ++attempt) {
-            for (const char* id : {"f", "a"}) {
-                const QStringList xy =
-                    eval(QString("(function(){var r=document.getElementById('%1')."
-                                 "getBoundingClientRect();return (r.left+r.width/2)+','+(r.top+r."
-                                 "height/2);})()")
-                             .arg(id))
-                        .split(',');
-                if (xy.size() != 2)
-                    continue; // the engine did not answer in time: the next attempt asks again
-                QTest::mouseClick(render, Qt::LeftButton, {},
-                                  QPoint(int(xy[0].toDouble()), int(xy[1].toDouble())));
-            }
+            for (const char* id : {"f", "a"})
+                WebPage::clickElement(web, id, kWait);
             (void)QTest::qWaitFor([&] { return !opened.isEmpty(); }, 3000);
         }
         QTest::qWait(200); // a late report of the file link would show here
@@ -403,33 +328,33 @@ private slots:
                                                  json({{"status", "1"}, {"msg", "新闻不存在"}})}}
                                  << "新闻不存在";
         QTest::newRow("not json") << QJsonObject{{"body", "nope"}} << "获取详情失败!";
-        QTest::newRow("closed") << QJsonObject{{"close", true}, {"times", 2}} << "获取详情失败!";
+        QTest::newRow("closed") << Replies::dropped() << "获取详情失败!";
     }
     void pageFailures() {
         QFETCH(QJsonObject, script);
         QFETCH(QString, toast);
         script.insert("path", kPage);
-        server->script(script);
+        f->server->script(script);
         auto* page = new FavoriteDetailViewController;
         page->setNewsId("1");
-        nav->pushViewController(page, false);
-        QTRY_VERIFY_WITH_TIMEOUT(toastTexts(window.get()).contains(toast), kWait);
+        f->push(page);
+        QTRY_VERIFY_WITH_TIMEOUT(f->toasts().contains(toast), kWait);
         QVERIFY(page->webView()->visibleText().isEmpty());
     }
 
     // A page reply after the page was left does nothing.
     void latePageReply() {
-        server->script({{"path", kPage},
-                        {"delay_ms", 500},
-                        {"body", json({{"status", "1"}, {"msg", "迟到"}})}});
+        f->server->script({{"path", kPage},
+                           {"delay_ms", 500},
+                           {"body", json({{"status", "1"}, {"msg", "迟到"}})}});
         auto* page = new FavoriteDetailViewController;
         page->setNewsId("1");
-        nav->pushViewController(page, false);
-        QTRY_COMPARE_WITH_TIMEOUT(server->requests(kPage).size(), 1, kWait);
-        nav->popViewController(false);
+        f->push(page);
+        QTRY_COMPARE_WITH_TIMEOUT(f->server->requests(kPage).size(), 1, kWait);
+        f->nav->popViewController(false);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QTest::qWait(900);
-        QVERIFY(!toastTexts(window.get()).contains("迟到"));
+        QVERIFY(!f->toasts().contains("迟到"));
     }
 };
 

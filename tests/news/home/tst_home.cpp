@@ -12,8 +12,6 @@
 #include "news/home/QXBaseSortViewController.h"
 #include "news/home/QXSectionHeaderButton.h"
 #include "platform/screens/AppEvents.h"
-#include "platform/screens/NavigationController.h"
-#include "platform/screens/Window.h"
 #include "platform/services/Config.h"
 #include "platform/services/KeyedArchive.h"
 #include "platform/services/NetworkStatus.h"
@@ -27,10 +25,9 @@
 #include "platform/views/RefreshHeader.h"
 #include "platform/views/Tags.h"
 #include "support/Gestures.h"
+#include "support/Replies.h"
 #include "support/RequestLog.h"
-#include "support/TestEnv.h"
-#include "support/TestServer.h"
-#include "support/Toasts.h"
+#include "support/ScreenFixture.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -87,10 +84,7 @@ public:
 
 class TestHome : public QObject {
     Q_OBJECT
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<TestServer> server;
-    std::unique_ptr<Window> window;
-    QPointer<NavigationController> nav;
+    std::unique_ptr<ScreenFixture> f;
     QPointer<QXBaseSortViewController> home;
 
     void setScreen(int width) {
@@ -99,11 +93,8 @@ class TestHome : public QObject {
     }
 
     void start() {
-        window = std::make_unique<Window>();
         home = new QXBaseSortViewController;
-        nav = new NavigationController(home);
-        window->setRootViewController(nav);
-        window->show();
+        QVERIFY(f->showStack(home));
     }
 
     // Online start: the bar and the recommended list's first page.
@@ -141,9 +132,9 @@ class TestHome : public QObject {
             QTRY_COMPARE(home->backScrollView()->contentOffset().x(), home->width() * channel);
     }
 
-    QJsonArray listRequests() { return server->requests("newsClassification/newsList_app.do"); }
+    QJsonArray listRequests() { return f->server->requests("newsClassification/newsList_app.do"); }
     QJsonArray recommendRequests() {
-        return server->requests("newsClassification/newsRecommend_app.do");
+        return f->server->requests("newsClassification/newsRecommend_app.do");
     }
 
     QXSectionHeaderButton* menuHeader(int section) {
@@ -171,18 +162,16 @@ private slots:
     void initTestCase() { AppScreens::defineAll(); }
 
     void init() {
-        env = std::make_unique<TestEnv>();
-        server = std::make_unique<TestServer>();
+        f = std::make_unique<ScreenFixture>();
         setScreen(320);
     }
 
     void cleanup() {
-        window.reset();
+        f->window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         NetworkStatus::instance().setOverride(std::nullopt);
         Timeouts::setScaleForTesting(1);
-        server.reset();
-        env.reset();
+        f.reset();
     }
 
     void channelBarAndPages_data() {
@@ -227,7 +216,7 @@ private slots:
         QCOMPARE(sent.value("memberLevel").toString(), QString("0"));
         QCOMPARE(home->titleLB()->text(), QString("岚峰汽车报"));
         // The second-level requests went one after another, in first-level order.
-        const QJsonArray two = server->requests("newsClassification/newsTwo_app.do");
+        const QJsonArray two = f->server->requests("newsClassification/newsTwo_app.do");
         QCOMPARE(two.size(), 4);
         for (int k = 0; k < 4; ++k)
             QCOMPARE(RequestLog::fields(two, k).value("aid").toString(), QString::number(k + 1));
@@ -301,9 +290,9 @@ private slots:
 
         // Past the last page: the toast, and nothing is sent, however often.
         for (int k = 0; k < 2; ++k) {
-            QTRY_VERIFY(!Toasts::texts(window.get()).contains("已无更多数据"));
+            QTRY_VERIFY(!f->toasts().contains("已无更多数据"));
             loadMore(1);
-            QTRY_VERIFY(Toasts::texts(window.get()).contains("已无更多数据"));
+            QTRY_VERIFY(f->toasts().contains("已无更多数据"));
             QTRY_VERIFY(!refreshing(1));
         }
         QCOMPARE(listRequests().size(), 3);
@@ -317,15 +306,15 @@ private slots:
     }
 
     void recommendedWithoutPageMapHasNoMorePages() {
-        server->script({{"path", "newsClassification/newsRecommend_app.do"},
-                        {"body", R"({"status":"0","data":[{"id":"5","title":"a"},)"
-                                 R"({"id":"","title":"empty id"},{"title":"no id"}]})"}});
+        f->server->script({{"path", "newsClassification/newsRecommend_app.do"},
+                           {"body", R"({"status":"0","data":[{"id":"5","title":"a"},)"
+                                    R"({"id":"","title":"empty id"},{"title":"no id"}]})"}});
         start();
         QTRY_COMPARE(home->channelList(0).size(), 2);
         QCOMPARE(home->channelList(0).at(1).title(), QString("no id"));
         QCOMPARE(home->totlaPage(0), 0);
         loadMore(0);
-        QTRY_VERIFY(Toasts::texts(window.get()).contains("已无更多数据"));
+        QTRY_VERIFY(f->toasts().contains("已无更多数据"));
         QCOMPARE(recommendRequests().size(), 1);
     }
 
@@ -336,7 +325,7 @@ private slots:
         const QJsonObject status{{"body", R"({"status":"2","msg":"服务器忙"})"}};
         const QJsonObject page{
             {"http_status", 500}, {"body", "<html>error</html>"}, {"content_type", "text/html"}};
-        const QJsonObject dropped{{"close", true}, {"times", 2}};
+        const QJsonObject dropped = Replies::dropped();
         QTest::newRow("recommended, status") << 0 << status << "服务器忙";
         QTest::newRow("recommended, error page") << 0 << page << "暂无新闻";
         QTest::newRow("recommended, dropped") << 0 << dropped << "暂无新闻";
@@ -366,27 +355,27 @@ private slots:
         const QList<NewsModel> before = home->channelList(channel);
         const QString action = channel == 0 ? "newsClassification/newsRecommend_app.do"
                                             : "newsClassification/newsList_app.do";
-        const auto sentSoFar = server->requests(action).size();
+        const auto sentSoFar = f->server->requests(action).size();
         script.insert("path", action);
 
         // A pull-down that fails keeps the list.
-        server->script(script);
+        f->server->script(script);
         pullDown(channel);
-        QTRY_VERIFY(Toasts::texts(window.get()).contains(message));
+        QTRY_VERIFY(f->toasts().contains(message));
         QTRY_VERIFY(!refreshing(channel));
         QCOMPARE(home->channelList(channel), before);
 
         // So does a load-more, and the next one asks for the same page again.
-        server->script(script);
+        f->server->script(script);
         loadMore(channel);
         QTRY_VERIFY(!refreshing(channel));
         QTRY_COMPARE(home->pageNum(channel), 0);
         QCOMPARE(home->channelList(channel), before);
-        QVERIFY(server->requests(action).size() > sentSoFar + 1);
-        server->reset(); // no script left over, whether or not the client sent twice
+        QVERIFY(f->server->requests(action).size() > sentSoFar + 1);
+        f->server->reset(); // no script left over, whether or not the client sent twice
         loadMore(channel);
         QTRY_COMPARE(home->channelList(channel).size(), 20);
-        QCOMPARE(RequestLog::fields(server->requests(action), 0).value("pageNum").toString(),
+        QCOMPARE(RequestLog::fields(f->server->requests(action), 0).value("pageNum").toString(),
                  QString("2"));
     }
 
@@ -436,7 +425,7 @@ private slots:
         const auto last = QXNetworkItem::lastRequest();
         QVERIFY(!last || !last->url().endsWith("newsList_app.do"));
         // The first-level request went out all the same; the chain stops after it.
-        QTRY_COMPARE(server->requests("newsClassification/newsOne_app.do").size(), 1);
+        QTRY_COMPARE(f->server->requests("newsClassification/newsOne_app.do").size(), 1);
         QVERIFY(recommendRequests().isEmpty());
     }
 
@@ -536,11 +525,11 @@ private slots:
 
         // Below the carousel header, when there is one.
         QTest::mouseClick(table(0), Qt::LeftButton, {}, cell->mapTo(table(0), QPoint(100, 20)));
-        QTRY_VERIFY(qobject_cast<WebLoadViewController*>(nav->topViewController()));
-        auto* detail = static_cast<WebLoadViewController*>(nav->topViewController());
+        QTRY_VERIFY(qobject_cast<WebLoadViewController*>(f->nav->topViewController()));
+        auto* detail = static_cast<WebLoadViewController*>(f->nav->topViewController());
         QCOMPARE(detail->model(), first);
-        QTRY_COMPARE(server->requests("newsClassification/newClickNum_app.do").size(), 1);
-        QCOMPARE(RequestLog::fields(server->requests("newsClassification/newClickNum_app.do"), 0)
+        QTRY_COMPARE(f->server->requests("newsClassification/newClickNum_app.do").size(), 1);
+        QCOMPARE(RequestLog::fields(f->server->requests("newsClassification/newClickNum_app.do"), 0)
                      .value("id")
                      .toString(),
                  first.newsid());
@@ -549,7 +538,7 @@ private slots:
         QVERIFY(DBManager::shareManager().fetchModelWithNewsid(first.newsid()));
 
         // Back on the list: the row is greyed and carries the counts.
-        nav->popViewController(false);
+        f->nav->popViewController(false);
         QTRY_VERIFY(home->isOnScreen());
         cell = qobject_cast<MainCell*>(table(0)->cellForRowAtIndexPath({0, 0}));
         QCOMPARE(textColor(cell->titleLabel()), MainCell::darkGray());
@@ -674,7 +663,7 @@ private slots:
         // Signed out, the activity centre asks for a sign-in.
         openDrawer();
         QTest::mouseClick(menuHeader(5), Qt::LeftButton);
-        QTRY_VERIFY(qobject_cast<LoginViewController*>(nav->topViewController()));
+        QTRY_VERIFY(qobject_cast<LoginViewController*>(f->nav->topViewController()));
     }
 
     void nightSwitchRecolours() {
@@ -718,7 +707,7 @@ private slots:
             {"http_status", 500}, {"body", "<html>error</html>"}, {"content_type", "text/html"}};
         const QJsonObject notJson{{"body", "{status"}};
         const QJsonObject refused{{"body", R"({"status":"3","msg":"栏目维护中"})"}};
-        const QJsonObject dropped{{"close", true}, {"times", 2}};
+        const QJsonObject dropped = Replies::dropped();
         const QJsonObject late{{"delay_ms", 4000}};
         const QString one = "newsClassification/newsOne_app.do";
         const QString two = "newsClassification/newsTwo_app.do";
@@ -748,11 +737,11 @@ private slots:
                                                                   {"bid", "102"},
                                                                   {"bName", "媒体聚焦"}}});
         script.insert("path", action);
-        server->script(script);
+        f->server->script(script);
         start();
         QTRY_VERIFY_WITH_TIMEOUT(home->backScrollView(), 20000);
         if (!message.isEmpty())
-            QTRY_VERIFY(Toasts::texts(window.get()).contains(message));
+            QTRY_VERIFY(f->toasts().contains(message));
         const QStringList expected =
             stored ? QStringList{"推荐", "集团要闻", "媒体聚焦"} : QStringList{"推荐"};
         for (int i = 0; i < expected.size(); ++i)
@@ -765,18 +754,18 @@ private slots:
         QTRY_VERIFY(menuHeader(1));
         QCOMPARE(menuHeader(1)->textLabel()->text(), QString("活动中心"));
         QTest::mouseClick(menuHeader(1), Qt::LeftButton);
-        QTRY_VERIFY(qobject_cast<LoginViewController*>(nav->topViewController()));
-        nav->popViewController(false);
+        QTRY_VERIFY(qobject_cast<LoginViewController*>(f->nav->topViewController()));
+        f->nav->popViewController(false);
         QTRY_VERIFY(home->isOnScreen());
         QTest::mouseClick(home->leftViewPushedBG(), Qt::LeftButton, {}, QPoint(280, 300));
         QTRY_VERIFY(!home->isLeftPushed());
 
         // Once the server answers, a pull-down on the recommended list builds the whole bar.
-        server->reset();
+        f->server->reset();
         Timeouts::setScaleForTesting(1);
-        const auto asked = server->requests("newsClassification/newsOne_app.do").size();
+        const auto asked = f->server->requests("newsClassification/newsOne_app.do").size();
         pullDown(0);
-        QTRY_VERIFY(server->requests("newsClassification/newsOne_app.do").size() > asked);
+        QTRY_VERIFY(f->server->requests("newsClassification/newsOne_app.do").size() > asked);
         QTRY_VERIFY_WITH_TIMEOUT(home->channelButton(int(kChannels.size()) - 1), 20000);
         for (int i = 0; i < kChannels.size(); ++i)
             QCOMPARE(home->channelButton(i)->text(), kChannels.at(i));
@@ -789,10 +778,10 @@ private slots:
         // A bar built from the tree asks for it no more.
         QTest::mouseClick(home->leftViewPushedBG(), Qt::LeftButton, {}, QPoint(280, 300));
         QTRY_VERIFY(!home->isLeftPushed());
-        const auto after = server->requests("newsClassification/newsOne_app.do").size();
+        const auto after = f->server->requests("newsClassification/newsOne_app.do").size();
         pullDown(0);
         QTRY_VERIFY(!refreshing(0));
-        QCOMPARE(server->requests("newsClassification/newsOne_app.do").size(), after);
+        QCOMPARE(f->server->requests("newsClassification/newsOne_app.do").size(), after);
     }
 
     // What the user sees of the drawer's headers: a marked header's text in red, and the last
@@ -811,21 +800,21 @@ private slots:
         QLabel* label = menuHeader(4)->textLabel();
         const QRect text(label->x(), label->y(), label->width(),
                          30 - label->y()); // the part inside the header
-        QCOMPARE(redPixels(shotOf(window.get(), menuHeader(4), text)), 0);
+        QCOMPARE(redPixels(shotOf(f->window.get(), menuHeader(4), text)), 0);
         Screens::define(Screens::Search, [](const QVariantMap&) { return new StandIn("search"); });
         QTest::mouseClick(menuHeader(4), Qt::LeftButton);
-        QTRY_COMPARE(nav->topViewController()->objectName(), QString("search"));
-        nav->popViewController(false);
+        QTRY_COMPARE(f->nav->topViewController()->objectName(), QString("search"));
+        f->nav->popViewController(false);
         QTRY_VERIFY(home->isOnScreen());
         QTRY_VERIFY(menuHeader(4) && menuHeader(4)->signButton()->isSelected());
-        QTRY_VERIFY(redPixels(shotOf(window.get(), menuHeader(4), text)) > 20);
+        QTRY_VERIFY(redPixels(shotOf(f->window.get(), menuHeader(4), text)) > 20);
 
         // The last header's bottom line at y 42 shows against the panel beneath it.
         QXSectionHeaderButton* last = menuHeader(7);
         QVERIFY(last);
         TableView* menu = home->leftTableView();
         const QPoint at = last->mapTo(menu, QPoint(0, 42));
-        const QImage panel = shotOf(window.get(), menu, QRect(0, at.y() - 2, 140, 8));
+        const QImage panel = shotOf(f->window.get(), menu, QRect(0, at.y() - 2, 140, 8));
         QVERIFY(at.y() + 2 < menu->height());
         const auto rowColours = [&](int y) {
             QSet<QRgb> seen;
@@ -861,8 +850,8 @@ private slots:
         openDrawer();
         QTRY_VERIFY(menuHeader(section));
         QTest::mouseClick(menuHeader(section), Qt::LeftButton);
-        QTRY_COMPARE(nav->topViewController()->objectName(), screen);
-        QCOMPARE(nav->viewControllers().size(), 2);
+        QTRY_COMPARE(f->nav->topViewController()->objectName(), screen);
+        QCOMPARE(f->nav->viewControllers().size(), 2);
         AppScreens::defineAll();
     }
 
@@ -876,11 +865,11 @@ private slots:
         QVERIFY(cell);
         // Below the carousel header, when there is one.
         QTest::mouseClick(table(0), Qt::LeftButton, {}, cell->mapTo(table(0), QPoint(100, 20)));
-        QTRY_VERIFY(qobject_cast<WebLoadViewController*>(nav->topViewController()));
-        auto* detail = static_cast<WebLoadViewController*>(nav->topViewController());
+        QTRY_VERIFY(qobject_cast<WebLoadViewController*>(f->nav->topViewController()));
+        auto* detail = static_cast<WebLoadViewController*>(f->nav->topViewController());
         const QString clicks = QString::number(home->channelList(0).first().clickOnThe().toInt());
-        QTRY_COMPARE_WITH_TIMEOUT(server->requests("newsClassification/newClickNum_app.do").size(),
-                                  1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            f->server->requests("newsClassification/newClickNum_app.do").size(), 1, 20000);
         QTRY_VERIFY_WITH_TIMEOUT(home->channelList(0).first().clickOnThe() != clicks, 20000);
         const QString counted = home->channelList(0).first().clickOnThe();
         QTRY_VERIFY_WITH_TIMEOUT(detail->findChild<QPlainTextEdit*>("textView"), 20000);
@@ -889,8 +878,8 @@ private slots:
         text->setFocus();
         text->setPlainText("很好");
         QTest::mouseClick(detail->findChild<QWidget*>("submitBtn"), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(server->requests("newsfeedback/getNewsMessageSave_app.do").size(),
-                                  1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            f->server->requests("newsfeedback/getNewsMessageSave_app.do").size(), 1, 20000);
         QTRY_VERIFY_WITH_TIMEOUT(
             detail->theNewsInfo() &&
                 detail->theNewsInfo()->text().startsWith(

@@ -2,16 +2,11 @@
 #include "core/store/SettingsKeys.h"
 #include "core/ui/QXBaseViewController.h"
 #include "core/ui/Screens.h"
-#include "core/ui/WaitVC.h"
 #include "news/home/PersonalButton.h"
-#include "platform/screens/NavigationController.h"
-#include "platform/screens/Window.h"
 #include "platform/services/UserDefaults.h"
 #include "platform/views/BadgeView.h"
-#include "platform/views/HudView.h"
-#include "platform/views/Tags.h"
-#include "support/TestEnv.h"
-#include "support/TestServer.h"
+#include "support/Replies.h"
+#include "support/ScreenFixture.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -19,13 +14,7 @@
 #include <memory>
 
 namespace {
-QStringList toastTexts(QWidget* window) {
-    QStringList out;
-    for (HudView* hud : window->findChildren<HudView*>(Qt::FindDirectChildrenOnly))
-        if (Tags::tag(hud) == WaitVC::kHudTag)
-            out << hud->detailsLabelText();
-    return out;
-}
+const QString kList = QStringLiteral("messagecenter/messagecenterList_app.do");
 
 // A screen with the home screen's right button.
 class ButtonScreen : public QXBaseViewController {
@@ -43,48 +32,35 @@ protected:
 
 class TestPersonalButton : public QObject {
     Q_OBJECT
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<TestServer> server;
-    std::unique_ptr<Window> window;
-    QPointer<NavigationController> nav;
+    std::unique_ptr<ScreenFixture> f;
     QPointer<ButtonScreen> screen;
 
+    // After the stored member is set: the button reads it when made.
     void open() {
-        window = std::make_unique<Window>();
         screen = new ButtonScreen;
-        nav = new NavigationController(screen);
-        window->setRootViewController(nav);
-        window->show();
+        QVERIFY(f->showStack(screen));
         QTRY_VERIFY(screen->button);
     }
 
     void scriptMessages(const QJsonArray& records, const QString& status = "0") {
         const QJsonObject reply{{"status", status}, {"data", records}};
-        server->script({{"path", "messagecenter/messagecenterList_app.do"},
-                        {"body", QString::fromUtf8(QJsonDocument(reply).toJson())}});
+        f->script(kList, {{"body", QString::fromUtf8(QJsonDocument(reply).toJson())}});
     }
 
     bool dot() { return BadgeView::badgeOf(screen->imageViewRight()) != nullptr; }
 
     // Runs one check and waits for its reply.
     void check() {
-        const qsizetype before = server->requests("messagecenter/messagecenterList_app.do").size();
+        const int before = f->seen(kList);
         screen->button->checkMessage();
-        QTRY_COMPARE(server->requests("messagecenter/messagecenterList_app.do").size(), before + 1);
+        QTRY_COMPARE(f->seen(kList), before + 1);
         QTest::qWait(100);
     }
 
 private slots:
     void initTestCase() { AppScreens::defineAll(); }
-    void init() {
-        env = std::make_unique<TestEnv>();
-        server = std::make_unique<TestServer>();
-    }
-    void cleanup() {
-        window.reset();
-        server.reset();
-        env.reset();
-    }
+    void init() { f = std::make_unique<ScreenFixture>(); }
+    void cleanup() { f.reset(); }
 
     void rightButtonOpens_data() {
         QTest::addColumn<QString>("jobNumber");
@@ -100,7 +76,7 @@ private slots:
             UserDefaults::standard().set(Keys::JobNumber, jobNumber);
         open();
         QTest::mouseClick(screen->rightBtn(), Qt::LeftButton);
-        QTRY_COMPARE(QString(nav->topViewController()->metaObject()->className()), screenClass);
+        QTRY_COMPARE(QString(f->nav->topViewController()->metaObject()->className()), screenClass);
     }
 
     // The flag is set only by an unread reply addressed to the signed-in user.
@@ -117,19 +93,14 @@ private slots:
         QFETCH(QString, addressee);
         QFETCH(QJsonValue, args5);
         QFETCH(bool, flag);
-        UserDefaults::standard().set(Keys::JobNumber, "jz1001");
-        UserDefaults::standard().set(Keys::MemberLevel, "2");
+        ScreenFixture::signIn({.jobNumber = "jz1001", .level = "2"});
         scriptMessages({QJsonObject{{"bhfJobNumber", addressee}, {"args5", args5}}});
         open();
         check();
         QCOMPARE(UserDefaults::standard().string(Keys::HaveNewMessage),
                  flag ? QString("1") : QString());
         QCOMPARE(dot(), flag);
-        const QJsonObject fields = server->requests("messagecenter/messagecenterList_app.do")
-                                       .last()
-                                       .toObject()
-                                       .value("fields")
-                                       .toObject();
+        const QJsonObject fields = f->fields(kList);
         QCOMPARE(fields,
                  (QJsonObject{{"jurisdiction", "2"}, {"messageType", "3"}, {"args1", "jz1001"}}));
     }
@@ -141,26 +112,24 @@ private slots:
         QTest::addColumn<QString>("toast");
         QTest::newRow("nothing new")
             << QJsonObject{{"body", R"({"status":"0","data":[]})"}} << QString();
-        QTest::newRow("refused") << QJsonObject{{"body", R"({"status":"1","msg":"x"})"}}
-                                 << QString();
+        QTest::newRow("refused") << Replies::refused("x") << QString();
         QTest::newRow("not json") << QJsonObject{{"body", "oops"}} << QString();
         QTest::newRow("wrong types")
             << QJsonObject{{"body", R"({"status":0,"data":{"a":1}})"}} << QString();
-        QTest::newRow("dropped") << QJsonObject{{"close", true}, {"times", 2}} << "消息请求失败";
+        QTest::newRow("dropped") << Replies::dropped() << "消息请求失败";
     }
     void earlierFlagKeepsTheDot() {
         QFETCH(QJsonObject, script);
         QFETCH(QString, toast);
         UserDefaults::standard().set(Keys::JobNumber, "jz1001");
         UserDefaults::standard().set(Keys::HaveNewMessage, "1");
-        script.insert("path", "messagecenter/messagecenterList_app.do");
-        server->script(script);
+        f->script(kList, script);
         open();
         screen->button->updateBadge();
         QVERIFY(dot());
         screen->button->checkMessage();
         if (!toast.isEmpty())
-            QTRY_VERIFY(toastTexts(window.get()).contains(toast));
+            QTRY_VERIFY(f->toasts().contains(toast));
         QTRY_VERIFY(dot());
         QCOMPARE(UserDefaults::standard().string(Keys::HaveNewMessage), QString("1"));
     }
@@ -174,11 +143,7 @@ private slots:
                              BadgeView::Animation::Breathe);
         check();
         QVERIFY(!dot());
-        const QJsonObject fields = server->requests("messagecenter/messagecenterList_app.do")
-                                       .last()
-                                       .toObject()
-                                       .value("fields")
-                                       .toObject();
+        const QJsonObject fields = f->fields(kList);
         QCOMPARE(fields, (QJsonObject{{"jurisdiction", "0"}, {"messageType", "3"}}));
     }
 };

@@ -1,14 +1,11 @@
 #include "news/legacy/NewsDetailViewController.h"
 #include "news/legacy/PictureListViewController.h"
 #include "platform/screens/AppEvents.h"
-#include "platform/screens/NavigationController.h"
-#include "platform/screens/Window.h"
 #include "platform/services/Config.h"
 #include "platform/services/UserDefaults.h"
 #include "support/Gestures.h"
+#include "support/ScreenFixture.h"
 #include "support/Tap.h"
-#include "support/TestEnv.h"
-#include "support/TestServer.h"
 
 #include <QTextEdit>
 #include <QtTest>
@@ -16,45 +13,30 @@
 
 class TestLegacyScreens : public QObject {
     Q_OBJECT
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<TestServer> server;
-    std::unique_ptr<Window> window;
-    NavigationController* nav = nullptr;
+    std::unique_ptr<ScreenFixture> f;
 
     void openWindow(int width) {
         Config::instance().set("device/screenWidth", width);
-        window = std::make_unique<Window>();
-        nav = new NavigationController(new ViewController);
-        nav->setNavigationBarHidden(true);
-        window->setRootViewController(nav);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QVERIFY(f->showStack());
+        f->nav->setNavigationBarHidden(true);
+        f->window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f->window.get()));
     }
     template <class T> T* push(T* screen) {
-        nav->pushViewController(screen, false);
-        [&] { QTRY_COMPARE(window->visibleViewController(), screen); }();
+        f->push(screen);
+        [&] { QTRY_COMPARE(f->window->visibleViewController(), screen); }();
         return screen;
     }
     // With LF_SCREENSHOTS=<folder>, the screen as it is now goes there as a PNG.
     void shoot(const QString& name) {
         const QString dir = qEnvironmentVariable("LF_SCREENSHOTS");
         if (!dir.isEmpty())
-            window->grab().save(QString("%1/%2-%3.png").arg(dir, name).arg(window->width()));
+            f->window->grab().save(QString("%1/%2-%3.png").arg(dir, name).arg(f->window->width()));
     }
 
 private slots:
-    void init() {
-        env = std::make_unique<TestEnv>();
-        server = std::make_unique<TestServer>();
-    }
-    void cleanup() {
-        window.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        server.reset();
-        env.reset();
-    }
+    void init() { f = std::make_unique<ScreenFixture>(); }
+    void cleanup() { f.reset(); }
 
     void picturesPageWithTheirLabel_data() {
         QTest::addColumn<int>("width");
@@ -69,7 +51,8 @@ private slots:
         openWindow(width);
         auto* screen = new PictureListViewController;
         for (int k = 1; k <= 3; ++k)
-            screen->imageUrlArray << server->base() + QString("/upload/avatar/member%1.png").arg(k);
+            screen->imageUrlArray << f->server->base() +
+                                         QString("/upload/avatar/member%1.png").arg(k);
         screen->currentIndex = 1;
         push(screen);
         ScrollView* pages = screen->scrollView();

@@ -1,19 +1,14 @@
 #include "app/AppScreens.h"
-#include "core/store/SettingsKeys.h"
 #include "core/ui/Screens.h"
-#include "core/ui/WaitVC.h"
 #include "news/cells/MainCell.h"
 #include "news/detail/WebLoadViewController.h"
 #include "news/search/SearchViewController.h"
 #include "platform/screens/Device.h"
-#include "platform/screens/NavigationController.h"
-#include "platform/screens/Window.h"
-#include "platform/services/UserDefaults.h"
-#include "platform/views/HudView.h"
 #include "platform/views/Tags.h"
+#include "support/Replies.h"
+#include "support/RequestLog.h"
+#include "support/ScreenFixture.h"
 #include "support/Tap.h"
-#include "support/TestEnv.h"
-#include "support/TestServer.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -28,18 +23,6 @@ constexpr int kWait = 20000;
 const QString kSearch = QStringLiteral("newsClassification/newsTitleList_app.do");
 const QString kClick = QStringLiteral("newsClassification/newClickNum_app.do");
 
-QStringList toastTexts(QWidget* window) {
-    QStringList out;
-    for (HudView* hud : window->findChildren<HudView*>(Qt::FindDirectChildrenOnly))
-        if (Tags::tag(hud) == WaitVC::kHudTag)
-            out << hud->detailsLabelText();
-    return out;
-}
-
-QJsonObject fields(const QJsonArray& requests, qsizetype i) {
-    return requests.at(i).toObject().value("fields").toObject();
-}
-
 double usableHeight() {
     return Device::screenSize().height() - 44 - 40;
 }
@@ -47,10 +30,7 @@ double usableHeight() {
 
 class TestSearch : public QObject {
     Q_OBJECT
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<TestServer> server;
-    std::unique_ptr<Window> window;
-    NavigationController* nav = nullptr;
+    std::unique_ptr<ScreenFixture> f;
     SearchViewController* screen = nullptr;
 
     void search(const QString& words) {
@@ -69,25 +49,15 @@ private slots:
     void initTestCase() { AppScreens::defineAll(); }
 
     void init() {
-        env = std::make_unique<TestEnv>();
-        server = std::make_unique<TestServer>();
-        UserDefaults::standard().set(Keys::MemberLevel, "2");
-        window = std::make_unique<Window>();
-        nav = new NavigationController(new ViewController);
-        window->setRootViewController(nav);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        QVERIFY(Screens::push(nav->topViewController(), Screens::Search));
-        QTRY_VERIFY(screen = qobject_cast<SearchViewController*>(nav->topViewController()));
+        f = std::make_unique<ScreenFixture>();
+        ScreenFixture::signIn({.level = "2"});
+        QVERIFY(f->showStack());
+        screen = f->open<SearchViewController>(Screens::Search, {}, kWait);
+        QVERIFY(screen);
         QTRY_VERIFY(screen->searchTF() && screen->searchTF()->isVisible());
-        // The slide-in is over.
-        QTRY_COMPARE(screen->mapTo(window.get(), QPoint()), QPoint(0, 0));
     }
     void cleanup() {
-        window.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        server.reset();
-        env.reset();
+        f.reset();
         screen = nullptr;
     }
 
@@ -98,7 +68,7 @@ private slots:
         QCOMPARE(screen->findChild<QWidget*>("searchBtn")->geometry(),
                  QRectF(w - 40, 49, 30, 30).toRect());
         QVERIFY(!screen->resultTable());
-        QVERIFY(server->requests(kSearch).isEmpty());
+        QVERIFY(f->server->requests(kSearch).isEmpty());
     }
 
     // The first page, then the next one past the end; the words of the search stay those it
@@ -106,11 +76,11 @@ private slots:
     void pagesOnWithTheSameWords() {
         search("集团要闻");
         QTRY_VERIFY_WITH_TIMEOUT(screen->resultTable() && rows() == 10, kWait);
-        const QJsonArray first = server->requests(kSearch);
+        const QJsonArray first = f->server->requests(kSearch);
         QCOMPARE(first.size(), 1);
-        QCOMPARE(fields(first, 0).value("title").toString(), QString("集团要闻"));
-        QCOMPARE(fields(first, 0).value("memberLevel").toString(), QString("2"));
-        QCOMPARE(fields(first, 0).value("pageNum").toString(), QString("1"));
+        QCOMPARE(RequestLog::fields(first, 0).value("title").toString(), QString("集团要闻"));
+        QCOMPARE(RequestLog::fields(first, 0).value("memberLevel").toString(), QString("2"));
+        QCOMPARE(RequestLog::fields(first, 0).value("pageNum").toString(), QString("1"));
         QCOMPARE(screen->totalPage(), 3);
         QCOMPARE(screen->resultTable()->geometry(),
                  QRectF(0, 84, Device::screenSize().width(), usableHeight()).toRect());
@@ -123,10 +93,10 @@ private slots:
         scrollPastEnd();
         QCOMPARE(screen->resultTable()->findChildren<QWidget*>("loadMoreFooter").size(), 1);
         QTRY_VERIFY_WITH_TIMEOUT(rows() == 20, kWait);
-        const QJsonArray all = server->requests(kSearch);
+        const QJsonArray all = f->server->requests(kSearch);
         QCOMPARE(all.size(), 2);
-        QCOMPARE(fields(all, 1).value("title").toString(), QString("集团要闻"));
-        QCOMPARE(fields(all, 1).value("pageNum").toString(), QString("2"));
+        QCOMPARE(RequestLog::fields(all, 1).value("title").toString(), QString("集团要闻"));
+        QCOMPARE(RequestLog::fields(all, 1).value("pageNum").toString(), QString("2"));
         QVERIFY(!Tags::viewWithTag(screen->resultTable(), SearchViewController::kFooterTag));
         QCOMPARE(screen->resultTable()->contentInset(), QMargins());
         for (const NewsModel& m : screen->dataArray())
@@ -134,10 +104,10 @@ private slots:
 
         // A new search replaces the rows.
         search("媒体聚焦");
-        QTRY_VERIFY_WITH_TIMEOUT(server->requests(kSearch).size() == 3 && rows() == 10 &&
+        QTRY_VERIFY_WITH_TIMEOUT(f->server->requests(kSearch).size() == 3 && rows() == 10 &&
                                      screen->dataArray().first().title().contains("媒体聚焦"),
                                  kWait);
-        QCOMPARE(fields(server->requests(kSearch), 2).value("pageNum").toString(), QString("1"));
+        QCOMPARE(f->fields(kSearch, 2).value("pageNum").toString(), QString("1"));
     }
 
     // A load-more still on its way when a new search starts adds nothing to the new rows.
@@ -149,7 +119,7 @@ private slots:
         for (int i = 0; i < 10; ++i)
             late.append(
                 QJsonObject{{"id", QString::number(900 + i)}, {"title", "集团要闻 第二页"}});
-        server->script(
+        f->server->script(
             {{"path", kSearch},
              {"delay_ms", 1500},
              {"body", QString::fromUtf8(
@@ -158,7 +128,7 @@ private slots:
                                                     {"data", late}})
                               .toJson())}});
         scrollPastEnd();
-        QTRY_COMPARE_WITH_TIMEOUT(server->requests(kSearch).size(), 2, kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(f->server->requests(kSearch).size(), 2, kWait);
         search("员工风采");
         QTest::qWait(2500);
         QCOMPARE(rows(), 10);
@@ -181,7 +151,7 @@ private slots:
             for (int i = 0; i < count; ++i)
                 data.append(QJsonObject{{"id", QString::number(i + 1)},
                                         {"title", "一页" + QString::number(i)}});
-            server->script(
+            f->server->script(
                 {{"path", kSearch},
                  {"body",
                   QString::fromUtf8(
@@ -201,23 +171,19 @@ private slots:
         }
         scrollPastEnd();
         QTest::qWait(400);
-        QCOMPARE(server->requests(kSearch).size(), 1);
+        QCOMPARE(f->server->requests(kSearch).size(), 1);
         QVERIFY(!Tags::viewWithTag(screen->resultTable(), SearchViewController::kFooterTag));
     }
 
     void failuresKeepTheRows_data() {
         QTest::addColumn<QJsonObject>("script");
         QTest::addColumn<QString>("toast");
-        QTest::newRow("refused") << QJsonObject{{"body", R"({"status":"1","msg":"查询太频繁"})"}}
-                                 << "查询太频繁";
-        QTest::newRow("error page") << QJsonObject{{"http_status", 500},
-                                                   {"body", "<html>error</html>"},
-                                                   {"content_type", "text/html"}}
-                                    << "请求失败!";
+        QTest::newRow("refused") << Replies::refused("查询太频繁") << "查询太频繁";
+        QTest::newRow("error page") << Replies::errorPage() << "请求失败!";
         QTest::newRow("not json") << QJsonObject{{"body", "not json"}} << "请求失败!";
         QTest::newRow("wrong types")
             << QJsonObject{{"body", R"({"status":0,"pageMap":[],"data":{"a":1}})"}} << QString();
-        QTest::newRow("closed") << QJsonObject{{"close", true}, {"times", 2}} << "请求失败!";
+        QTest::newRow("closed") << Replies::dropped() << "请求失败!";
     }
     void failuresKeepTheRows() {
         QFETCH(QJsonObject, script);
@@ -225,14 +191,14 @@ private slots:
         search("集团要闻");
         QTRY_VERIFY_WITH_TIMEOUT(screen->resultTable() && rows() == 10, kWait);
         script.insert("path", kSearch);
-        server->script(script);
+        f->server->script(script);
         search("媒体聚焦");
         if (toast.isEmpty()) {
             // A success with nothing readable in it: an empty list, no crash.
             QTRY_COMPARE_WITH_TIMEOUT(rows(), 0, kWait);
             return;
         }
-        QTRY_VERIFY_WITH_TIMEOUT(toastTexts(window.get()).contains(toast), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(f->toasts().contains(toast), kWait);
         QCOMPARE(rows(), 10);
         QVERIFY(screen->dataArray().first().title().contains("集团要闻"));
     }
@@ -248,10 +214,10 @@ private slots:
         tapOn(cell);
         WebLoadViewController* detail = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT(
-            detail = qobject_cast<WebLoadViewController*>(nav->topViewController()), kWait);
-        const QJsonArray clicks = server->requests(kClick);
+            detail = qobject_cast<WebLoadViewController*>(f->nav->topViewController()), kWait);
+        const QJsonArray clicks = f->server->requests(kClick);
         QCOMPARE(clicks.size(), 1);
-        QCOMPARE(fields(clicks, 0).value("id").toString(), before.newsid());
+        QCOMPARE(RequestLog::fields(clicks, 0).value("id").toString(), before.newsid());
         const QString clicked = QString::number(before.clickOnThe().toInt() + 1);
         QCOMPARE(detail->model().newsid(), before.newsid());
         QCOMPARE(detail->model().clickOnThe(), clicked);
@@ -259,8 +225,8 @@ private slots:
                  QString("评论数:%1  点击量:%2").arg(before.comment(), clicked));
 
         detail->chengeNub(); // as after a saved comment
-        nav->popViewController(false);
-        QTRY_COMPARE(nav->topViewController(), screen);
+        f->nav->popViewController(false);
+        QTRY_COMPARE(f->nav->topViewController(), screen);
         QCOMPARE(screen->dataArray().at(1).comment(),
                  QString::number(before.comment().toInt() + 1));
     }
@@ -268,9 +234,9 @@ private slots:
     void countReplyFailures_data() {
         QTest::addColumn<QJsonObject>("script");
         QTest::addColumn<bool>("opens");
-        QTest::newRow("refused") << QJsonObject{{"body", R"({"status":"1","msg":"x"})"}} << true;
+        QTest::newRow("refused") << Replies::refused("x") << true;
         QTest::newRow("not json") << QJsonObject{{"body", "oops"}} << true;
-        QTest::newRow("closed") << QJsonObject{{"close", true}, {"times", 2}} << false;
+        QTest::newRow("closed") << Replies::dropped() << false;
     }
     // A refused count still opens the item with its old counts; a lost one opens nothing.
     void countReplyFailures() {
@@ -280,30 +246,30 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(screen->resultTable() && rows() == 10, kWait);
         const NewsModel before = screen->dataArray().at(0);
         script.insert("path", kClick);
-        server->script(script);
+        f->server->script(script);
         tapOn(screen->resultTable()->cellForRowAtIndexPath({0, 0}));
-        QTRY_COMPARE_WITH_TIMEOUT(server->requests(kClick).size(), opens ? 1 : 2, kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(f->server->requests(kClick).size(), opens ? 1 : 2, kWait);
         if (opens) {
             WebLoadViewController* detail = nullptr;
             QTRY_VERIFY_WITH_TIMEOUT(
-                detail = qobject_cast<WebLoadViewController*>(nav->topViewController()), kWait);
+                detail = qobject_cast<WebLoadViewController*>(f->nav->topViewController()), kWait);
             QCOMPARE(detail->model().clickOnThe(), before.clickOnThe());
         } else {
             QTest::qWait(300);
-            QCOMPARE(nav->topViewController(), screen);
-            QVERIFY(toastTexts(window.get()).filter("失败").isEmpty());
+            QCOMPARE(f->nav->topViewController(), screen);
+            QVERIFY(f->toasts().filter("失败").isEmpty());
         }
     }
 
     // Replies that come after the screen has gone do nothing.
     void lateRepliesAfterLeaving() {
-        server->script({{"path", kSearch}, {"delay_ms", 500}});
+        f->server->script({{"path", kSearch}, {"delay_ms", 500}});
         search("集团要闻");
-        nav->popViewController(false);
+        f->nav->popViewController(false);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QTRY_COMPARE_WITH_TIMEOUT(server->requests(kSearch).size(), 1, kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(f->server->requests(kSearch).size(), 1, kWait);
         QTest::qWait(800);
-        QCOMPARE(nav->viewControllers().size(), 1);
+        QCOMPARE(f->nav->viewControllers().size(), 1);
     }
 };
 

@@ -4,7 +4,6 @@
 #include "platform/services/StreamRequest.h"
 #include "platform/services/UserDefaults.h"
 #include "platform/services/WebImageLoader.h"
-#include "support/TestEnv.h"
 #include "support/TestServer.h"
 
 #include <QBuffer>
@@ -15,38 +14,32 @@
 #include <QThread>
 #include <QtTest>
 #include <memory>
+#include <optional>
 
 class TestDownloadServices : public QObject {
     Q_OBJECT
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<TestServer> server;
+    std::optional<ServerEnv> f;
 
-    QString picture() const { return server->base() + "/upload/news/body1.png"; }
+    QString picture() const { return f->server.base() + "/upload/news/body1.png"; }
 
 private slots:
-    void init() {
-        env = std::make_unique<TestEnv>();
-        server = std::make_unique<TestServer>();
-    }
-    void cleanup() {
-        server.reset();
-        env.reset();
-    }
+    void init() { f.emplace(); }
+    void cleanup() { f.reset(); }
 
     // The body arrives in pieces after the response, the end last, all on the main thread; the
     // headers go out exactly as given.
     void streamedRequest() {
         const QByteArray big(300000, 'x');
-        server->script({{"path", "newsClassification/getTodayNews_app.do"},
-                        {"body", QString::fromLatin1(big)}});
+        f->server.script({{"path", "newsClassification/getTodayNews_app.do"},
+                          {"body", QString::fromLatin1(big)}});
         StreamRequest request;
         QStringList order;
         QByteArray body;
         bool ended = false;
         QString error = "unset";
         const QByteArray form = "memberLevel=2";
-        request.post(QUrl(server->base() + "//administration/console/"
-                                           "newsClassification/getTodayNews_app.do"),
+        request.post(QUrl(f->server.base() + "//administration/console/"
+                                             "newsClassification/getTodayNews_app.do"),
                      {{"Content-Type", "application/x-www-form-urlencoded"},
                       {"Content-Length", QByteArray::number(form.size())}},
                      form,
@@ -70,7 +63,7 @@ private slots:
         QVERIFY(error.isNull());
         QCOMPARE(body, big);
         const QJsonObject sent =
-            server->requests("newsClassification/getTodayNews_app.do").at(0).toObject();
+            f->server.requests("newsClassification/getTodayNews_app.do").at(0).toObject();
         QCOMPARE(sent.value("fields").toObject().value("memberLevel").toString(), QString("2"));
     }
 
@@ -84,8 +77,8 @@ private slots:
         QFETCH(QString, url);
         QFETCH(bool, dropped);
         if (dropped) {
-            server->script({{"path", "x_app.do"}, {"close", true}, {"times", 2}});
-            url = server->base() + "//administration/console/x_app.do";
+            f->server.script({{"path", "x_app.do"}, {"close", true}, {"times", 2}});
+            url = f->server.base() + "//administration/console/x_app.do";
         }
         StreamRequest request;
         QString error;
@@ -101,10 +94,10 @@ private slots:
 
     // A request cancelled (or destroyed) reports nothing.
     void cancelledRequestIsSilent() {
-        server->script({{"path", "y_app.do"}, {"body", "{}"}, {"delay_ms", 300}});
+        f->server.script({{"path", "y_app.do"}, {"body", "{}"}, {"delay_ms", 300}});
         bool called = false;
         auto request = std::make_unique<StreamRequest>();
-        request->post(QUrl(server->base() + "//administration/console/y_app.do"), {}, {},
+        request->post(QUrl(f->server.base() + "//administration/console/y_app.do"), {}, {},
                       {[&](int) { called = true; }, [&](const QByteArray&) { called = true; },
                        [&](const QString&) { called = true; }});
         request.reset();
@@ -117,7 +110,7 @@ private slots:
         BlockingFetch::Result ok, missing, local;
         QThread* worker = QThread::create([&] {
             ok = BlockingFetch::get(QUrl(picture()));
-            missing = BlockingFetch::get(QUrl(server->base() + "/upload/none.png"));
+            missing = BlockingFetch::get(QUrl(f->server.base() + "/upload/none.png"));
             local = BlockingFetch::get(QUrl("file:///etc/hostname"));
         });
         worker->start();

@@ -3,28 +3,19 @@
 #include "platform/services/UserDefaults.h"
 #include "support/Files.h"
 #include "support/Keyring.h"
-#include "support/TestEnv.h"
 
-#include <QDirIterator>
 #include <QFile>
 #include <QtTest>
 #include <memory>
 
-namespace {
-// True when any file under dir holds needle (as UTF-8).
-} // namespace
-
 // Runs inside its own D-Bus session with an unlocked keyring (see tools/with-keyring.sh).
 class TestSecureStore : public QObject {
     Q_OBJECT
-    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<KeyringEnv> env;
 
 private slots:
-    void init() { env = std::make_unique<TestEnv>(); }
-    void cleanup() {
-        cleanKeyring();
-        env.reset();
-    }
+    void init() { env = std::make_unique<KeyringEnv>(); }
+    void cleanup() { env.reset(); }
 
     void valueSurvivesNewInstanceAndStaysOutOfFiles() {
         const QString secret =

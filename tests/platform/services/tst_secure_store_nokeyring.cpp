@@ -1,20 +1,11 @@
 #include "platform/services/SecureStore.h"
 #include "support/Files.h"
+#include "support/LogCapture.h"
 #include "support/TestEnv.h"
 
-#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
-
-namespace {
-QStringList g_messages;
-
-void capture(QtMsgType, const QMessageLogContext&, const QString& message) {
-    g_messages << message;
-}
-
-} // namespace
 
 // No D-Bus session at all: every operation must fail loudly and store nothing anywhere.
 class TestSecureStoreNoKeyring : public QObject {
@@ -24,21 +15,21 @@ private slots:
     void failsWithWarningAndWritesNothing() {
         TestEnv env;
         const QString secret = QStringLiteral("s3cr3t-never-stored");
-        g_messages.clear();
-        QtMessageHandler previous = qInstallMessageHandler(capture);
+        auto log = std::make_unique<LogCapture>(false);
         SecureStore store;
         const bool stored = store.set("handPwd", secret);
         bool ok = true;
         const QString read = store.get("handPwd", &ok);
-        qInstallMessageHandler(previous);
+        const QStringList messages = log->lines();
+        log.reset();
 
         QVERIFY(!stored);
         QVERIFY(!ok);
         QVERIFY(read.isNull());
         QVERIFY(!store.lastError().isEmpty());
-        QVERIFY2(!g_messages.isEmpty(), "a failure is reported");
-        QVERIFY(g_messages.first().contains("handPwd"));
-        for (const QString& m : std::as_const(g_messages))
+        QVERIFY2(!messages.isEmpty(), "a failure is reported");
+        QVERIFY(messages.first().contains("handPwd"));
+        for (const QString& m : messages)
             QVERIFY2(!m.contains(secret), qPrintable(m));
         QVERIFY(!anyFileHolds(env.dataDir(), secret.toUtf8()));
         QVERIFY(!anyFileHolds(qEnvironmentVariable("XDG_CONFIG_HOME"), secret.toUtf8()));

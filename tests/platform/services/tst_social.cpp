@@ -1,10 +1,8 @@
-#include "platform/screens/ViewController.h" // Window.h needs it complete
-#include "platform/screens/Window.h"
 #include "platform/services/SocialClient.h"
 #include "platform/views/ActionSheet.h"
+#include "support/ScreenFixture.h"
 #include "support/ScriptedSocialProvider.h"
 #include "support/Tap.h"
-#include "support/TestEnv.h"
 
 #include <QThread>
 #include <QtTest>
@@ -33,8 +31,7 @@ public:
 
 class TestSocial : public QObject {
     Q_OBJECT
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<Window> window;
+    std::unique_ptr<ScreenFixture> f;
     QList<Outcome> outcomes;
     ScriptedSocialProvider* scripted = nullptr;
 
@@ -44,32 +41,28 @@ class TestSocial : public QObject {
             outcomes.append({s, e, QThread::currentThread() == qApp->thread()});
         };
     }
-    ActionSheet* sheet() { return window->findChild<ActionSheet*>(); }
+    ActionSheet* sheet() { return f->window->findChild<ActionSheet*>(); }
 
 private slots:
     void init() {
-        env = std::make_unique<TestEnv>();
-        window = std::make_unique<Window>();
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        f = std::make_unique<ScreenFixture>(ScreenFixture::Server::None);
+        QVERIFY(f->showWindow());
         outcomes.clear();
-        client().registerApp("0000000000000", {SocialPlatform::SinaWeibo, SocialPlatform::WeChat,
-                                               SocialPlatform::QQ});
-        for (SocialPlatform p :
-             {SocialPlatform::SinaWeibo, SocialPlatform::WeChat, SocialPlatform::QQ})
+        const QList<SocialPlatform> all{SocialPlatform::SinaWeibo, SocialPlatform::WeChat,
+                                        SocialPlatform::QQ};
+        for (SocialPlatform p : all)
             client().configurePlatform(p, SocialClient::settingsFromConfig(p));
-        scripted = ScriptedSocialProvider::install();
+        scripted = ScriptedSocialProvider::install("0000000000000", all);
     }
     void cleanup() {
-        client().setProvider(nullptr);
-        window.reset();
-        env.reset();
+        ScriptedSocialProvider::uninstall();
+        f.reset();
     }
 
     void defaultProviderSaysNotAvailable() {
         client().setProvider(nullptr);
         client().showShareSheet({"t", {}, {}, {}}, {}, recorder());
-        tapOn(buttonWithText(window.get(), "QQ"));
+        tapOn(buttonWithText(f->window.get(), "QQ"));
         QTRY_COMPARE(outcomes.size(), 2);
         QCOMPARE(outcomes.at(0).state, SocialState::Begin);
         QCOMPARE(outcomes.at(1).state, SocialState::Fail);
@@ -109,7 +102,7 @@ private slots:
                                    "http://h/n/1", "新闻"};
         client().showShareSheet(content, {}, recorder());
         QCOMPARE(sheet()->buttonTitles(), (QStringList{"新浪微博", "微信", "QQ", "取消"}));
-        tapOn(buttonWithText(window.get(), tap));
+        tapOn(buttonWithText(f->window.get(), tap));
         QTRY_COMPARE(outcomes.size(), 2);
         QCOMPARE(outcomes.at(0).state, SocialState::Begin);
         QCOMPARE(outcomes.at(1).state, SocialState::Success);
@@ -126,7 +119,7 @@ private slots:
 
     void cancelReportsCancelAndSharesNothing() {
         client().showShareSheet({"t", {}, {}, {}}, {}, recorder());
-        tapOn(buttonWithText(window.get(), "取消"));
+        tapOn(buttonWithText(f->window.get(), "取消"));
         QTRY_COMPARE(outcomes.size(), 1);
         QCOMPARE(outcomes.first().state, SocialState::Cancel);
         QVERIFY(scripted->shares.isEmpty());

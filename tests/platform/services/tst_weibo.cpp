@@ -3,19 +3,14 @@
 #include "platform/services/Config.h"
 #include "platform/services/SystemBrowser.h"
 #include "platform/services/WeiboClient.h"
+#include "support/LogCapture.h"
 #include "support/TestEnv.h"
 
-#include <QLoggingCategory>
 #include <QtTest>
 #include <memory>
 #include <optional>
 
 namespace {
-QStringList g_messages;
-void capture(QtMsgType, const QMessageLogContext&, const QString& m) {
-    g_messages << m;
-}
-
 struct Recorder : WeiboClientDelegate {
     QList<WeiboAuthorizeResponse> responses;
     void didReceiveWeiboResponse(const WeiboAuthorizeResponse& r) override { responses << r; }
@@ -117,19 +112,17 @@ private slots:
     }
 
     void debugLogsNeverHoldTheToken() {
-        QLoggingCategory::setFilterRules("lanfeng.diag.debug=true");
-        g_messages.clear();
-        QtMessageHandler previous = qInstallMessageHandler(capture);
+        auto log = std::make_unique<LogCapture>();
         WeiboClient::enableDebugMode(true);
         QVERIFY(WeiboClient::registerApp("1000000001"));
         Recorder d;
         QVERIFY(WeiboClient::handleOpenURL(
             QUrl("wb1000000001://response?uid=42&access_token=SECRET-TOKEN-9"), &d));
         WeiboClient::enableDebugMode(false);
-        qInstallMessageHandler(previous);
-        QLoggingCategory::setFilterRules("lanfeng.diag.debug=false");
-        QVERIFY(!g_messages.isEmpty());
-        for (const QString& m : std::as_const(g_messages))
+        const QStringList messages = log->lines();
+        log.reset();
+        QVERIFY(!messages.isEmpty());
+        for (const QString& m : messages)
             QVERIFY2(!m.contains("SECRET-TOKEN-9"), qPrintable(m));
     }
 

@@ -2,6 +2,7 @@
 #include "platform/views/GestureLockView.h"
 #include "platform/views/Tags.h"
 #include "support/DrawPath.h"
+#include "support/ViewHost.h"
 
 #include <QtTest>
 
@@ -23,22 +24,21 @@ public:
 
 class TestGestureLockView : public QObject {
     Q_OBJECT
-    std::unique_ptr<QWidget> window;
+    std::unique_ptr<ViewHost> window;
     GestureLockView* view = nullptr;
     Recorder recorder;
 
 private slots:
     void init() {
-        window = std::make_unique<QWidget>();
-        window->resize(320, 568);
+        window = std::make_unique<ViewHost>();
         view = new GestureLockView(window.get());
         view->setGeometry(0, 0, 320, 568);
         view->setContentInsets(QMargins(20, 150, 20, 100));
         view->setDelegate(&recorder);
         recorder.events.clear();
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(window->showExposed());
     }
+    void cleanup() { window.reset(); }
 
     // Nine 60 x 60 nodes tagged row by row, corners on the content insets.
     void nodesFillTheInsets() {

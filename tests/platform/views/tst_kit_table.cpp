@@ -3,7 +3,7 @@
 #include "platform/views/RefreshHeader.h"
 #include "platform/views/TableView.h"
 #include "support/Gestures.h"
-#include "support/TestEnv.h"
+#include "support/ViewHost.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -92,8 +92,7 @@ QString textOf(TableViewCell* cell) {
 
 class TestKitTable : public QObject {
     Q_OBJECT
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<QWidget> window;
+    std::unique_ptr<ViewHost> window;
     TableView* table = nullptr;
     Model model;
 
@@ -106,20 +105,14 @@ class TestKitTable : public QObject {
 
 private slots:
     void init() {
-        env = std::make_unique<TestEnv>();
         model = Model();
         TextCell::created = TextCell::reused = 0;
-        window = std::make_unique<QWidget>();
-        window->resize(320, 568);
+        window = std::make_unique<ViewHost>();
         table = new TableView(window.get());
         table->setGeometry(0, 44, 320, 480);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(window->showExposed());
     }
-    void cleanup() {
-        window.reset();
-        env.reset();
-    }
+    void cleanup() { window.reset(); }
 
     void onlyVisibleRowsHaveCells() {
         build();

@@ -4,7 +4,7 @@
 #include "platform/views/PagingScrollView.h"
 #include "platform/views/TableView.h"
 #include "support/Gestures.h"
-#include "support/TestEnv.h"
+#include "support/ViewHost.h"
 
 #include <QLabel>
 #include <QSignalSpy>
@@ -35,8 +35,7 @@ void wheel(QWidget* w, QPoint angle) {
 
 class TestKitViews : public QObject {
     Q_OBJECT
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<QWidget> window;
+    std::unique_ptr<ViewHost> window;
     PagingScrollView* pager = nullptr;
     Recorder recorder;
 
@@ -47,21 +46,15 @@ class TestKitViews : public QObject {
 
 private slots:
     void init() {
-        env = std::make_unique<TestEnv>();
         recorder = Recorder();
-        window = std::make_unique<QWidget>();
-        window->resize(320, 568);
+        window = std::make_unique<ViewHost>();
         pager = new PagingScrollView(window.get());
         pager->setGeometry(0, 94, 320, 400);
         pager->setContentSize(QSize(320 * 5, 400));
         pager->setDelegate(&recorder);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(window->showExposed());
     }
-    void cleanup() {
-        window.reset();
-        env.reset();
-    }
+    void cleanup() { window.reset(); }
 
     void programmaticScrollIsNotReported() {
         pager->setContentOffset({640, 0}, true);

@@ -1,6 +1,8 @@
 #include "platform/WebView.h"
 #include "platform/services/Paths.h"
-#include "support/TestEnv.h"
+#include "support/Files.h"
+#include "support/ViewHost.h"
+#include "support/WebPage.h"
 
 #include <QApplication>
 #include <QDir>
@@ -42,17 +44,11 @@ QString fileUrl(const QString& path) {
     return QUrl::fromLocalFile(path).toString();
 }
 
-void writePng(const QString& path, QSize size) {
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(Qt::red);
-    QVERIFY(image.save(path, "PNG"));
-}
 } // namespace
 
 class TestWebView : public QObject {
     Q_OBJECT
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<QWidget> window;
+    std::unique_ptr<ViewHost> window;
     WebView* view = nullptr;
     Recorder recorder;
 
@@ -64,55 +60,21 @@ class TestWebView : public QObject {
                recorder.finished.last();
     }
 
-    QString eval(const QString& script) {
-        std::optional<QString> result;
-        view->stringByEvaluatingJavaScript(script, [&](const QString& r) { result = r; });
-        if (!QTest::qWaitFor([&] { return result.has_value(); }, kWait))
-            return QStringLiteral("<no result>");
-        return *result;
-    }
-
-    QWidget* renderWidget() const {
-        for (QWidget* w : view->findChildren<QWidget*>())
-            if (w->inherits("QQuickWidget"))
-                return w;
-        return nullptr;
-    }
-
-    // A real click of the user on the element with the given id.
-    bool clickElement(const QString& id) {
-        const QStringList xy =
-            eval(QStringLiteral("(function(){var r=document.getElementById('%1')"
-                                ".getBoundingClientRect();return (r.left+r.width/2)+','+"
-                                "(r.top+r.height/2);})()")
-                     .arg(id))
-                .split(',');
-        QWidget* target = renderWidget();
-        if (xy.size() != 2 || !target)
-            return false;
-        QTest::mouseClick(target, Qt::LeftButton, {},
-                          QPoint(int(xy[0].toDouble()), int(xy[1].toDouble())));
-        return true;
-    }
+    QString eval(const QString& script) { return WebPage::eval(view, script, kWait); }
+    bool clickElement(const QString& id) { return WebPage::clickElement(view, id, kWait); }
 
 private slots:
     void initTestCase() { QVERIFY2(WebView::engineAvailable(), "web engine module"); }
 
     void init() {
-        env = std::make_unique<TestEnv>();
         recorder = Recorder();
-        window = std::make_unique<QWidget>();
-        window->resize(320, 568);
+        window = std::make_unique<ViewHost>();
         view = new WebView(window.get());
         view->setGeometry(0, 0, 320, 400);
         view->setDelegate(&recorder);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(window->showExposed());
     }
-    void cleanup() {
-        window.reset();
-        env.reset();
-    }
+    void cleanup() { window.reset(); }
 
     void loadsHtmlAndShowsItsText() {
         QVERIFY(load("<html><body><h1>岚峰</h1><p>第一段</p></body></html>"));
@@ -185,9 +147,9 @@ private slots:
         QFETCH(bool, inDocuments);
         QFETCH(bool, pageScripts);
         QFETCH(int, width);
-        const QString path =
-            inDocuments ? Paths::documentsFile("offline_1.png") : env->dataDir() + "/outside.png";
-        writePng(path, QSize(37, 21));
+        const QString path = inDocuments ? Paths::documentsFile("offline_1.png")
+                                         : window->dataDir() + "/outside.png";
+        QVERIFY(writePng(path, QSize(37, 21), Qt::red));
         view->setJavaScriptEnabled(pageScripts);
         QVERIFY(load(QString("<img id='i' src='%1'>").arg(fileUrl(path))));
         QCOMPARE(eval("String(document.getElementById('i').naturalWidth)"), QString::number(width));
@@ -269,10 +231,11 @@ private slots:
         area->show();
         view->show();
         QVERIFY(load("<div style='height:2000px'>tall</div>"));
-        QTRY_VERIFY_WITH_TIMEOUT(renderWidget() && renderWidget()->isVisible(), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(WebPage::surface(view) && WebPage::surface(view)->isVisible(),
+                                 kWait);
         QCOMPARE(eval("String(window.innerWidth - document.documentElement.clientWidth)"),
                  QString("0")); // no scroll bar
-        QWidget* target = renderWidget();
+        QWidget* target = WebPage::surface(view);
         const QPointF pos(100, 100);
         QWheelEvent wheel(pos, target->mapToGlobal(pos), QPoint(), QPoint(0, -120), Qt::NoButton,
                           Qt::NoModifier, Qt::NoScrollPhase, false);

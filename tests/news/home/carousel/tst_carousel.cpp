@@ -2,15 +2,10 @@
 #include "core/net/QXNetworkItem.h"
 #include "news/detail/WebLoadViewController.h"
 #include "news/home/carousel/CarouselHeader.h"
-#include "platform/screens/NavigationController.h"
-#include "platform/screens/Window.h"
 #include "platform/services/Config.h"
 #include "platform/services/RepeatingTimer.h"
 #include "platform/views/TableView.h"
-#include "support/RequestLog.h"
-#include "support/TestEnv.h"
-#include "support/TestServer.h"
-#include "support/Toasts.h"
+#include "support/ScreenFixture.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -34,46 +29,31 @@ QString pictures(const QStringList& ids) {
 
 class TestCarousel : public QObject {
     Q_OBJECT
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<TestServer> server;
-    std::unique_ptr<Window> window;
-    QPointer<NavigationController> nav;
+    std::unique_ptr<ScreenFixture> f;
     QPointer<ViewController> home;
     QPointer<TableView> table;
     CarouselHeader* carousel = nullptr;
 
     void start(int width = 320) {
         Config::instance().set("device/screenWidth", width);
-        window = std::make_unique<Window>();
         home = new ViewController;
-        nav = new NavigationController(home);
-        window->setRootViewController(nav);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(f->showStack(home));
         table = new TableView(home);
         table->setGeometry(0, 94, width, 474);
         table->show();
         carousel = new CarouselHeader(home, [this] { return QList<TableView*>{table.data()}; });
     }
     void load() {
-        const qsizetype before = server->requests(kCarousel).size();
+        const qsizetype before = f->server->requests(kCarousel).size();
         carousel->getISHAveImage();
-        QTRY_COMPARE(server->requests(kCarousel).size(), before + 1);
+        QTRY_COMPARE(f->server->requests(kCarousel).size(), before + 1);
     }
     void settle() { QTRY_VERIFY(!QXNetworkItem::lastRequest()->isRunning()); }
 
 private slots:
     void initTestCase() { AppScreens::defineAll(); }
-    void init() {
-        env = std::make_unique<TestEnv>();
-        server = std::make_unique<TestServer>();
-    }
-    void cleanup() {
-        window.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        server.reset();
-        env.reset();
-    }
+    void init() { f = std::make_unique<ScreenFixture>(); }
+    void cleanup() { f.reset(); }
 
     void samplePicturesMakePagesAndDots_data() {
         QTest::addColumn<int>("width");
@@ -85,22 +65,22 @@ private slots:
         start(width);
         load();
         QTRY_VERIFY(table->tableHeaderView() == carousel->headView());
-        QTRY_VERIFY(Toasts::texts(window.get()).contains("加载成功"));
+        QTRY_VERIFY(f->toasts().contains("加载成功"));
         QCOMPARE(carousel->imageViewArray().size(), 3);
         QCOMPARE(carousel->page()->numberOfPages(), 3);
         QCOMPARE(carousel->page()->currentPage(), 0);
         QCOMPARE(carousel->page()->geometry(), QRect(220, 170, 80, 10));
         QCOMPARE(carousel->headView()->geometry().size(), QSize(width, 205));
-        QCOMPARE(carousel->cycImageArray().first(), server->base() + "/upload/lunbo/lunbo1.png");
+        QCOMPARE(carousel->cycImageArray().first(), f->server->base() + "/upload/lunbo/lunbo1.png");
         auto* caption = carousel->imageViewArray().first()->findChild<QLabel*>("carouselTitle");
         QCOMPARE(caption->text(), QString("岚峰新车型全国上市"));
     }
 
     void refusedReplyLeavesAnEmptyHeader() {
         start();
-        server->script({{"path", kCarousel}, {"body", R"({"status":"1","msg":"暂无轮播"})"}});
+        f->server->script({{"path", kCarousel}, {"body", R"({"status":"1","msg":"暂无轮播"})"}});
         load();
-        QTRY_VERIFY(Toasts::texts(window.get()).contains("暂无轮播"));
+        QTRY_VERIFY(f->toasts().contains("暂无轮播"));
         QVERIFY(table->tableHeaderView());
         QVERIFY(table->tableHeaderView() != carousel->headView());
         QCOMPARE(table->tableHeaderView()->height(), 0);
@@ -118,13 +98,13 @@ private slots:
         } broken[] = {
             {"<html>502</html>", 502}, {"not json", 200}, {R"({"status":"0","data":{}})", 200}};
         for (const auto& b : broken) {
-            server->script({{"path", kCarousel}, {"body", b.body}, {"http_status", b.http}});
+            f->server->script({{"path", kCarousel}, {"body", b.body}, {"http_status", b.http}});
             load();
             settle();
             QCOMPARE(carousel->imageViewArray().size(), 3);
             QCOMPARE(table->tableHeaderView(), carousel->headView());
         }
-        server->script({{"path", kCarousel}, {"body", pictures({})}});
+        f->server->script({{"path", kCarousel}, {"body", pictures({})}});
         load();
         QTRY_COMPARE(carousel->imageViewArray().size(), 0);
         QCOMPARE(table->tableHeaderView(), carousel->headView());
@@ -137,12 +117,12 @@ private slots:
         start();
         // Scripts answer requests in their order of arrival: the second is scripted once the
         // first has reached the server, so two connections cannot swap them.
-        const auto before = server->requests(kCarousel).size();
-        server->script(
+        const auto before = f->server->requests(kCarousel).size();
+        f->server->script(
             {{"path", kCarousel}, {"delay_ms", 500}, {"body", pictures({"1", "2", "3"})}});
         carousel->getISHAveImage();
-        QTRY_COMPARE(server->requests(kCarousel).size(), before + 1);
-        server->script({{"path", kCarousel}, {"body", pictures({"2"})}});
+        QTRY_COMPARE(f->server->requests(kCarousel).size(), before + 1);
+        f->server->script({{"path", kCarousel}, {"body", pictures({"2"})}});
         carousel->getISHAveImage();
         QTRY_COMPARE(carousel->imageViewArray().size(), 1);
         QTest::qWait(700);
@@ -159,29 +139,29 @@ private slots:
         QCOMPARE(carousel->cycView()->currentPageIndex(), 2);
         QCOMPARE(carousel->page()->currentPage(), 2);
         carousel->cycView()->contentViewTapAction();
-        QTRY_VERIFY(Toasts::texts(window.get()).contains("暂无新闻"));
-        QCOMPARE(server->requests(kDetail).size(), 0);
+        QTRY_VERIFY(f->toasts().contains("暂无新闻"));
+        QCOMPARE(f->server->requests(kDetail).size(), 0);
 
         carousel->cycView()->scrollView()->setContentOffset(QPoint(640, 0));
         carousel->cycView()->contentViewTapAction();
-        QTRY_COMPARE(nav->viewControllers().size(), 2);
-        auto* detail = qobject_cast<WebLoadViewController*>(nav->viewControllers().last());
+        QTRY_COMPARE(f->nav->viewControllers().size(), 2);
+        auto* detail = qobject_cast<WebLoadViewController*>(f->nav->viewControllers().last());
         QVERIFY(detail);
         QVERIFY(detail->isFromCyc());
         QCOMPARE(detail->model().newsid(), QString("1"));
-        QCOMPARE(RequestLog::fields(server->requests(kDetail))["id"].toString(), QString("1"));
+        QCOMPARE(f->fields(kDetail)["id"].toString(), QString("1"));
     }
 
     void refusedDetailOpensNothing() {
         start();
         load();
         QTRY_COMPARE(carousel->imageViewArray().size(), 3);
-        server->script({{"path", kDetail}, {"body", R"({"status":"1","msg":"新闻不存在"})"}});
+        f->server->script({{"path", kDetail}, {"body", R"({"status":"1","msg":"新闻不存在"})"}});
         carousel->cycView()->contentViewTapAction();
-        QTRY_COMPARE(server->requests(kDetail).size(), 1);
+        QTRY_COMPARE(f->server->requests(kDetail).size(), 1);
         settle();
         QTest::qWait(100);
-        QCOMPARE(nav->viewControllers().size(), 1);
+        QCOMPARE(f->nav->viewControllers().size(), 1);
     }
 };
 

@@ -3,17 +3,12 @@
 #include "core/NotificationNames.h"
 #include "core/net/QXNetworkItem.h"
 #include "news/home/weather/WeatherWidget.h"
-#include "platform/screens/NavigationController.h"
 #include "platform/screens/ViewController.h"
-#include "platform/screens/Window.h"
 #include "platform/services/LocationService.h"
 #include "platform/services/NotificationCenter.h"
 #include "platform/views/ImageView.h"
-#include "support/RequestLog.h"
+#include "support/ScreenFixture.h"
 #include "support/Tap.h"
-#include "support/TestEnv.h"
-#include "support/TestServer.h"
-#include "support/Toasts.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -40,22 +35,19 @@ QJsonObject weatherReply(const QString& city, const QString& weather, const QStr
 
 class TestWeatherWidget : public QObject {
     Q_OBJECT
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<TestServer> server;
-    std::unique_ptr<Window> window;
-    QPointer<NavigationController> nav;
+    std::unique_ptr<ScreenFixture> f;
     QPointer<ViewController> home;
     QPointer<QWidget> panel;
     WeatherWidget* widget = nullptr;
 
     void answer(const QJsonObject& body) {
-        server->script(
+        f->server->script(
             {{"path", kPath}, {"body", QString::fromUtf8(QJsonDocument(body).toJson())}});
     }
     // Starts the widget and waits for its first weather request to be answered.
     void startAndWait() {
         widget->start();
-        QTRY_COMPARE(server->requests(kPath).size(), 1);
+        QTRY_COMPARE(f->server->requests(kPath).size(), 1);
         QTRY_VERIFY(!QXNetworkItem::lastRequest() || !QXNetworkItem::lastRequest()->isRunning());
     }
 
@@ -63,28 +55,18 @@ private slots:
     void initTestCase() { AppScreens::defineAll(); }
 
     void init() {
-        env = std::make_unique<TestEnv>();
-        server = std::make_unique<TestServer>();
+        f = std::make_unique<ScreenFixture>();
         LocationService::instance().setAuthorizationStatus(
             LocationService::AuthorizationStatus::NotDetermined);
-        window = std::make_unique<Window>();
         home = new ViewController;
-        nav = new NavigationController(home);
-        window->setRootViewController(nav);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(f->showStack(home));
         panel = new QWidget(home);
         panel->setGeometry(0, 0, 215, 568);
         panel->show();
         widget = new WeatherWidget(home, [this] { return panel.data(); });
     }
 
-    void cleanup() {
-        window.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        server.reset();
-        env.reset();
-    }
+    void cleanup() { f.reset(); }
 
     void iconFollowsTheWeatherText_data() {
         QTest::addColumn<QString>("weather");
@@ -133,7 +115,7 @@ private slots:
         QCOMPARE(widget->weatherIV()->geometry(), QRect(40, 45, 60, 60));
         QCOMPARE(widget->cityLb()->parentWidget(), panel.data());
         // The configured position, longitude first; the fields travel in the query too.
-        const QJsonObject fields = RequestLog::fields(server->requests(kPath));
+        const QJsonObject fields = f->fields(kPath);
         QCOMPARE(fields["location"].toString(), QString("116.404000,39.915000"));
         QCOMPARE(fields["output"].toString(), QString("json"));
         QCOMPARE(fields["ak"].toString().size(), 32);
@@ -164,13 +146,13 @@ private slots:
         QTRY_VERIFY(widget->cityLb());
         const QVariant kept = widget->weatherDic();
 
-        server->script({{"path", kPath}, {"body", body}, {"http_status", httpStatus}});
+        f->server->script({{"path", kPath}, {"body", body}, {"http_status", httpStatus}});
         NotificationCenter::defaultCenter().post(Notifications::ChangeWeather,
                                                  {{"lat", "31.230000"}, {"longt", "121.470000"}});
-        QTRY_COMPARE(server->requests(kPath).size(), 2);
+        QTRY_COMPARE(f->server->requests(kPath).size(), 2);
         QTRY_VERIFY(!QXNetworkItem::lastRequest()->isRunning());
         if (!toast.isEmpty())
-            QTRY_VERIFY(Toasts::texts(window.get()).contains(toast));
+            QTRY_VERIFY(f->toasts().contains(toast));
         const bool success = body.contains(R"("error":0)") || body.contains(R"("error":"0")");
         if (!success) {
             QCOMPARE(widget->weatherDic(), kept);
@@ -184,9 +166,8 @@ private slots:
         startAndWait();
         NotificationCenter::defaultCenter().post(Notifications::ChangeWeather,
                                                  {{"lat", "39.915000"}, {"longt", "116.404000"}});
-        QTRY_COMPARE(server->requests(kPath).size(), 2);
-        QCOMPARE(RequestLog::fields(server->requests(kPath))["location"].toString(),
-                 QString("116.403999,39.915001"));
+        QTRY_COMPARE(f->server->requests(kPath).size(), 2);
+        QCOMPARE(f->fields(kPath)["location"].toString(), QString("116.403999,39.915001"));
         QCOMPARE(widget->lat(), 39.915); // the first position stays
     }
 
@@ -194,20 +175,21 @@ private slots:
         LocationService::instance().setAuthorizationStatus(
             LocationService::AuthorizationStatus::Denied);
         widget->start();
-        QTRY_VERIFY(Toasts::texts(window.get()).contains("请打开你的位置服务"));
+        QTRY_VERIFY(f->toasts().contains("请打开你的位置服务"));
         QTest::qWait(300);
-        QCOMPARE(server->requests(kPath).size(), 0);
+        QCOMPARE(f->server->requests(kPath).size(), 0);
         QVERIFY(!widget->weatherIV());
     }
 
     void lateReplyAfterTheScreenIsGoneDoesNothing() {
-        server->script({{"path", kPath},
-                        {"delay_ms", 400},
-                        {"body", QString::fromUtf8(
-                                     QJsonDocument(weatherReply("北京市", "晴", "1℃")).toJson())}});
+        f->server->script(
+            {{"path", kPath},
+             {"delay_ms", 400},
+             {"body",
+              QString::fromUtf8(QJsonDocument(weatherReply("北京市", "晴", "1℃")).toJson())}});
         widget->start();
-        QTRY_COMPARE(server->requests(kPath).size(), 1);
-        window.reset();
+        QTRY_COMPARE(f->server->requests(kPath).size(), 1);
+        f->window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QTest::qWait(700); // past the delayed reply: nothing to crash on
         QVERIFY(!home);
@@ -218,8 +200,8 @@ private slots:
         startAndWait();
         QTRY_VERIFY(widget->weatherIV());
         tapOn(widget->weatherIV());
-        QTRY_COMPARE(nav->viewControllers().size(), 2);
-        auto* report = qobject_cast<WeatherReportViewController*>(nav->viewControllers().last());
+        QTRY_COMPARE(f->nav->viewControllers().size(), 2);
+        auto* report = qobject_cast<WeatherReportViewController*>(f->nav->viewControllers().last());
         QVERIFY(report);
         QCOMPARE(report->weatherDic(), widget->weatherDic());
     }

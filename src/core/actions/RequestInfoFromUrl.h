@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/net/QXNetworkItem.h"
+#include "core/net/ServerAction.h"
 
 #include <QObject>
 #include <QString>
@@ -15,8 +16,8 @@
 class RequestInfoFromUrl : public QObject {
     Q_OBJECT
 public:
-    using SuccessBlock = std::function<void(const QVariant& reply)>;
-    using ErrorBlock = std::function<void(const QXNetworkError& error)>;
+    using SuccessBlock = ServerAction::SuccessBlock;
+    using ErrorBlock = ServerAction::ErrorBlock;
 
     // The share type of an activity result; any other type shares a NewsModel.
     static constexpr const char* kActivityShareType = "1001";
@@ -40,11 +41,6 @@ public:
 
     // The item of the latest request (each new request replaces it).
     QXNetworkItem::Ptr netItem() const { return m_netItem; }
-
-    // Builds and starts the request of requestInfoOfDictionary; also used by UserInfoManager.
-    static QXNetworkItem::Ptr startAction(const QVariantMap& dictionary, const QString& action,
-                                          SuccessBlock success, ErrorBlock error, QObject* delegate,
-                                          QObject* context);
 
 private:
     RequestInfoFromUrl() = default;

@@ -1,13 +1,11 @@
-#include "core/net/RequestInfoFromUrl.h"
+#include "core/actions/RequestInfoFromUrl.h"
 #include "core/store/NewsModel.h"
-#include "platform/screens/ViewController.h" // Window.h needs it complete
-#include "platform/screens/Window.h"
 #include "platform/services/SocialClient.h"
 #include "platform/views/ActionSheet.h"
 #include "platform/views/AlertView.h"
+#include "support/ScreenFixture.h"
 #include "support/ScriptedSocialProvider.h"
 #include "support/Tap.h"
-#include "support/TestEnv.h"
 
 #include <QtTest>
 #include <memory>
@@ -27,13 +25,12 @@ NewsModel news(const QString& args2) {
 
 class TestShareHelper : public QObject {
     Q_OBJECT
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<Window> window;
+    std::unique_ptr<ScreenFixture> f;
     ScriptedSocialProvider* scripted = nullptr;
 
     SocialClient& client() { return SocialClient::sharedInstance(); }
-    ActionSheet* sheet() { return window->findChild<ActionSheet*>(); }
-    QList<AlertView*> alerts() { return window->findChildren<AlertView*>(); }
+    ActionSheet* sheet() { return f->window->findChild<ActionSheet*>(); }
+    QList<AlertView*> alerts() { return f->window->findChildren<AlertView*>(); }
 
     // Runs every call queued so far (the sharing client reports through the event queue).
     void flushQueued() {
@@ -45,18 +42,15 @@ class TestShareHelper : public QObject {
 
 private slots:
     void init() {
-        env = std::make_unique<TestEnv>();
-        window = std::make_unique<Window>();
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        client().registerApp("0000000000000", {SocialPlatform::SinaWeibo, SocialPlatform::WeChat,
-                                               SocialPlatform::QQ});
-        scripted = ScriptedSocialProvider::install();
+        f = std::make_unique<ScreenFixture>(ScreenFixture::Server::None);
+        QVERIFY(f->showWindow());
+        scripted = ScriptedSocialProvider::install(
+            "0000000000000",
+            {SocialPlatform::SinaWeibo, SocialPlatform::WeChat, SocialPlatform::QQ});
     }
     void cleanup() {
-        client().setProvider(nullptr);
-        window.reset();
-        env.reset();
+        ScriptedSocialProvider::uninstall();
+        f.reset();
     }
 
     void shareContent_data() {
@@ -92,7 +86,7 @@ private slots:
         RequestInfoFromUrl::sharedInstance().onMultiShareButtonClicked(type, content);
         QVERIFY(sheet());
         QCOMPARE(sheet()->buttonTitles(), (QStringList{"新浪微博", "微信", "QQ", "取消"}));
-        tapOn(buttonWithText(window.get(), "微信"));
+        tapOn(buttonWithText(f->window.get(), "微信"));
         QTRY_COMPARE(scripted->shares.size(), 1);
         const auto& call = scripted->shares.first();
         QCOMPARE(call.platform, SocialPlatform::WeChat);
@@ -154,7 +148,7 @@ private slots:
 
         RequestInfoFromUrl::sharedInstance().onMultiShareButtonClicked(
             "0", QVariant::fromValue(news("")));
-        tapOn(buttonWithText(window.get(), tap));
+        tapOn(buttonWithText(f->window.get(), tap));
         QTRY_VERIFY(!sheet());
         if (title.isEmpty()) {
             flushQueued();

@@ -1,17 +1,11 @@
+#include "core/actions/RequestInfoFromUrl.h"
 #include "core/net/QXNetworkHandler.h"
 #include "core/net/Reply.h"
-#include "core/net/RequestInfoFromUrl.h"
 #include "core/store/UserInfoManager.h"
-#include "core/ui/WaitVC.h"
-#include "platform/screens/ViewController.h" // Window.h needs it complete
-#include "platform/screens/Window.h"
 #include "platform/services/UserDefaults.h"
-#include "platform/views/HudView.h"
-#include "platform/views/Tags.h"
+#include "support/Replies.h"
 #include "support/ReplyOutcome.h"
-#include "support/TestEnv.h"
-#include "support/TestServer.h"
-#include "support/Toasts.h"
+#include "support/ScreenFixture.h"
 
 #include <QtTest>
 #include <memory>
@@ -22,33 +16,27 @@ const QString kRecordAction = QStringLiteral("messagecenter/getMessageSave_app.d
 
 class TestRequestInfo : public QObject {
     Q_OBJECT
-    std::unique_ptr<TestEnv> env;
-    std::unique_ptr<TestServer> server;
-    std::unique_ptr<Window> window;
+    std::unique_ptr<ScreenFixture> f;
 
     RequestInfoFromUrl& facade() { return RequestInfoFromUrl::sharedInstance(); }
 
 private slots:
     void init() {
-        env = std::make_unique<TestEnv>();
-        server = std::make_unique<TestServer>();
-        window = std::make_unique<Window>();
-        window->show();
+        f = std::make_unique<ScreenFixture>();
+        QVERIFY(f->showWindow());
     }
     void cleanup() {
         QTRY_VERIFY(QXNetworkHandler::sharedInstance().networkItems().isEmpty());
-        window.reset();
-        server.reset();
-        env.reset();
+        f.reset();
     }
 
     void secondRequestLeavesFirstRunning() {
         // The first answer comes late, so the second is sent while the first still runs.
-        server->script({{"path", "activity/getActity_app.do"},
-                        {"body", "{\"status\":\"0\",\"msg\":\"first\"}"},
-                        {"delay_ms", 400}});
-        server->script({{"path", "activity/getActityContent_app.do"},
-                        {"body", "{\"status\":\"0\",\"msg\":\"second\"}"}});
+        f->server->script({{"path", "activity/getActity_app.do"},
+                           {"body", "{\"status\":\"0\",\"msg\":\"first\"}"},
+                           {"delay_ms", 400}});
+        f->server->script({{"path", "activity/getActityContent_app.do"},
+                           {"body", "{\"status\":\"0\",\"msg\":\"second\"}"}});
         ReplyOutcome first, second;
         facade().requestInfoOfDictionary({{"pageNum", 1}, {"jobNumber", "jz1001"}},
                                          "activity/getActity_app.do", first.success(),
@@ -56,7 +44,7 @@ private slots:
         QXNetworkItem::Ptr firstItem = facade().netItem();
         QVERIFY(firstItem && firstItem->isRunning());
         QCOMPARE(firstItem->showHUD(), true);
-        QVERIFY(Toasts::texts(window.get(), true).contains("加载中.."));
+        QVERIFY(f->shownToasts().contains("加载中.."));
 
         facade().requestInfoOfDictionary({{"id", "12"}}, "activity/getActityContent_app.do",
                                          second.success(), second.failure());
@@ -70,8 +58,8 @@ private slots:
         QCOMPARE(Reply::message(first.reply), QString("first"));
         QCOMPARE(Reply::message(second.reply), QString("second"));
 
-        const QJsonArray a = server->requests("activity/getActity_app.do");
-        const QJsonArray b = server->requests("activity/getActityContent_app.do");
+        const QJsonArray a = f->server->requests("activity/getActity_app.do");
+        const QJsonArray b = f->server->requests("activity/getActityContent_app.do");
         QCOMPARE(a.size(), 1);
         QCOMPARE(b.size(), 1);
         QCOMPARE(a[0]["method"].toString(), QString("POST"));
@@ -83,7 +71,7 @@ private slots:
     }
 
     void transportFailureReachesErrorBlockOnly() {
-        server->script({{"path", "activity/getActity_app.do"}, {"close", true}, {"times", 2}});
+        f->script("activity/getActity_app.do", Replies::dropped());
         ReplyOutcome o;
         facade().requestInfoOfDictionary({}, "activity/getActity_app.do", o.success(), o.failure());
         QTRY_COMPARE(o.failures, 1);
@@ -98,15 +86,15 @@ private slots:
             {{"args1", "jz1001"}, {"messageHeader", "h"}}, kRecordAction, o.success(), o.failure());
         QTRY_COMPARE(o.successes, 1);
         QVERIFY(Reply::isSuccess(o.reply));
-        const QJsonArray got = server->requests(kRecordAction);
+        const QJsonArray got = f->server->requests(kRecordAction);
         QCOMPARE(got.size(), 1);
         QCOMPARE(got[0]["fields"]["args1"].toString(), QString("jz1001"));
     }
 
     void goneContextSilencesBlocks() {
-        server->script({{"path", "activity/getActity_app.do"},
-                        {"body", "{\"status\":\"0\"}"},
-                        {"delay_ms", 200}});
+        f->server->script({{"path", "activity/getActity_app.do"},
+                           {"body", "{\"status\":\"0\"}"},
+                           {"delay_ms", 200}});
         ReplyOutcome o;
         auto context = std::make_unique<QObject>();
         facade().requestInfoOfDictionary({}, "activity/getActity_app.do", o.success(), o.failure(),
@@ -143,14 +131,14 @@ private slots:
         UserDefaults::standard().set("memberLevel", "2");
         UserInfoManager::sharedInstance().saveUserJobNumber(jobNumber);
         if (!script.isEmpty())
-            server->script(script);
+            f->server->script(script);
 
         facade().onMessageHeader("评论了《新车上市》", "3");
-        QTRY_VERIFY(Toasts::texts(window.get(), true).contains(toast));
+        QTRY_VERIFY(f->shownToasts().contains(toast));
         const QString other = toast == "记录成功" ? "记录失败" : "记录成功";
-        QVERIFY(!Toasts::texts(window.get(), true).contains(other));
+        QVERIFY(!f->shownToasts().contains(other));
 
-        const QJsonArray got = server->requests(kRecordAction);
+        const QJsonArray got = f->server->requests(kRecordAction);
         QVERIFY(!got.isEmpty());
         const QJsonObject fields = got.last()["fields"].toObject();
         QCOMPARE(fields["jurisdiction"].toString(), QString("2"));

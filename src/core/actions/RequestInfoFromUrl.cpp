@@ -1,4 +1,4 @@
-#include "core/net/RequestInfoFromUrl.h"
+#include "core/actions/RequestInfoFromUrl.h"
 
 #include "core/net/Reply.h"
 #include "core/net/RequestListener.h"
@@ -12,14 +12,9 @@
 #include "platform/services/UserDefaults.h"
 #include "platform/views/AlertView.h"
 
-#include <QPointer>
 #include <optional>
 
 namespace {
-// Every action request of the facade carries this hash, so no screen's cancel-by-delegate
-// reaches it.
-constexpr quint64 kActionHash = 111;
-
 QString shareText(const QString& title, const QString& link) {
     return QStringLiteral("%1 \n\n%2").arg(title, link);
 }
@@ -52,34 +47,12 @@ RequestInfoFromUrl& RequestInfoFromUrl::sharedInstance() {
     return *instance;
 }
 
-QXNetworkItem::Ptr RequestInfoFromUrl::startAction(const QVariantMap& dictionary,
-                                                   const QString& action, SuccessBlock success,
-                                                   ErrorBlock error, QObject* delegate,
-                                                   QObject* context) {
-    const bool guarded = context != nullptr;
-    QPointer<QObject> guard(context);
-    auto item = std::make_shared<QXNetworkItem>(
-        ServerAddress::actionUrl(action), dictionary,
-        QXNetworkItem::Options{.delegate = delegate, .hashValue = kActionHash, .showHUD = true},
-        [success, guarded, guard](const QVariant& reply) {
-            qCDebug(lcDiag).noquote() << "===" << reply;
-            if (success && !(guarded && !guard))
-                success(reply);
-        },
-        [error, guarded, guard](const QXNetworkError& e) {
-            if (error && !(guarded && !guard))
-                error(e);
-        });
-    item->start();
-    return item;
-}
-
 void RequestInfoFromUrl::requestInfoOfDictionary(const QVariantMap& dictionary,
                                                  const QString& action, SuccessBlock success,
                                                  ErrorBlock error, QObject* context) {
     // The registry holds the earlier item until it has answered; replacing ours stops nothing.
-    m_netItem =
-        startAction(dictionary, action, std::move(success), std::move(error), this, context);
+    m_netItem = ServerAction::start(dictionary, action, std::move(success), std::move(error), this,
+                                    context);
 }
 
 void RequestInfoFromUrl::onMessageHeader(const QString& header, const QString& messageType) {

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "core/net/QXNetworkItem.h"
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+#include <functional>
+
+// A server action sent by name: the API base is added, the fields go as a form POST with the
+// "加载中.." toast, and the parsed reply comes back. The request behind
+// RequestInfoFromUrl::requestInfoOfDictionary and UserInfoManager's; screens use those.
+namespace ServerAction {
+using SuccessBlock = std::function<void(const QVariant& reply)>;
+using ErrorBlock = std::function<void(const QXNetworkError& error)>;
+
+// Builds and starts the request; either block may be empty. delegate is the item's delegate
+// (for the registry); when context is given and gone before the reply, neither block runs.
+QXNetworkItem::Ptr start(const QVariantMap& dictionary, const QString& action, SuccessBlock success,
+                         ErrorBlock error, QObject* delegate, QObject* context);
+} // namespace ServerAction

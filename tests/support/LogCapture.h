@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QLoggingCategory>
+#include <QStringList>
+
+// Records every message logged while it lives, the app's diagnostics turned on unless told
+// otherwise, to prove that no secret reaches the log. The handler before it still gets each one.
+// One at a time.
+class LogCapture {
+public:
+    explicit LogCapture(bool diagnostics = true) : m_diagnostics(diagnostics) {
+        if (m_diagnostics)
+            QLoggingCategory::setFilterRules(QStringLiteral("lanfeng.diag.debug=true"));
+        active() = this;
+        m_previous = qInstallMessageHandler(&LogCapture::record);
+    }
+    ~LogCapture() {
+        qInstallMessageHandler(m_previous);
+        active() = nullptr;
+        if (m_diagnostics)
+            QLoggingCategory::setFilterRules(QStringLiteral("lanfeng.diag.debug=false"));
+    }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    const QStringList& lines() const { return m_lines; }
+    QString text() const { return m_lines.join('\n'); }
+
+private:
+    static LogCapture*& active() {
+        static LogCapture* capture = nullptr;
+        return capture;
+    }
+    static void record(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (LogCapture* capture = active()) {
+            capture->m_lines << message;
+            if (capture->m_previous)
+                capture->m_previous(type, context, message);
+        }
+    }
+
+    bool m_diagnostics;
+    QtMessageHandler m_previous = nullptr;
+    QStringList m_lines;
+};
