@@ -21,7 +21,6 @@
 #include "platform/views/AlertView.h"
 #include "platform/views/Button.h"
 #include "platform/views/Fonts.h"
-#include "platform/views/Keyboard.h"
 #include "platform/views/Tags.h"
 
 #include <QLabel>
@@ -41,6 +40,10 @@ double screenW() {
 }
 double screenH() {
     return Device::screenSize().height();
+}
+
+QRect barFrame(double y) {
+    return QRectF(0, y, screenW(), kBarHeight).toRect();
 }
 
 QString setting(const QString& key) {
@@ -111,11 +114,10 @@ void MessageCenterViewController::viewDidLoad() {
     createLeftButtonWithImage(QStringLiteral("P3-1-1答题成功-2_03"),
                               [this] { leftNavItemClick(); });
     initView();
-    auto& center = NotificationCenter::defaultCenter();
-    center.addObserver(this, Keyboard::WillShowNotification,
-                       [this](const QVariantMap& info) { keyboardWillShow(info); });
-    center.addObserver(this, Keyboard::WillHideNotification,
-                       [this](const QVariantMap& info) { keyboardWillHide(info); });
+    // The reply bar rests on the keyboard, and hides under the bottom edge again after it.
+    m_keyboard.follow(
+        this, {.to = [](double K) { return barFrame(screenH() - K - kBarHeight); }, .raise = true},
+        {.to = [](double) { return barFrame(screenH() + 5); }});
 }
 
 void MessageCenterViewController::postMessageStatus() {
@@ -191,6 +193,7 @@ void MessageCenterViewController::initView() {
     reply->setFocusPolicy(Qt::NoFocus);
     reply->setTitleColor(Qt::white);
     reply->setParent(m_hfViewBG);
+    m_keyboard.setView(m_hfViewBG);
     m_hfViewBG->show();
     m_hfViewBG->raise();
 }
@@ -388,20 +391,6 @@ void MessageCenterViewController::didSelectRowAtIndexPath(TableView* tableView,
         m_isKeyBoardShow = true;
         m_hfTextField->setFocus();
     }
-}
-
-void MessageCenterViewController::keyboardWillShow(const QVariantMap& userInfo) {
-    const double K = userInfo.value(Keyboard::FrameEndKey).toRectF().height();
-    if (m_hfViewBG) {
-        m_hfViewBG->setGeometry(
-            QRectF(0, screenH() - K - kBarHeight, screenW(), kBarHeight).toRect());
-        m_hfViewBG->raise();
-    }
-}
-
-void MessageCenterViewController::keyboardWillHide(const QVariantMap&) {
-    if (m_hfViewBG)
-        m_hfViewBG->setGeometry(QRectF(0, screenH() + 5, screenW(), kBarHeight).toRect());
 }
 
 void MessageCenterViewController::hfBtnPressed() {

@@ -2,6 +2,7 @@
 
 #include "account/messages/MessageFeedbackCell.h"
 #include "core/net/QXNetworkItem.h"
+#include "core/ui/KeyboardFollower.h"
 #include "core/ui/QXBaseViewController.h"
 #include "platform/views/TableView.h"
 
@@ -55,8 +56,6 @@ protected:
 private:
     void initView();
     void postMessageStatus();
-    void keyboardWillShow(const QVariantMap& userInfo);
-    void keyboardWillHide(const QVariantMap& userInfo);
     TableView* tableWithTag(int tag) const;
     int currentPage() const;
     void closeReplyField();
@@ -70,6 +69,7 @@ private:
     QPointer<TableView> m_tableMyMessage;
     QPointer<QWidget> m_hfViewBG;
     QPointer<QLineEdit> m_hfTextField;
+    KeyboardFollower m_keyboard;
     QVariantMap m_dataOfRow;
     bool m_isKeyBoardShow = false;
     std::vector<bool> m_isOpen = std::vector<bool>(kOpenFlags, false);

@@ -11,7 +11,6 @@
 #include "core/ui/WaitVC.h"
 #include "news/cells/MsgTableViewCell.h"
 #include "news/comments/CommentRecord.h"
-#include "platform/screens/AppEvents.h"
 #include "platform/screens/Device.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/Bundle.h"
@@ -20,12 +19,10 @@
 #include "platform/views/Button.h"
 #include "platform/views/Fonts.h"
 #include "platform/views/ImageView.h"
-#include "platform/views/Keyboard.h"
 #include "platform/views/RefreshHeader.h"
 #include "platform/views/Tags.h"
 
 #include <QPlainTextEdit>
-#include <QPropertyAnimation>
 #include <QTextCursor>
 
 namespace {
@@ -56,6 +53,10 @@ QVariantMap fieldsUntilAbsent(std::initializer_list<std::pair<const char*, QStri
         map.insert(QLatin1String(key), value);
     }
     return map;
+}
+
+QRect barFrame(double y) {
+    return frame(0, y, screenW(), kBarHeight);
 }
 
 double contentWidth() {
@@ -102,11 +103,9 @@ void CommentViewController::initUI() {
     m_tableView = table;
     setupRefresh();
 
-    auto& center = NotificationCenter::defaultCenter();
-    center.addObserver(this, Keyboard::WillShowNotification,
-                       [this](const QVariantMap& info) { keyboardWillShow(info); });
-    center.addObserver(this, Keyboard::WillHideNotification,
-                       [this](const QVariantMap& info) { keyboardWillHide(info); });
+    m_keyboard.follow(
+        this, {.to = [](double K) { return barFrame(screenH() - int(K) - kBarHeight); }, .ms = 250},
+        {.to = [](double) { return barFrame(screenH() - kBarHeight); }, .ms = 150});
 
     auto* bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("bgView"));
@@ -136,6 +135,7 @@ void CommentViewController::initUI() {
     submit->setFocusPolicy(Qt::NoFocus);
     connect(submit, &QAbstractButton::clicked, this, [this] { submitBtnClick(); });
     m_bgView = bar;
+    m_keyboard.setView(bar);
     bar->show();
     bar->raise();
 }
@@ -283,22 +283,7 @@ void CommentViewController::touchesBegan(QPoint pos) {
 }
 
 void CommentViewController::moveBar(double y, int ms) {
-    if (!m_bgView)
-        return;
-    auto* anim = new QPropertyAnimation(m_bgView, "geometry", m_bgView);
-    anim->setDuration(ms);
-    anim->setEndValue(frame(0, y, screenW(), kBarHeight));
-    ActivityMonitor::track(anim);
-    anim->start(QAbstractAnimation::DeleteWhenStopped);
-}
-
-void CommentViewController::keyboardWillShow(const QVariantMap& userInfo) {
-    const int K = int(userInfo.value(Keyboard::FrameEndKey).toRectF().height());
-    moveBar(screenH() - K - kBarHeight, 250);
-}
-
-void CommentViewController::keyboardWillHide(const QVariantMap&) {
-    moveBar(screenH() - kBarHeight, 150);
+    KeyboardFollower::move(m_bgView, barFrame(y), ms);
 }
 
 void CommentViewController::submitBtnClick() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/store/NewsModel.h"
+#include "core/ui/KeyboardFollower.h"
 #include "core/ui/QXBaseViewController.h"
 #include "platform/views/TableView.h"
 
@@ -57,8 +58,6 @@ private:
     void textViewDidBeginEditing();
     void textViewDidEndEditing();
     void moveBar(double y, int ms);
-    void keyboardWillShow(const QVariantMap& userInfo);
-    void keyboardWillHide(const QVariantMap& userInfo);
 
     NewsModel m_model;
     std::function<void()> m_changeblock;
@@ -66,6 +65,7 @@ private:
     QPointer<RefreshHeader> m_header;
     QVariantList m_array;
     QPointer<QWidget> m_bgView;
+    KeyboardFollower m_keyboard;
     QPointer<QPlainTextEdit> m_textView;
     int m_typeComment = 0;
     QString m_backName;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/store/NewsModel.h"
+#include "core/ui/KeyboardFollower.h"
 #include "core/ui/QXBaseViewController.h"
 #include "news/detail/CommentComposer.h"
 #include "platform/WebView.h"
@@ -10,11 +11,9 @@
 #include <QVariantList>
 #include <functional>
 
-class Button;
+class DetailActions;
 class DetailComments;
-class FormClient;
 class QLabel;
-class QPlainTextEdit;
 class ScrollView;
 
 // The news detail screen. Openers set the model (and isFromCyc from the carousel) before the
@@ -80,18 +79,17 @@ private:
     void sizeWebView();
     // Puts the footer right below the body and fits the scroll content to both.
     void placeFooter();
-    void isSaveNow();
     void loadFootViewInScroll();
-    // The first comments of the item, for the footer's table.
-    void requestComments();
+    // The first comments of the item, into the footer's table.
     void showComments(const QVariantList& records);
     // Signed in, or the sign-in screen is pushed.
     bool signedIn();
     void textViewDidBeginEditing();
     // The reply block of a comment row: the box starts a reply to record.
     void replyTo(const QVariantMap& record);
-    void keyboardWillShow(const QVariantMap& userInfo);
-    void keyboardWillHide(const QVariantMap& userInfo);
+    void followKeyboard();
+    // Where the footer goes as a keyboard of height K rises.
+    QRect footerOverKeyboard(int K) const;
     double webViewBottom() const;
 
     // Full-screen video: kept for a video in the body, subscribed by nothing, so the window
@@ -101,22 +99,18 @@ private:
     void endFullScreen();
 
     int m_discussNum = 0;
-    QString m_goodNum;
-    bool m_isSave = false;
     QString m_stringinfo;
 
     CommentComposer m_composer;
+    KeyboardFollower m_keyboard;
 
-    FormClient* m_formClient = nullptr;
     DetailComments* m_comments = nullptr;
+    DetailActions* m_actions = nullptr;
 
     QPointer<ScrollView> m_scroll;
     QPointer<WebView> m_webview;
     QPointer<QWidget> m_footView;
     QPointer<QWidget> m_headview;
-    QPointer<QLabel> m_labelzan;
-    QPointer<Button> m_saveBtn;
-    QPointer<Button> m_shareBtn;
     QPointer<TableView> m_PLTableView;
     QPointer<QWidget> m_bgView;
 };
