@@ -3,6 +3,7 @@
 #include "account/messages/MessageCell.h"
 #include "account/messages/SystemMessageViewController.h"
 #include "core/actions/RequestInfoFromUrl.h"
+#include "core/net/FormFields.h"
 #include "core/net/Reply.h"
 #include "core/net/ServerAddress.h"
 #include "core/store/CommentContent.h"
@@ -53,17 +54,6 @@ QString setting(const QString& key) {
 void toast(const QString& message) {
     if (!message.isEmpty())
         WaitVC::showWaitViewWithMessage(message);
-}
-
-// Request fields in their order, ending at the first absent value.
-QVariantMap fieldsUntilAbsent(std::initializer_list<std::pair<const char*, QString>> fields) {
-    QVariantMap map;
-    for (const auto& [key, value] : fields) {
-        if (value.isNull())
-            break;
-        map.insert(QLatin1String(key), value);
-    }
-    return map;
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "news/detail/DetailActions.h"
 
 #include "core/actions/RequestInfoFromUrl.h"
+#include "core/net/FormFields.h"
 #include "core/net/JsonHandler.h"
 #include "core/net/Reply.h"
 #include "core/net/ServerAddress.h"
@@ -18,17 +19,6 @@
 #include "platform/views/TableView.h"
 
 namespace {
-// Request fields in their fixed order, ending at the first absent value.
-QVariantMap fieldsUntilAbsent(std::initializer_list<std::pair<const char*, QString>> fields) {
-    QVariantMap map;
-    for (const auto& [key, value] : fields) {
-        if (value.isNull())
-            break;
-        map.insert(QLatin1String(key), value);
-    }
-    return map;
-}
-
 QVariantMap newsAttributes(const NewsModel& model) {
     return {{QStringLiteral("新闻ID"), model.newsid()}, {QStringLiteral("标题"), model.title()}};
 }
