@@ -1,5 +1,5 @@
 #include "account/LoginViewController.h"
-#include "account/gesture/JXViewController.h"
+#include "account/JXViewController.h"
 #include "core/store/SettingsKeys.h"
 #include "core/ui/Screens.h"
 

@@ -1,8 +1,8 @@
 #include "app/AppScreens.h"
 
+#include "account/JXViewController.h"
 #include "account/LoginViewController.h"
-#include "account/gesture/JXViewController.h"
-#include "account/gesture/SetPasswardViewController.h"
+#include "account/SetPasswardViewController.h"
 #include "account/messages/FeedbackViewController.h"
 #include "account/messages/MessageCenterViewController.h"
 #include "account/messages/SystemMessageViewController.h"

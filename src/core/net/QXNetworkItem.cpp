@@ -1,6 +1,7 @@
 #include "core/net/QXNetworkItem.h"
 
 #include "core/net/JsonHandler.h"
+#include "core/net/NetworkErrorText.h"
 #include "core/net/PathMethod.h"
 #include "core/net/QXNetworkHandler.h"
 #include "core/net/Reply.h"
@@ -43,14 +44,15 @@ bool isTransportFailure(const QNetworkReply* reply) {
 
 QXNetworkError transportError(const QNetworkReply* reply) {
     QXNetworkError e;
-    e.code = int(reply->error());
-    e.localizedDescription = reply->errorString();
+    QNetworkReply::NetworkError error = reply->error();
     // The only abort we do not start ourselves is the transfer time-out.
-    if (reply->error() == QNetworkReply::OperationCanceledError) {
+    if (error == QNetworkReply::OperationCanceledError) {
         e.timedOut = true;
-        e.code = int(QNetworkReply::TimeoutError);
-        e.localizedDescription = QStringLiteral("The request timed out.");
+        error = QNetworkReply::TimeoutError;
     }
+    e.code = int(error);
+    // Qt's own text is English; the user reads ours.
+    e.localizedDescription = NetworkErrorText::describe(error);
     return e;
 }
 } // namespace

@@ -13,8 +13,8 @@
 
 // A transport failure: no connection, a dropped connection, or the request's time-out.
 struct QXNetworkError {
-    int code = 0; // QNetworkReply::NetworkError
-    QString localizedDescription;
+    int code = 0;                 // QNetworkReply::NetworkError
+    QString localizedDescription; // Chinese, from NetworkErrorText
     bool timedOut = false;
 };
 

@@ -1,7 +1,7 @@
 #include "news/cells/MessageTableViewCell.h"
 
 #include "core/net/ServerAddress.h"
-#include "news/comments/CommentRecord.h"
+#include "news/cells/CommentRecord.h"
 #include "platform/services/Bundle.h"
 #include "platform/services/WebImageLoader.h"
 #include "platform/views/Button.h"

@@ -3,7 +3,7 @@
 #include "core/net/ServerAddress.h"
 #include "core/store/CommentContent.h"
 #include "core/ui/AttributedLabel.h"
-#include "news/comments/CommentRecord.h"
+#include "news/cells/CommentRecord.h"
 #include "platform/screens/Device.h"
 #include "platform/services/Bundle.h"
 #include "platform/services/WebImageLoader.h"

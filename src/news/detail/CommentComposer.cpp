@@ -2,7 +2,7 @@
 
 #include "core/store/CommentContent.h"
 #include "core/ui/WaitVC.h"
-#include "news/comments/CommentRecord.h"
+#include "news/cells/CommentRecord.h"
 
 #include <QTextCursor>
 

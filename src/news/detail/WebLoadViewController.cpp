@@ -4,7 +4,7 @@
 #include "core/store/SettingsKeys.h"
 #include "core/ui/Screens.h"
 #include "core/ui/ViewCommon.h"
-#include "news/comments/CommentRecord.h"
+#include "news/cells/CommentRecord.h"
 #include "news/detail/DetailActions.h"
 #include "news/detail/DetailBody.h"
 #include "news/detail/DetailComments.h"

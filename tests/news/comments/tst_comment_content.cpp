@@ -1,6 +1,6 @@
 #include "core/store/CommentContent.h"
 #include "core/ui/AttributedLabel.h"
-#include "news/comments/CommentRecord.h"
+#include "news/cells/CommentRecord.h"
 
 #include <QJsonDocument>
 #include <QtTest>

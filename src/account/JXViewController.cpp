@@ -1,4 +1,4 @@
-#include "account/gesture/JXViewController.h"
+#include "account/JXViewController.h"
 
 #include "account/LoginViewController.h"
 #include "core/store/SettingsKeys.h"

@@ -1,8 +1,8 @@
-#include "account/gesture/SetPasswardViewController.h"
+#include "account/SetPasswardViewController.h"
 
+#include "account/JXViewController.h"
 #include "account/LoginViewController.h"
 #include "account/gesture/GestureSettingCell.h"
-#include "account/gesture/JXViewController.h"
 #include "core/store/UserInfoManager.h"
 #include "core/ui/WaitVC.h"
 #include "platform/screens/Device.h"

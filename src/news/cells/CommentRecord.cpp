@@ -1,4 +1,4 @@
-#include "news/comments/CommentRecord.h"
+#include "news/cells/CommentRecord.h"
 
 #include "core/net/Reply.h"
 #include "core/net/ServerAddress.h"
