@@ -1,3 +1,4 @@
+#include "account/messages/FeedbackRepliesTab.h"
 #include "account/messages/FeedbackViewController.h"
 #include "account/messages/MessageCell.h"
 #include "account/messages/MessageCenterViewController.h"
@@ -201,7 +202,7 @@ private slots:
                  (QJsonObject{{"jobNumber", "jz1001"}}));
         QCOMPARE(f->fields(kList),
                  (QJsonObject{{"jurisdiction", "2"}, {"messageType", "3"}, {"args1", "jz1001"}}));
-        const QVariantList comments = centre->list(1);
+        const QVariantList comments = centre->list(MessageTab::Comments);
         QVERIFY(comments.size() >= 2);
         TableView* t = table(centre, 1);
         QCOMPARE(t->numberOfRowsInSection(0), int(comments.size()));
@@ -333,7 +334,7 @@ private slots:
         tapTab(centre, 4);
         QTRY_VERIFY_WITH_TIMEOUT(table(centre, 4), kWait);
         TableView* t = table(centre, 4);
-        const QVariantList records = centre->list(4);
+        const QVariantList records = centre->list(MessageTab::Feedback);
         QCOMPARE(records.size(), 3);
         int answered = -1, open = -1;
         for (int row = 0; row < records.size(); ++row)
@@ -359,7 +360,7 @@ private slots:
         QCOMPARE(alert->title(), "提示");
         QCOMPARE(alert->message(), "暂无反馈内容!");
         QVERIFY(!centre->isOpen(open));
-        QVERIFY(!centre->isOpen(MessageCenterViewController::kOpenFlags));
+        QVERIFY(!centre->isOpen(FeedbackRepliesTab::kOpenFlags));
         QVERIFY(!centre->isOpen(-1));
     }
 
@@ -442,11 +443,12 @@ private slots:
         MessageCenterViewController* centre = openCentre();
         QVERIFY(centre);
         int row = -1;
-        for (int r = 0; r < centre->list(1).size() && row < 0; ++r)
-            if (centre->list(1).at(r).toMap().value("args5") == "2")
+        for (int r = 0; r < centre->list(MessageTab::Comments).size() && row < 0; ++r)
+            if (centre->list(MessageTab::Comments).at(r).toMap().value("args5") == "2")
                 row = r;
         QVERIFY(row >= 0);
-        const QString id = centre->list(1).at(row).toMap().value("id").toString();
+        const QString id =
+            centre->list(MessageTab::Comments).at(row).toMap().value("id").toString();
         centre->openNews(row);
         QTRY_VERIFY_WITH_TIMEOUT(f->server->requests(kModify).size() >= 1, kWait);
         QCOMPARE(f->fields(kModify), (QJsonObject{{"id", id}, {"args5", "1"}}));
@@ -462,7 +464,8 @@ private slots:
             f->idle() && f->server->requests(kFavore).size() == (toast.isEmpty() ? 1 : 0), kWait);
         QTest::qWait(50);
         QCOMPARE(f->nav->topViewController() != centre, opens);
-        QCOMPARE(centre->list(1).at(row).toMap().value("args5").toString(), read ? "1" : "2");
+        QCOMPARE(centre->list(MessageTab::Comments).at(row).toMap().value("args5").toString(),
+                 read ? "1" : "2");
         if (opens)
             QTRY_VERIFY_WITH_TIMEOUT(
                 f->server->requests("newsClassification/newClickNum_app.do").size() == 1, kWait);
