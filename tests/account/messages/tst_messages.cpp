@@ -9,11 +9,13 @@
 #include "core/store/SettingsKeys.h"
 #include "core/ui/Screens.h"
 #include "news/detail/WebLoadViewController.h"
+#include "platform/services/Config.h"
 #include "platform/services/UserDefaults.h"
 #include "platform/views/AlertView.h"
 #include "platform/views/Button.h"
 #include "platform/views/Keyboard.h"
 #include "platform/views/TableView.h"
+#include "support/DrawnInk.h"
 #include "support/Replies.h"
 #include "support/RequestLog.h"
 #include "support/ScreenFixture.h"
@@ -362,6 +364,79 @@ private slots:
         QVERIFY(!centre->isOpen(open));
         QVERIFY(!centre->isOpen(FeedbackRepliesTab::kOpenFlags));
         QVERIFY(!centre->isOpen(-1));
+    }
+
+    // Feedback rows as a user reads them, by day and by night at both widths: each question's
+    // time below all of its lines and inside its row, every text and the arrow standing out
+    // from what lies behind them, the opened answer too.
+    void feedbackRowsReadable_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("night");
+        for (int width : {320, 375})
+            for (bool night : {false, true})
+                QTest::addRow("%d %s", width, night ? "night" : "day") << width << night;
+    }
+    void feedbackRowsReadable() {
+        QFETCH(int, width);
+        QFETCH(bool, night);
+        Config::instance().set("device/screenWidth", width);
+        Config::instance().set("device/screenHeight", width == 320 ? 568 : 667);
+        UserDefaults::standard().set(Keys::DayOrNight, night);
+        QVERIFY(f->showStack()); // a window of that width
+        signIn();
+        const QString question = QString("夜间模式下正文的字有点暗，能否调亮一些？").repeated(2);
+        f->server->script(
+            {{"path", "feedback/feedbackList_app.do"},
+             {"body",
+              QString(
+                  R"({"status":"0","data":[)"
+                  R"({"title":"问题：夜间模式","content":"%1","createTime":"2026-02-20 08:15:00",)"
+                  R"("state":"0","reply":"感谢反馈，下一版已调亮夜间模式的正文颜色。",)"
+                  R"("updateTime":"2026-02-21 10:00:00"},)"
+                  R"({"title":"问题：字体","content":"再多一档","createTime":"2026-02-28 09:00:00",)"
+                  R"("state":"1","reply":"","updateTime":""}]})")
+                  .arg(question)}});
+        MessageCenterViewController* centre = openCentre();
+        QVERIFY(centre);
+        tapTab(centre, 4);
+        QTRY_VERIFY_WITH_TIMEOUT(table(centre, 4), kWait);
+        TableView* t = table(centre, 4);
+        auto cell = [&](int row) {
+            return qobject_cast<MessageFeedbackCell*>(t->cellForRowAtIndexPath({0, row}));
+        };
+        QTRY_VERIFY(cell(0) && cell(1));
+        tapOn(cell(0)->pullButton());
+        QTRY_VERIFY(cell(0) && cell(0)->answerLabel());
+        QTRY_VERIFY_WITH_TIMEOUT(f->toasts().isEmpty(), kWait);
+        for (int row = 0; row < 2; ++row) {
+            MessageFeedbackCell* c = cell(row);
+            const DrawnInk::Trace asked = DrawnInk::of(c->questionLabel());
+            const DrawnInk::Trace time = DrawnInk::of(c->askTimeLabel());
+            QVERIFY(asked.pixels > 0 && time.pixels > 0);
+            QVERIFY2(time.bounds.top() > asked.bounds.bottom(),
+                     qPrintable(QString("row %1: time from %2, question to %3")
+                                    .arg(row)
+                                    .arg(time.bounds.top())
+                                    .arg(asked.bounds.bottom())));
+            const QRect rowRect(t->contentView()->mapTo(
+                                    f->window.get(), t->rectForRowAtIndexPath({0, row}).topLeft()),
+                                t->rectForRowAtIndexPath({0, row}).size());
+            QVERIFY(rowRect.contains(time.bounds));
+            QList<QWidget*> drawn{c->titleLabel(), c->questionLabel(), c->askTimeLabel()};
+            if (row == 1)
+                drawn << c->pullButton(); // closed
+            else
+                drawn << c->answerLabel() << c->answerTimeLabel()
+                      << c->findChild<QLabel*>("adminLabel");
+            for (QWidget* view : drawn) {
+                const DrawnInk::Trace ink = DrawnInk::of(view);
+                QVERIFY2(ink.pixels > 0, qPrintable(view->objectName()));
+                QVERIFY2(ink.contrast >= 3, qPrintable(QString("row %1 %2: %3")
+                                                           .arg(row)
+                                                           .arg(view->objectName())
+                                                           .arg(ink.contrast)));
+            }
+        }
     }
 
     // A comment-row tap opens the reply field with "@" + author; the reply quotes only the
