@@ -155,13 +155,17 @@ void CommentMessagesTab::openNews(int row) {
         QStringLiteral("newsfeedback/modify.do.do"),
         fieldsUntilAbsent({{"id", id}, {"args5", QStringLiteral("1")}}), false, 1, false,
         [self, row, id, newsId, markFailed](const QVariant& reply) {
-            // Only a mark the server took shows as read.
-            if (!self || !Reply::isSuccess(reply)) {
+            if (!self)
+                return;
+            // A reply that cannot be read is a failed request; a refusal goes on to the item.
+            if (!Reply::status(reply)) {
                 markFailed();
                 return;
             }
+            // Only a mark the server took shows as read.
             QVariantList& records = self->m_records;
-            if (row < records.size() && Reply::text(records.at(row), QStringLiteral("id")) == id) {
+            if (Reply::isSuccess(reply) && row < records.size() &&
+                Reply::text(records.at(row), QStringLiteral("id")) == id) {
                 QVariantMap marked = records.at(row).toMap();
                 marked.insert(QStringLiteral("args5"), QStringLiteral("1"));
                 records[row] = marked;

@@ -476,8 +476,9 @@ private slots:
         QCOMPARE(field->text(), "谢谢");
     }
 
-    // The news link marks the message read, fetches the item and opens its detail; a refused
-    // mark or a refused item opens nothing and a refused mark leaves the message unread.
+    // The news link marks the message read, fetches the item and opens its detail. A refused
+    // mark leaves the message unread but still opens the item; only a failed or unreadable
+    // mark stops with "状态置位失败"; a refused item opens nothing.
     void newsLink_data() {
         QTest::addColumn<QJsonObject>("modify");
         QTest::addColumn<QJsonObject>("favore");
@@ -488,8 +489,7 @@ private slots:
             {"body", R"({"status":"0","data":{"id":"12","title":"岚峰新车","bName":"集团要闻",)"
                      R"("theNewsContent":"<p>正文</p>","comment":"3","clickOnThe":"9"}})"}};
         QTest::newRow("opens") << QJsonObject() << item << true << true << "";
-        QTest::newRow("mark refused")
-            << Replies::refused("失败") << item << false << false << "状态置位失败";
+        QTest::newRow("mark refused") << Replies::refused("失败") << item << false << true << "";
         QTest::newRow("mark broken")
             << QJsonObject{{"body", "<html>"}} << item << false << false << "状态置位失败";
         QTest::newRow("mark failed")
@@ -531,6 +531,8 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(f->toasts().contains(toast), kWait);
         else
             QTRY_VERIFY_WITH_TIMEOUT(f->server->requests(kFavore).size() == 1, kWait);
+        if (toast.isEmpty())
+            QVERIFY(!f->toasts().contains("状态置位失败"));
         if (opens)
             QTRY_VERIFY_WITH_TIMEOUT(f->nav->topViewController()->metaObject()->className() ==
                                          QByteArray("WebLoadViewController"),
