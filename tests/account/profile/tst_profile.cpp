@@ -5,6 +5,7 @@
 #include "platform/services/Config.h"
 #include "platform/services/Paths.h"
 #include "platform/services/UserDefaults.h"
+#include "platform/views/AlbumViewController.h"
 #include "platform/views/AlertView.h"
 #include "platform/views/ImagePicker.h"
 #include "platform/views/Tags.h"
@@ -12,6 +13,7 @@
 #include "support/ScreenFixture.h"
 #include "support/Tap.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QImageReader>
 #include <QJsonDocument>
@@ -154,6 +156,35 @@ private slots:
         QTRY_VERIFY((alert = f->window->findChild<AlertView*>()));
         QCOMPARE(alert->message(), QString("相机不可用!"));
         QCOMPARE(head->previewImage().pixelColor(0, 0), QColor(Qt::blue));
+    }
+
+    // The real album from the avatar screen: a missing name typed with Return is a toast of the
+    // window, no second window opens, and then "取消" and the back button still work.
+    void albumStaysInTheWindow() {
+        ImagePicker::setScript({});
+        auto* head = new HeadImageSettingViewController;
+        head->setHeadImage(picture(Qt::blue));
+        push(head);
+        tapOn(head->findChild<QWidget*>("albumButton"));
+        AlbumViewController* album = nullptr;
+        QTRY_VERIFY((album = f->window->findChild<AlbumViewController*>()) && f->settled(album));
+        auto* name = album->findChild<QLineEdit*>("albumName");
+        tapOn(name);
+        QTRY_VERIFY(name->hasFocus());
+        QTest::keyClicks(name, "nothere.png");
+        QTest::keyClick(name, Qt::Key_Return);
+        QTRY_VERIFY(toasts().contains("找不到“nothere.png”"));
+        QWidgetList shown;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                shown << w;
+        QCOMPARE(shown, QWidgetList{f->window.get()});
+        tapOn(album->findChild<QWidget*>("albumCancel"));
+        QTRY_VERIFY(!f->window->findChild<AlbumViewController*>());
+        QTRY_VERIFY(f->settled(head));
+        QCOMPARE(head->previewImage().pixelColor(0, 0), QColor(Qt::blue));
+        tapOn(head->leftBtn());
+        QTRY_COMPARE(f->nav->viewControllers().size(), 1);
     }
 
     // The profile from the server, the nickname saved there; the second opening within the hour
