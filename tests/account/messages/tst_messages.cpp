@@ -439,6 +439,61 @@ private slots:
         }
     }
 
+    // At night every text of the comment, system-message and prize rows stands out from what
+    // lies behind it, the quote box's too.
+    void messageRowsReadableAtNight_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("320") << 320;
+        QTest::newRow("375") << 375;
+    }
+    void messageRowsReadableAtNight() {
+        QFETCH(int, width);
+        Config::instance().set("device/screenWidth", width);
+        Config::instance().set("device/screenHeight", width == 320 ? 568 : 667);
+        UserDefaults::standard().set(Keys::DayOrNight, true);
+        QVERIFY(f->showStack()); // a window of that width
+        signIn();
+        DataMessageManager::sharedInstance().initDataThePlist(QString("维护通知:今晚停机"));
+        MessageCenterViewController* centre = openCentre();
+        QVERIFY(centre);
+        const auto check = [&](int tab, const QStringList& names, int atLeast) {
+            if (tab != 1)
+                tapTab(centre, tab);
+            QTRY_VERIFY_WITH_TIMEOUT(table(centre, tab), kWait);
+            TableView* t = table(centre, tab);
+            QTRY_VERIFY(t->cellForRowAtIndexPath({0, 0}));
+            QTRY_VERIFY_WITH_TIMEOUT(f->toasts().isEmpty(), kWait);
+            int checked = 0;
+            for (const IndexPath& row : t->indexPathsForVisibleRows()) {
+                TableViewCell* c = t->cellForRowAtIndexPath(row);
+                for (const QString& name : names) {
+                    QWidget* view = c->findChild<QWidget*>(name);
+                    if (!view || view->height() == 0 ||
+                        !t->rect().contains(QRect(view->mapTo(t, QPoint()), view->size())))
+                        continue;
+                    const DrawnInk::Trace ink = DrawnInk::of(view);
+                    QVERIFY2(ink.contrast >= 3, qPrintable(QString("tab %1 row %2 %3: %4")
+                                                               .arg(tab)
+                                                               .arg(row.row)
+                                                               .arg(name)
+                                                               .arg(ink.contrast)));
+                    ++checked;
+                }
+            }
+            QVERIFY2(checked >= atLeast, qPrintable(QString("tab %1: %2").arg(tab).arg(checked)));
+        };
+        check(
+            1,
+            {"nameLabel", "timeLabel", "contentLabel", "quoteHeadLabel", "quoteLabel", "newsLink"},
+            8);
+        if (QTest::currentTestFailed())
+            return;
+        check(2, {"titleLabel"}, 1);
+        if (QTest::currentTestFailed())
+            return;
+        check(3, {"titleLabel", "infoLabel", "dateLabel"}, 6);
+    }
+
     // A comment-row tap opens the reply field with "@" + author; the reply quotes only the
     // answered record's own text and goes to its author.
     void replyFromAMessage() {
