@@ -7,15 +7,20 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHash>
+#include <QIdentityProxyModel>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPainter>
 #include <QStandardPaths>
 
 namespace {
+constexpr int kStatusBarHeight = 20; // the phone's status bar stays above the album
 constexpr int kBarHeight = 44;
+constexpr int kIconSize = 32;
 constexpr int kPathHeight = 24;
 constexpr int kFieldBarHeight = 52;
 constexpr int kRowHeight = 44;
@@ -26,6 +31,51 @@ QStringList imagePatterns() {
         patterns << QStringLiteral("*.") + QString::fromLatin1(format);
     return patterns;
 }
+
+// The album's rows with their pictures: a folder drawn as one, a picture as its thumbnail.
+// Pictures are read here, on the main thread, as the rows come into view.
+class AlbumModel : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role != Qt::DecorationRole)
+            return QIdentityProxyModel::data(index, role);
+        const auto* files = static_cast<const QFileSystemModel*>(sourceModel());
+        const QModelIndex source = mapToSource(index);
+        if (files->isDir(source))
+            return folderIcon();
+        const QString path = files->filePath(source);
+        if (auto it = m_thumbnails.constFind(path); it != m_thumbnails.constEnd())
+            return *it;
+        QImageReader reader(path);
+        reader.setAutoTransform(true);
+        const QSize size = reader.size();
+        if (size.isValid())
+            reader.setScaledSize(size.scaled(kIconSize, kIconSize, Qt::KeepAspectRatio));
+        const QPixmap thumbnail = QPixmap::fromImage(reader.read());
+        m_thumbnails.insert(path, thumbnail);
+        return thumbnail;
+    }
+
+private:
+    static QPixmap folderIcon() {
+        static const QPixmap icon = [] {
+            QPixmap pixmap(kIconSize, kIconSize);
+            pixmap.fill(Qt::transparent);
+            QPainter painter(&pixmap);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QColor(90, 160, 230));
+            painter.drawRoundedRect(QRectF(2, 6, 14, 6), 2, 2);
+            painter.drawRoundedRect(QRectF(2, 9, 28, 19), 3, 3);
+            return pixmap;
+        }();
+        return icon;
+    }
+
+    mutable QHash<QString, QPixmap> m_thumbnails;
+};
 
 void paint(QWidget* view, const QColor& colour) {
     view->setAutoFillBackground(true);
@@ -69,7 +119,7 @@ void AlbumViewController::viewDidLoad() {
     paint(this, Qt::white);
 
     auto* bar = new QWidget(this);
-    bar->setGeometry(0, 0, W, kBarHeight);
+    bar->setGeometry(0, kStatusBarHeight, W, kBarHeight);
     paint(bar, QColor(247, 247, 247));
     auto* title = new QLabel(QStringLiteral("相册"), bar);
     title->setObjectName(QStringLiteral("albumTitle"));
@@ -88,7 +138,7 @@ void AlbumViewController::viewDidLoad() {
 
     m_path = new QLabel(this);
     m_path->setObjectName(QStringLiteral("albumPath"));
-    m_path->setGeometry(8, kBarHeight, W - 16, kPathHeight);
+    m_path->setGeometry(8, kStatusBarHeight + kBarHeight, W - 16, kPathHeight);
     m_path->setFont(Fonts::system(12));
     QPalette grey = m_path->palette();
     grey.setColor(QPalette::WindowText, QColor(90, 90, 90));
@@ -98,14 +148,18 @@ void AlbumViewController::viewDidLoad() {
     m_model->setFilter(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot);
     m_model->setNameFilters(imagePatterns());
     m_model->setNameFilterDisables(false);
+    m_rows = new AlbumModel(this);
+    m_rows->setSourceModel(m_model);
     m_list = new QListView(this);
     m_list->setObjectName(QStringLiteral("albumList"));
-    m_list->setGeometry(0, kBarHeight + kPathHeight, W,
-                        H - kBarHeight - kPathHeight - kFieldBarHeight);
-    m_list->setModel(m_model);
+    const int top = kStatusBarHeight + kBarHeight + kPathHeight;
+    m_list->setGeometry(0, top, W, H - top - kFieldBarHeight);
+    m_list->setModel(m_rows);
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->setFocusPolicy(Qt::NoFocus);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setFont(Fonts::system(16));
-    m_list->setIconSize(QSize(28, 28));
+    m_list->setIconSize(QSize(kIconSize, kIconSize));
     m_list->setUniformItemSizes(true);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -145,8 +199,8 @@ void AlbumViewController::openFolder(const QString& path) {
         return;
     }
     m_folder = info.absoluteFilePath();
-    if (m_model && m_list)
-        m_list->setRootIndex(m_model->setRootPath(m_folder));
+    if (m_model && m_rows && m_list)
+        m_list->setRootIndex(m_rows->mapFromSource(m_model->setRootPath(m_folder)));
     if (m_path)
         m_path->setText(
             m_path->fontMetrics().elidedText(m_folder, Qt::ElideMiddle, m_path->width()));
@@ -191,9 +245,9 @@ void AlbumViewController::cancel() {
 }
 
 void AlbumViewController::itemTapped(const QModelIndex& index) {
-    if (!m_model || !index.isValid())
+    if (!m_model || !m_rows || !index.isValid())
         return;
-    open(m_model->filePath(index));
+    open(m_model->filePath(m_rows->mapToSource(index)));
 }
 
 void AlbumViewController::finish(const std::optional<QImage>& image) {

@@ -8,6 +8,7 @@
 #include <optional>
 
 class Button;
+class QAbstractProxyModel;
 class QFileSystemModel;
 class QLabel;
 class QLineEdit;
@@ -54,6 +55,7 @@ private:
     QPointer<QLabel> m_path;
     QPointer<QListView> m_list;
     QPointer<QFileSystemModel> m_model;
+    QPointer<QAbstractProxyModel> m_rows;
     QPointer<QLineEdit> m_name;
     QPointer<Button> m_up;
 };

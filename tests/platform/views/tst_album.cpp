@@ -187,7 +187,7 @@ private slots:
         AlbumViewController* shown = present();
         QVERIFY(shown);
         auto* list = shown->findChild<QListView*>();
-        auto* model = qobject_cast<QFileSystemModel*>(list->model());
+        QAbstractItemModel* model = list->model();
         const auto rowNamed = [&](const QString& name) {
             const QModelIndex root = list->rootIndex();
             for (int r = 0; r < model->rowCount(root); ++r)
