@@ -164,10 +164,10 @@ void AlbumViewController::viewDidLoad() {
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setTextElideMode(Qt::ElideMiddle);
-    m_list->setStyleSheet(
-        QStringLiteral("QListView { background: white; color: black; }"
-                       "QListView::item { height: %1px; border-bottom: 1px solid #e0e0e0; }")
-            .arg(kRowHeight));
+    m_list->setStyleSheet(QStringLiteral("QListView { background: white; color: black; }"
+                                         "QListView::item { height: %1px; padding-left: 8px; "
+                                         "border-bottom: 1px solid #e0e0e0; }")
+                              .arg(kRowHeight));
     connect(m_list, &QAbstractItemView::clicked, this,
             [this](const QModelIndex& index) { itemTapped(index); });
 
