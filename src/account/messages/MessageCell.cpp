@@ -34,6 +34,11 @@ QLabel* label(QWidget* parent, const QRectF& frame, const QString& text, const Q
 QColor textColour() {
     return QXBaseViewController::isNight() ? QColor(Qt::white) : QColor(Qt::black);
 }
+
+// The greys of times and links vanish on the night grey: near white there.
+QColor secondaryColour(const QColor& day) {
+    return QXBaseViewController::isNight() ? QColor(230, 230, 230) : day;
+}
 } // namespace
 
 MessageCell::MessageCell(const QString& reuseIdentifier, QWidget* parent)
@@ -82,7 +87,7 @@ void MessageCell::buildComment(const QVariantMap& data) {
     label(view, QRectF(4, 8, W, 18), Reply::text(data, QStringLiteral("userName")), courier(15),
           textColour(), "nameLabel");
     label(view, QRectF(8, 26, W, 22), Reply::text(data, QStringLiteral("args1")), courier(11),
-          QColor(Qt::lightGray), "timeLabel");
+          secondaryColour(Qt::lightGray), "timeLabel");
     QLabel* own =
         label(view, QRectF(8, 48, W - 16, h1), text.own, courier(15), textColour(), "contentLabel");
     own->setWordWrap(true);
@@ -94,12 +99,14 @@ void MessageCell::buildComment(const QVariantMap& data) {
         box->setGeometry(QRectF(16, 56 + h1, W - 24, h2 + 28).toRect());
         box->setAutoFillBackground(true);
         QPalette p = box->palette();
-        p.setColor(QPalette::Window, QXBaseViewController::isNight()
-                                         ? QXBaseViewController::nightGrey().lighter(130)
-                                         : QColor(Qt::white));
+        // At night a dark box with light text stands out from the night grey.
+        const bool night = QXBaseViewController::isNight();
+        p.setColor(QPalette::Window, night ? QColor(56, 56, 56) : QColor(Qt::white));
         box->setPalette(p);
         QColor blue(Qt::blue);
         blue.setAlphaF(0.5);
+        if (night)
+            blue = QColor(140, 180, 255);
         label(box, QRectF(8, 8, box->width(), 15), text.quoteHead, courier(14), blue,
               "quoteHeadLabel");
         QLabel* quote = label(box, QRectF(8, 27, box->width() - 16, h2), text.quote, courier(13),
@@ -115,7 +122,7 @@ void MessageCell::buildComment(const QVariantMap& data) {
     link->setFont(font);
     QColor grey(Qt::darkGray);
     grey.setAlphaF(0.5);
-    link->setTitleColor(QXBaseViewController::isNight() ? QColor(Qt::lightGray) : grey);
+    link->setTitleColor(secondaryColour(grey));
     link->setTitleAlignment(Qt::AlignRight | Qt::AlignVCenter);
     const QString title =
         QStringLiteral("新闻链接：%1").arg(Reply::text(data, QStringLiteral("newTitle")));
@@ -141,7 +148,7 @@ void MessageCell::buildRecord(const QVariantMap& data) {
         m_infoLabel =
             label(view, QRectF(8, 24, W, 0), QString(), font(), textColour(), "infoLabel");
         m_dateLabel = label(view, QRectF(0, 24, W - 8, 0), time, Fonts::system(12),
-                            QColor(Qt::gray), "dateLabel");
+                            secondaryColour(Qt::gray), "dateLabel");
         return;
     }
     const double hH = textHeight(header, Fonts::boldSystem(14), W - 16, 1000);
@@ -153,7 +160,7 @@ void MessageCell::buildRecord(const QVariantMap& data) {
                         textColour(), "infoLabel");
     m_infoLabel->setWordWrap(true);
     m_dateLabel = label(view, QRectF(0, 8 + hH + hC, W - 8, 17), time, Fonts::system(12),
-                        QColor(Qt::gray), "dateLabel");
+                        secondaryColour(Qt::gray), "dateLabel");
     m_dateLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 }
 

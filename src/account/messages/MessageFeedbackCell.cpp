@@ -10,6 +10,7 @@
 
 #include <QFontMetricsF>
 #include <QLabel>
+#include <QPainter>
 #include <limits>
 
 namespace {
@@ -21,14 +22,47 @@ QLabel* add(QWidget* parent, QLabel* label, const char* name) {
     return label;
 }
 
+bool night() {
+    return QXBaseViewController::isNight();
+}
+
+// Text on the row, which lies on the night grey at night: white there, as the other rows.
 QColor ink(const QColor& day) {
-    return QXBaseViewController::isNight() ? QColor(Qt::lightGray) : day;
+    return night() ? QColor(Qt::white) : day;
+}
+
+// The answer box stands out dark from the night grey, its text light on it.
+QColor answerBoxColour() {
+    return night() ? QColor(56, 56, 56) : QColor(Qt::white);
+}
+QColor answerInk(const QColor& day) {
+    return night() ? QColor(235, 235, 235) : day;
+}
+
+// The arrow's picture, white at night, where neither its grey nor its red would show on the
+// night grey; its direction still tells open from closed.
+QPixmap arrow(const QString& name) {
+    QPixmap picture = Bundle::image(name);
+    if (!night() || picture.isNull())
+        return picture;
+    QPainter painter(&picture);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(picture.rect(), Qt::white);
+    return picture;
+}
+
+// Where the ask time goes: one line below the question's top, or below all of a longer
+// question.
+double askTimeTop(const QVariantMap& data, double W) {
+    const double hT = MessageFeedbackCell::heightForString(Reply::text(data, "title"), 14, W - 50);
+    const double hQ =
+        MessageFeedbackCell::heightForString(Reply::text(data, "content"), 14, W - 50);
+    return 5 + hT + 5 + std::max(20.0, hQ);
 }
 
 // The top of the answer box, below the ask time.
 double answerTop(const QVariantMap& data, double W) {
-    const double hT = MessageFeedbackCell::heightForString(Reply::text(data, "title"), 14, W - 50);
-    return 5 + hT + 5 + 20 + 25;
+    return askTimeTop(data, W) + 25;
 }
 } // namespace
 
@@ -49,8 +83,12 @@ bool MessageFeedbackCell::isAnswered(const QVariantMap& data) {
 }
 
 double MessageFeedbackCell::rowHeight(const QVariantMap& data, bool open, double W) {
-    const double closed = heightForString(Reply::text(data, "title"), 14, float(W - 16)) +
-                          heightForString(Reply::text(data, "content"), 20, float(W - 16)) + 30;
+    // The closed rule, and never less than the ask time's bottom.
+    const double closed =
+        std::max(double(heightForString(Reply::text(data, "title"), 14, float(W - 16)) +
+                        heightForString(Reply::text(data, "content"), 20, float(W - 16))) +
+                     30,
+                 askTimeTop(data, W) + 20 + 5);
     if (!open || !isAnswered(data))
         return closed;
     const double hA = heightForString(Reply::text(data, "reply"), 15, float(W - 20));
@@ -75,7 +113,7 @@ void MessageFeedbackCell::initWithData(const QVariantMap& data, bool open) {
             "questionLabel");
     m_questionLabel->setWordWrap(true);
     m_askTimeLabel = add(this,
-                         UIFactory::createLabelWithFrame(QRectF(10, 5 + hT + 5 + 20, 200, 20),
+                         UIFactory::createLabelWithFrame(QRectF(10, askTimeTop(data, W), 200, 20),
                                                          Reply::text(data, "createTime"),
                                                          ink(Qt::darkGray), Fonts::system(12), 0),
                          "askTimeLabel");
@@ -84,9 +122,9 @@ void MessageFeedbackCell::initWithData(const QVariantMap& data, bool open) {
     m_pullButton->setObjectName(QStringLiteral("pullButton"));
     m_pullButton->setGeometry(QRectF(W - 40, 20, 30, 15).toRect());
     m_pullButton->setBackgroundImage(
-        Bundle::image(QStringLiteral("Rounded-Rectangle-2-copy-53-副本-3-拷贝-10")));
+        arrow(QStringLiteral("Rounded-Rectangle-2-copy-53-副本-3-拷贝-10")));
     m_pullButton->setSelectedBackgroundImage(
-        Bundle::image(QStringLiteral("Rounded-Rectangle-2-copy-53-副本-3-拷贝-11")));
+        arrow(QStringLiteral("Rounded-Rectangle-2-copy-53-副本-3-拷贝-11")));
     connect(m_pullButton, &QAbstractButton::clicked, this, [this] { pullButtonClick(); });
     m_pullButton->show();
 
@@ -99,23 +137,22 @@ void MessageFeedbackCell::initWithData(const QVariantMap& data, bool open) {
     box->setGeometry(QRectF(10, answerTop(data, W), W - 10, hA + 55).toRect());
     box->setAutoFillBackground(true);
     QPalette p = box->palette();
-    p.setColor(QPalette::Window, QXBaseViewController::isNight()
-                                     ? QXBaseViewController::nightGrey().lighter(130)
-                                     : QColor(Qt::white));
+    p.setColor(QPalette::Window, answerBoxColour());
     box->setPalette(p);
-    m_answerLabel = add(box,
-                        UIFactory::createLabelWithFrame(QRectF(10, 10, W - 20, hA), reply,
-                                                        ink(Qt::darkGray), Fonts::system(15), 0),
-                        "answerLabel");
+    m_answerLabel =
+        add(box,
+            UIFactory::createLabelWithFrame(QRectF(10, 10, W - 20, hA), reply,
+                                            answerInk(Qt::darkGray), Fonts::system(15), 0),
+            "answerLabel");
     m_answerLabel->setWordWrap(true);
     add(box,
         UIFactory::createLabelWithFrame(QRectF(W - 160, hA + 15, 150, 15), QStringLiteral("管理员"),
-                                        ink(Qt::black), Fonts::system(14), 1),
+                                        answerInk(Qt::black), Fonts::system(14), 1),
         "adminLabel");
     m_answerTimeLabel = add(box,
-                            UIFactory::createLabelWithFrame(QRectF(W - 160, hA + 30, 150, 15),
-                                                            Reply::text(data, "updateTime"),
-                                                            ink(Qt::black), Fonts::system(12), 1),
+                            UIFactory::createLabelWithFrame(
+                                QRectF(W - 160, hA + 30, 150, 15), Reply::text(data, "updateTime"),
+                                answerInk(Qt::black), Fonts::system(12), 1),
                             "answerTimeLabel");
     box->show();
 }

@@ -141,10 +141,13 @@ void HeadImageSettingViewController::takePhotoBtnClick(QAbstractButton* sender) 
         return;
     }
     QPointer<HeadImageSettingViewController> self(this);
-    ImagePicker::present(this, source, this, [self](const std::optional<QImage>& picked) {
-        if (self && picked && !picked->isNull())
-            self->imagePickerDidFinishPicking(*picked);
-    });
+    ImagePicker::present(
+        this, source, this,
+        [self](const std::optional<QImage>& picked) {
+            if (self && picked && !picked->isNull())
+                self->imagePickerDidFinishPicking(*picked);
+        },
+        [](const QString& message) { WaitVC::showWaitViewWithMessage(message); });
 }
 
 void HeadImageSettingViewController::imagePickerDidFinishPicking(const QImage& originalImage) {

@@ -13,6 +13,7 @@
 #include "platform/views/Fonts.h"
 #include "platform/views/Tags.h"
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
@@ -55,11 +56,16 @@ QVariantMap MyOwnInfoViewController::memberFields() const {
     return fields;
 }
 
+QString MyOwnInfoViewController::profileCachePath() const {
+    return StringCommon::pathWithfileName(
+        QXNetworkItem::cacheKey(ServerAddress::actionUrl(kProfileAction), memberFields()));
+}
+
 void MyOwnInfoViewController::initView() {
     changeBgImageColor();
     const QString url = ServerAddress::actionUrl(kProfileAction);
     const QVariantMap fields = memberFields();
-    const QString cachePath = StringCommon::pathWithfileName(QXNetworkItem::cacheKey(url, fields));
+    const QString cachePath = profileCachePath();
     QPointer<MyOwnInfoViewController> self(this);
     // The cache is written here, for a successful reply only.
     auto item = std::make_shared<QXNetworkItem>(
@@ -121,7 +127,10 @@ void MyOwnInfoViewController::buildRows(const QVariantMap& data) {
         text->setReadOnly(!editable);
         text->setFocusPolicy(editable ? Qt::StrongFocus : Qt::NoFocus);
         QPalette p = text->palette();
-        p.setColor(QPalette::Text, editable ? QColor(Qt::black) : QColor(Qt::darkGray));
+        // Dark grey is the night background's own grey: the read-only values turn white at
+        // night, as their labels do.
+        const QColor readOnly = isNight() ? QColor(Qt::white) : QColor(Qt::darkGray);
+        p.setColor(QPalette::Text, editable ? QColor(Qt::black) : readOnly);
         p.setColor(QPalette::Base, Qt::transparent);
         text->setPalette(p);
         if (editable)
@@ -170,6 +179,8 @@ void MyOwnInfoViewController::changeReplied(const QString& nickname, const QVari
         WaitVC::showWaitViewWithMessage(msg);
     if (*status != 0)
         return;
+    // The cached profile holds the old nickname now: the next opening asks the server.
+    QFile::remove(profileCachePath());
     if (const InfoUpdated block = m_infoUpdated)
         block(nickname);
     UserDefaults::standard().set(Keys::Nickname, nickname);

@@ -34,6 +34,8 @@ protected:
 private:
     QLineEdit* field(int tag) const;
     QVariantMap memberFields() const;
+    // The reply cache file of the profile request.
+    QString profileCachePath() const;
     void profileReplied(const QVariant& reply, const QString& cachePath);
     void buildRows(const QVariantMap& data);
     void changeReplied(const QString& nickname, const QVariant& reply);

@@ -1,23 +1,40 @@
 #include "platform/views/ImagePicker.h"
 
 #include "platform/services/Dispatch.h"
+#include "platform/views/AlbumViewController.h"
+#include "platform/views/HudView.h"
 
-#include <QFileDialog>
-#include <QImageReader>
 #include <QPointer>
-#include <QStandardPaths>
+#include <QTimer>
 
 namespace {
+constexpr int kToastMs = 1500;
+
 ImagePicker::Script& script() {
     static ImagePicker::Script s;
     return s;
 }
 
-QString imageFilter() {
-    QStringList patterns;
-    for (const QByteArray& format : QImageReader::supportedImageFormats())
-        patterns << QStringLiteral("*.") + QString::fromLatin1(format);
-    return QStringLiteral("Images (%1)").arg(patterns.join(QLatin1Char(' ')));
+ViewController* screenOf(QWidget* view) {
+    for (QWidget* w = view; w; w = w->parentWidget())
+        if (auto* screen = qobject_cast<ViewController*>(w))
+            return screen;
+    return nullptr;
+}
+
+// A short box in the middle of the window, for a caller that shows no toasts of its own.
+void ownToast(const QPointer<QWidget>& window, const QString& message) {
+    if (!window)
+        return;
+    auto* hud = new HudView(window);
+    hud->setAttribute(Qt::WA_TransparentForMouseEvents);
+    hud->setMode(HudView::Mode::Text);
+    hud->setDetailsLabelText(message);
+    hud->showAnimated(true);
+    QTimer::singleShot(kToastMs, hud, [hud] {
+        QObject::connect(hud, &HudView::hidden, hud, &QObject::deleteLater);
+        hud->hideAnimated(true);
+    });
 }
 } // namespace
 
@@ -31,7 +48,7 @@ void setScript(Script s) {
     script() = std::move(s);
 }
 
-void present(QWidget* host, SourceType source, QObject* context, Done done) {
+void present(QWidget* host, SourceType source, QObject* context, Done done, Tell tell) {
     QPointer<QObject> guard(context);
     const bool hasContext = context != nullptr;
     // Always after the caller has returned, and only while the context lives.
@@ -46,37 +63,18 @@ void present(QWidget* host, SourceType source, QObject* context, Done done) {
         script()(source, finish);
         return;
     }
-    if (!isSourceTypeAvailable(source) || !host) {
+    ViewController* screen = host ? screenOf(host) : nullptr;
+    if (!isSourceTypeAvailable(source) || !screen) {
         finish(std::nullopt);
         return;
     }
-    // The dialog is drawn inside the window, over everything, as the phone's picker covers it.
-    QWidget* window = host->window();
-    auto* dialog = new QFileDialog(
-        window, QStringLiteral("相册"),
-        QStandardPaths::writableLocation(QStandardPaths::PicturesLocation), imageFilter());
-    dialog->setObjectName(QStringLiteral("imagePicker"));
-    dialog->setOption(QFileDialog::DontUseNativeDialog);
-    dialog->setWindowFlags(Qt::Widget);
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setGeometry(window->rect());
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    auto answered = std::make_shared<bool>(false);
-    QObject::connect(dialog, &QFileDialog::fileSelected, dialog,
-                     [finish, answered](const QString& file) {
-                         *answered = true;
-                         QImageReader reader(file);
-                         reader.setAutoTransform(true);
-                         const QImage image = reader.read();
-                         finish(image.isNull() ? std::nullopt : std::optional<QImage>(image));
-                     });
-    QObject::connect(dialog, &QDialog::finished, dialog, [dialog, finish, answered] {
-        if (!*answered)
-            finish(std::nullopt);
-        dialog->close();
-    });
-    dialog->show();
-    dialog->raise();
+    if (!tell) {
+        const QPointer<QWidget> window(screen->window());
+        tell = [window](const QString& message) { ownToast(window, message); };
+    }
+    // A screen of the window, as the phone's album covers the one that opened it.
+    screen->presentViewController(
+        new AlbumViewController(AlbumViewController::startFolder(), finish, std::move(tell)), true);
 }
 
 } // namespace ImagePicker

@@ -1,3 +1,4 @@
+#include "account/messages/FeedbackRepliesTab.h"
 #include "account/messages/FeedbackViewController.h"
 #include "account/messages/MessageCell.h"
 #include "account/messages/MessageCenterViewController.h"
@@ -8,11 +9,13 @@
 #include "core/store/SettingsKeys.h"
 #include "core/ui/Screens.h"
 #include "news/detail/WebLoadViewController.h"
+#include "platform/services/Config.h"
 #include "platform/services/UserDefaults.h"
 #include "platform/views/AlertView.h"
 #include "platform/views/Button.h"
 #include "platform/views/Keyboard.h"
 #include "platform/views/TableView.h"
+#include "support/DrawnInk.h"
 #include "support/Replies.h"
 #include "support/RequestLog.h"
 #include "support/ScreenFixture.h"
@@ -201,7 +204,7 @@ private slots:
                  (QJsonObject{{"jobNumber", "jz1001"}}));
         QCOMPARE(f->fields(kList),
                  (QJsonObject{{"jurisdiction", "2"}, {"messageType", "3"}, {"args1", "jz1001"}}));
-        const QVariantList comments = centre->list(1);
+        const QVariantList comments = centre->list(MessageTab::Comments);
         QVERIFY(comments.size() >= 2);
         TableView* t = table(centre, 1);
         QCOMPARE(t->numberOfRowsInSection(0), int(comments.size()));
@@ -333,7 +336,7 @@ private slots:
         tapTab(centre, 4);
         QTRY_VERIFY_WITH_TIMEOUT(table(centre, 4), kWait);
         TableView* t = table(centre, 4);
-        const QVariantList records = centre->list(4);
+        const QVariantList records = centre->list(MessageTab::Feedback);
         QCOMPARE(records.size(), 3);
         int answered = -1, open = -1;
         for (int row = 0; row < records.size(); ++row)
@@ -359,8 +362,136 @@ private slots:
         QCOMPARE(alert->title(), "提示");
         QCOMPARE(alert->message(), "暂无反馈内容!");
         QVERIFY(!centre->isOpen(open));
-        QVERIFY(!centre->isOpen(MessageCenterViewController::kOpenFlags));
+        QVERIFY(!centre->isOpen(FeedbackRepliesTab::kOpenFlags));
         QVERIFY(!centre->isOpen(-1));
+    }
+
+    // Feedback rows as a user reads them, by day and by night at both widths: each question's
+    // time below all of its lines and inside its row, every text and the arrow standing out
+    // from what lies behind them, the opened answer too.
+    void feedbackRowsReadable_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("night");
+        for (int width : {320, 375})
+            for (bool night : {false, true})
+                QTest::addRow("%d %s", width, night ? "night" : "day") << width << night;
+    }
+    void feedbackRowsReadable() {
+        QFETCH(int, width);
+        QFETCH(bool, night);
+        Config::instance().set("device/screenWidth", width);
+        Config::instance().set("device/screenHeight", width == 320 ? 568 : 667);
+        UserDefaults::standard().set(Keys::DayOrNight, night);
+        QVERIFY(f->showStack()); // a window of that width
+        signIn();
+        const QString question = QString("夜间模式下正文的字有点暗，能否调亮一些？").repeated(2);
+        f->server->script(
+            {{"path", "feedback/feedbackList_app.do"},
+             {"body",
+              QString(
+                  R"({"status":"0","data":[)"
+                  R"({"title":"问题：夜间模式","content":"%1","createTime":"2026-02-20 08:15:00",)"
+                  R"("state":"0","reply":"感谢反馈，下一版已调亮夜间模式的正文颜色。",)"
+                  R"("updateTime":"2026-02-21 10:00:00"},)"
+                  R"({"title":"问题：字体","content":"再多一档","createTime":"2026-02-28 09:00:00",)"
+                  R"("state":"1","reply":"","updateTime":""}]})")
+                  .arg(question)}});
+        MessageCenterViewController* centre = openCentre();
+        QVERIFY(centre);
+        tapTab(centre, 4);
+        QTRY_VERIFY_WITH_TIMEOUT(table(centre, 4), kWait);
+        TableView* t = table(centre, 4);
+        auto cell = [&](int row) {
+            return qobject_cast<MessageFeedbackCell*>(t->cellForRowAtIndexPath({0, row}));
+        };
+        QTRY_VERIFY(cell(0) && cell(1));
+        tapOn(cell(0)->pullButton());
+        QTRY_VERIFY(cell(0) && cell(0)->answerLabel());
+        QTRY_VERIFY_WITH_TIMEOUT(f->toasts().isEmpty(), kWait);
+        for (int row = 0; row < 2; ++row) {
+            MessageFeedbackCell* c = cell(row);
+            const DrawnInk::Trace asked = DrawnInk::of(c->questionLabel());
+            const DrawnInk::Trace time = DrawnInk::of(c->askTimeLabel());
+            QVERIFY(asked.pixels > 0 && time.pixels > 0);
+            QVERIFY2(time.bounds.top() > asked.bounds.bottom(),
+                     qPrintable(QString("row %1: time from %2, question to %3")
+                                    .arg(row)
+                                    .arg(time.bounds.top())
+                                    .arg(asked.bounds.bottom())));
+            const QRect rowRect(t->contentView()->mapTo(
+                                    f->window.get(), t->rectForRowAtIndexPath({0, row}).topLeft()),
+                                t->rectForRowAtIndexPath({0, row}).size());
+            QVERIFY(rowRect.contains(time.bounds));
+            QList<QWidget*> drawn{c->titleLabel(), c->questionLabel(), c->askTimeLabel()};
+            if (row == 1)
+                drawn << c->pullButton(); // closed
+            else
+                drawn << c->answerLabel() << c->answerTimeLabel()
+                      << c->findChild<QLabel*>("adminLabel");
+            for (QWidget* view : drawn) {
+                const DrawnInk::Trace ink = DrawnInk::of(view);
+                QVERIFY2(ink.pixels > 0, qPrintable(view->objectName()));
+                QVERIFY2(ink.contrast >= 3, qPrintable(QString("row %1 %2: %3")
+                                                           .arg(row)
+                                                           .arg(view->objectName())
+                                                           .arg(ink.contrast)));
+            }
+        }
+    }
+
+    // At night every text of the comment, system-message and prize rows stands out from what
+    // lies behind it, the quote box's too.
+    void messageRowsReadableAtNight_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("320") << 320;
+        QTest::newRow("375") << 375;
+    }
+    void messageRowsReadableAtNight() {
+        QFETCH(int, width);
+        Config::instance().set("device/screenWidth", width);
+        Config::instance().set("device/screenHeight", width == 320 ? 568 : 667);
+        UserDefaults::standard().set(Keys::DayOrNight, true);
+        QVERIFY(f->showStack()); // a window of that width
+        signIn();
+        DataMessageManager::sharedInstance().initDataThePlist(QString("维护通知:今晚停机"));
+        MessageCenterViewController* centre = openCentre();
+        QVERIFY(centre);
+        const auto check = [&](int tab, const QStringList& names, int atLeast) {
+            if (tab != 1)
+                tapTab(centre, tab);
+            QTRY_VERIFY_WITH_TIMEOUT(table(centre, tab), kWait);
+            TableView* t = table(centre, tab);
+            QTRY_VERIFY(t->cellForRowAtIndexPath({0, 0}));
+            QTRY_VERIFY_WITH_TIMEOUT(f->toasts().isEmpty(), kWait);
+            int checked = 0;
+            for (const IndexPath& row : t->indexPathsForVisibleRows()) {
+                TableViewCell* c = t->cellForRowAtIndexPath(row);
+                for (const QString& name : names) {
+                    QWidget* view = c->findChild<QWidget*>(name);
+                    if (!view || view->height() == 0 ||
+                        !t->rect().contains(QRect(view->mapTo(t, QPoint()), view->size())))
+                        continue;
+                    const DrawnInk::Trace ink = DrawnInk::of(view);
+                    QVERIFY2(ink.contrast >= 3, qPrintable(QString("tab %1 row %2 %3: %4")
+                                                               .arg(tab)
+                                                               .arg(row.row)
+                                                               .arg(name)
+                                                               .arg(ink.contrast)));
+                    ++checked;
+                }
+            }
+            QVERIFY2(checked >= atLeast, qPrintable(QString("tab %1: %2").arg(tab).arg(checked)));
+        };
+        check(
+            1,
+            {"nameLabel", "timeLabel", "contentLabel", "quoteHeadLabel", "quoteLabel", "newsLink"},
+            8);
+        if (QTest::currentTestFailed())
+            return;
+        check(2, {"titleLabel"}, 1);
+        if (QTest::currentTestFailed())
+            return;
+        check(3, {"titleLabel", "infoLabel", "dateLabel"}, 6);
     }
 
     // A comment-row tap opens the reply field with "@" + author; the reply quotes only the
@@ -400,8 +531,9 @@ private slots:
         QCOMPARE(field->text(), "谢谢");
     }
 
-    // The news link marks the message read, fetches the item and opens its detail; a refused
-    // mark or a refused item opens nothing and a refused mark leaves the message unread.
+    // The news link marks the message read, fetches the item and opens its detail. A refused
+    // mark leaves the message unread but still opens the item; only a failed or unreadable
+    // mark stops with "状态置位失败"; a refused item opens nothing.
     void newsLink_data() {
         QTest::addColumn<QJsonObject>("modify");
         QTest::addColumn<QJsonObject>("favore");
@@ -412,8 +544,7 @@ private slots:
             {"body", R"({"status":"0","data":{"id":"12","title":"岚峰新车","bName":"集团要闻",)"
                      R"("theNewsContent":"<p>正文</p>","comment":"3","clickOnThe":"9"}})"}};
         QTest::newRow("opens") << QJsonObject() << item << true << true << "";
-        QTest::newRow("mark refused")
-            << Replies::refused("失败") << item << false << false << "状态置位失败";
+        QTest::newRow("mark refused") << Replies::refused("失败") << item << false << true << "";
         QTest::newRow("mark broken")
             << QJsonObject{{"body", "<html>"}} << item << false << false << "状态置位失败";
         QTest::newRow("mark failed")
@@ -442,11 +573,12 @@ private slots:
         MessageCenterViewController* centre = openCentre();
         QVERIFY(centre);
         int row = -1;
-        for (int r = 0; r < centre->list(1).size() && row < 0; ++r)
-            if (centre->list(1).at(r).toMap().value("args5") == "2")
+        for (int r = 0; r < centre->list(MessageTab::Comments).size() && row < 0; ++r)
+            if (centre->list(MessageTab::Comments).at(r).toMap().value("args5") == "2")
                 row = r;
         QVERIFY(row >= 0);
-        const QString id = centre->list(1).at(row).toMap().value("id").toString();
+        const QString id =
+            centre->list(MessageTab::Comments).at(row).toMap().value("id").toString();
         centre->openNews(row);
         QTRY_VERIFY_WITH_TIMEOUT(f->server->requests(kModify).size() >= 1, kWait);
         QCOMPARE(f->fields(kModify), (QJsonObject{{"id", id}, {"args5", "1"}}));
@@ -454,6 +586,8 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(f->toasts().contains(toast), kWait);
         else
             QTRY_VERIFY_WITH_TIMEOUT(f->server->requests(kFavore).size() == 1, kWait);
+        if (toast.isEmpty())
+            QVERIFY(!f->toasts().contains("状态置位失败"));
         if (opens)
             QTRY_VERIFY_WITH_TIMEOUT(f->nav->topViewController()->metaObject()->className() ==
                                          QByteArray("WebLoadViewController"),
@@ -462,7 +596,8 @@ private slots:
             f->idle() && f->server->requests(kFavore).size() == (toast.isEmpty() ? 1 : 0), kWait);
         QTest::qWait(50);
         QCOMPARE(f->nav->topViewController() != centre, opens);
-        QCOMPARE(centre->list(1).at(row).toMap().value("args5").toString(), read ? "1" : "2");
+        QCOMPARE(centre->list(MessageTab::Comments).at(row).toMap().value("args5").toString(),
+                 read ? "1" : "2");
         if (opens)
             QTRY_VERIFY_WITH_TIMEOUT(
                 f->server->requests("newsClassification/newClickNum_app.do").size() == 1, kWait);

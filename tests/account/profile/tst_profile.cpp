@@ -1,17 +1,23 @@
 #include "account/profile/HeadImageSettingViewController.h"
 #include "account/profile/MyOwnInfoViewController.h"
 #include "app/AppScreens.h"
+#include "core/store/SettingsKeys.h"
+#include "platform/services/Config.h"
 #include "platform/services/Paths.h"
 #include "platform/services/UserDefaults.h"
+#include "platform/views/AlbumViewController.h"
 #include "platform/views/AlertView.h"
 #include "platform/views/ImagePicker.h"
 #include "platform/views/Tags.h"
+#include "support/DrawnInk.h"
 #include "support/ScreenFixture.h"
 #include "support/Tap.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QImageReader>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QLineEdit>
 #include <QtTest>
 
@@ -152,6 +158,35 @@ private slots:
         QCOMPARE(head->previewImage().pixelColor(0, 0), QColor(Qt::blue));
     }
 
+    // The real album from the avatar screen: a missing name typed with Return is a toast of the
+    // window, no second window opens, and then "取消" and the back button still work.
+    void albumStaysInTheWindow() {
+        ImagePicker::setScript({});
+        auto* head = new HeadImageSettingViewController;
+        head->setHeadImage(picture(Qt::blue));
+        push(head);
+        tapOn(head->findChild<QWidget*>("albumButton"));
+        AlbumViewController* album = nullptr;
+        QTRY_VERIFY((album = f->window->findChild<AlbumViewController*>()) && f->settled(album));
+        auto* name = album->findChild<QLineEdit*>("albumName");
+        tapOn(name);
+        QTRY_VERIFY(name->hasFocus());
+        QTest::keyClicks(name, "nothere.png");
+        QTest::keyClick(name, Qt::Key_Return);
+        QTRY_VERIFY(toasts().contains("找不到“nothere.png”"));
+        QWidgetList shown;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                shown << w;
+        QCOMPARE(shown, QWidgetList{f->window.get()});
+        tapOn(album->findChild<QWidget*>("albumCancel"));
+        QTRY_VERIFY(!f->window->findChild<AlbumViewController*>());
+        QTRY_VERIFY(f->settled(head));
+        QCOMPARE(head->previewImage().pixelColor(0, 0), QColor(Qt::blue));
+        tapOn(head->leftBtn());
+        QTRY_COMPARE(f->nav->viewControllers().size(), 1);
+    }
+
     // The profile from the server, the nickname saved there; the second opening within the hour
     // is served from the cache, which a refused reply never writes.
     void ownProfile() {
@@ -180,23 +215,107 @@ private slots:
                  QString("jz1001"));
         QCOMPARE(f->server->requests("mem/getMember_app.do").size(), 2);
 
+        f->nav->popViewController(false);
+        auto* cached = new MyOwnInfoViewController;
+        cached->setInfoUpdated([&saved](const QString& nickname) { saved = nickname; });
+        push(cached);
+        QTRY_VERIFY((nick = qobject_cast<QLineEdit*>(Tags::viewWithTag(cached, 102))));
+        QCOMPARE(f->server->requests("mem/getMember_app.do").size(), 2);
+
         nick->setText("小陈 +&");
-        tapOn(screen->findChild<QWidget*>("updateButton"));
+        tapOn(cached->findChild<QWidget*>("updateButton"));
         QTRY_COMPARE(saved, QString("小陈 +&"));
         QCOMPARE(UserDefaults::standard().string("nickname"), QString("小陈 +&"));
         const QJsonObject edit = f->server->requests("mem/editMember_app.do").at(0).toObject();
         QCOMPARE(edit["fields"].toObject()["nickname"].toString(), QString("小陈 +&"));
         f->nav->popViewController(false);
 
-        auto* cached = new MyOwnInfoViewController;
-        push(cached);
-        QTRY_VERIFY(Tags::viewWithTag(cached, 102));
-        QCOMPARE(f->server->requests("mem/getMember_app.do").size(), 2);
+        // A saved change leaves no cached profile behind: every later opening asks the server.
+        for (bool updated : {false, true}) {
+            auto* fresh = new MyOwnInfoViewController;
+            fresh->setIsPersonalInfoUpdated(updated);
+            push(fresh);
+            QTRY_COMPARE(f->server->requests("mem/getMember_app.do").size(), updated ? 4 : 3);
+            QTRY_VERIFY(Tags::viewWithTag(fresh, 102));
+            f->nav->popViewController(false);
+        }
+    }
+
+    // Change to A, open again (as the personal centre does after a change) and change to B:
+    // an opening as from a new personal centre shows B and sends B, never A.
+    void savedNicknameIsNeverStale() {
+        const auto open = [this](bool updated) {
+            auto* screen = new MyOwnInfoViewController;
+            screen->setIsPersonalInfoUpdated(updated);
+            push(screen);
+            QLineEdit* nick = nullptr;
+            const bool built = QTest::qWaitFor(
+                [&] { return (nick = qobject_cast<QLineEdit*>(Tags::viewWithTag(screen, 102))); },
+                10000);
+            return std::make_pair(screen, built ? nick : nullptr);
+        };
+        const auto save = [this](MyOwnInfoViewController* screen, QLineEdit* nick,
+                                 const QString& nickname) {
+            const int sent = f->server->requests("mem/editMember_app.do").size();
+            nick->setText(nickname);
+            tapOn(screen->findChild<QWidget*>("updateButton"));
+            QVERIFY(QTest::qWaitFor(
+                [&] { return UserDefaults::standard().string("nickname") == nickname; }, 10000));
+            QCOMPARE(f->server->requests("mem/editMember_app.do").size(), sent + 1);
+        };
+        auto [first, firstNick] = open(false);
+        QVERIFY(firstNick);
+        QCOMPARE(firstNick->text(), QString("立明"));
+        save(first, firstNick, "甲");
         f->nav->popViewController(false);
-        auto* fresh = new MyOwnInfoViewController;
-        fresh->setIsPersonalInfoUpdated(true);
-        push(fresh);
-        QTRY_COMPARE(f->server->requests("mem/getMember_app.do").size(), 3);
+        auto [second, secondNick] = open(true);
+        QVERIFY(secondNick);
+        QCOMPARE(secondNick->text(), QString("甲"));
+        save(second, secondNick, "乙");
+        f->nav->popViewController(false);
+
+        auto [third, thirdNick] = open(false);
+        QVERIFY(thirdNick);
+        QCOMPARE(thirdNick->text(), QString("乙"));
+        tapOn(third->findChild<QWidget*>("updateButton"));
+        QTRY_COMPARE(f->server->requests("mem/editMember_app.do").size(), 3);
+        QCOMPARE(f->fields("mem/editMember_app.do")["nickname"].toString(), QString("乙"));
+    }
+
+    // Every row's label and value stands out from the background, by day and by night, at both
+    // widths.
+    void profileRowsReadable_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("night");
+        for (int width : {320, 375})
+            for (bool night : {false, true})
+                QTest::addRow("%d %s", width, night ? "night" : "day") << width << night;
+    }
+    void profileRowsReadable() {
+        QFETCH(int, width);
+        QFETCH(bool, night);
+        Config::instance().set("device/screenWidth", width);
+        Config::instance().set("device/screenHeight", width == 320 ? 568 : 667);
+        UserDefaults::standard().set(Keys::DayOrNight, night);
+        opener = new Opener;
+        QVERIFY(f->showStack(opener)); // a window of that width
+        auto* screen = new MyOwnInfoViewController;
+        push(screen);
+        QTRY_VERIFY(Tags::viewWithTag(screen, 102));
+        QTRY_VERIFY_WITH_TIMEOUT(toasts().isEmpty(), 30000);
+        QList<QWidget*> drawn;
+        for (QLabel* label : screen->bgImage()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+            if (label->text().endsWith("："))
+                drawn << label;
+        QCOMPARE(drawn.size(), 3);
+        for (int tag : {100, 101, 102})
+            drawn << Tags::viewWithTag(screen, tag);
+        for (QWidget* view : drawn) {
+            const DrawnInk::Trace ink = DrawnInk::of(view);
+            const QString what = view->property("text").toString();
+            QVERIFY2(ink.pixels > 20, qPrintable(what));
+            QVERIFY2(ink.contrast >= 3, qPrintable(QString("%1: %2").arg(what).arg(ink.contrast)));
+        }
     }
 };
 
