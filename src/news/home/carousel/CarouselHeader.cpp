@@ -193,5 +193,11 @@ void CarouselHeader::detailReply(const QVariant& reply) {
         return;
     NewsModel model;
     model.setValuesForKeysWithDictionary(Reply::object(reply, QStringLiteral("data")));
+    // An accepted reply without a news item has nothing to show: say so rather than open an
+    // empty page.
+    if (model.newsid().isEmpty()) {
+        WaitVC::showWaitViewWithMessage(QStringLiteral("暂无新闻"));
+        return;
+    }
     DetailOpener::open(m_screen, model, {.fromCarousel = true});
 }
