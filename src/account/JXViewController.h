@@ -80,5 +80,3 @@ private:
     QString m_firstPath;
     int m_errorPassWord = 0;
 };
-
-Q_DECLARE_METATYPE(JXViewController::HulvBtnBlock)

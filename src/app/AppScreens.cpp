@@ -20,6 +20,7 @@
 #include "core/store/User.h"
 #include "core/ui/Screens.h"
 #include "news/comments/CommentViewController.h"
+#include "news/detail/DetailOpener.h"
 #include "news/detail/WebLoadViewController.h"
 #include "news/favorites/MyFavoriteViewController.h"
 #include "news/home/QXBaseSortViewController.h"
@@ -29,7 +30,39 @@
 #include "platform/screens/Window.h"
 #include <QImage>
 #include <QJsonObject>
-#include <QPixmap>
+
+namespace {
+
+QString text(const QVariantMap& args, const char* key) {
+    return args.value(QLatin1String(key)).toString();
+}
+
+// The automation channel opens screens by name; those with a typed entry take their arguments
+// from the command's.
+void defineAutomationNames() {
+    Screens::define(QStringLiteral("commentList"), [](const QVariantMap& args) {
+        NewsModel model;
+        model.setNewsid(text(args, "newsId"));
+        model.setTitle(text(args, "title"));
+        return Screens::commentList().make(model, {});
+    });
+    Screens::define(QStringLiteral("ownProfile"), [](const QVariantMap& args) {
+        return Screens::ownProfile().make(
+            args.value(QStringLiteral("isPersonalInfoUpdated")).toBool(), {});
+    });
+    Screens::define(QStringLiteral("headImage"), [](const QVariantMap&) {
+        return Screens::headImage().make(QImage(), nullptr);
+    });
+    Screens::define(QStringLiteral("systemMessage"), [](const QVariantMap& args) {
+        return Screens::systemMessage().make(text(args, "title"), text(args, "info"),
+                                             text(args, "time"));
+    });
+    Screens::define(QStringLiteral("weatherReport"), [](const QVariantMap& args) {
+        return Screens::weatherReport().make(args.value(QStringLiteral("weatherDic")));
+    });
+}
+
+} // namespace
 
 namespace AppScreens {
 
@@ -43,12 +76,11 @@ void defineAll() {
     Screens::define(Screens::Search, [](const QVariantMap&) { return new SearchViewController; });
     Screens::define(Screens::Favorites,
                     [](const QVariantMap&) { return new MyFavoriteViewController; });
-    // args: "setHandPassward", "isErrorFive" (bool), "block" (JXViewController::HulvBtnBlock).
+    // args (from the automation channel): "setHandPassward", "isErrorFive" (bool).
     Screens::define(Screens::Gesture, [](const QVariantMap& args) {
         auto* gesture = new JXViewController;
-        gesture->setSetHandPassward(args.value("setHandPassward").toBool());
-        gesture->setIsErrorFive(args.value("isErrorFive").toBool());
-        gesture->theHulvBtnBlock(args.value("block").value<JXViewController::HulvBtnBlock>());
+        gesture->setSetHandPassward(args.value(QStringLiteral("setHandPassward")).toBool());
+        gesture->setIsErrorFive(args.value(QStringLiteral("isErrorFive")).toBool());
         return gesture;
     });
     Screens::define(Screens::SetPassword,
@@ -58,22 +90,17 @@ void defineAll() {
     Screens::define(Screens::Limit, [](const QVariantMap&) { return new LimitViewController; });
     Screens::define(Screens::AppRecommend,
                     [](const QVariantMap&) { return new APPRecommendViewController; });
-    // args: "isPersonalInfoUpdated" (bool), "infoUpdated" (MyOwnInfoViewController::InfoUpdated).
-    Screens::define(Screens::OwnProfile, [](const QVariantMap& args) {
-        auto* profile = new MyOwnInfoViewController;
-        profile->setIsPersonalInfoUpdated(args.value("isPersonalInfoUpdated").toBool());
-        profile->setInfoUpdated(
-            args.value("infoUpdated").value<MyOwnInfoViewController::InfoUpdated>());
-        return profile;
-    });
-    // args: "headImage" (QImage or QPixmap), "delegate" (a QObject that is a HeadImageDelegate).
-    Screens::define(Screens::HeadImage, [](const QVariantMap& args) {
+    Screens::ownProfile().define(
+        [](bool isPersonalInfoUpdated, const std::function<void(const QString&)>& infoUpdated) {
+            auto* profile = new MyOwnInfoViewController;
+            profile->setIsPersonalInfoUpdated(isPersonalInfoUpdated);
+            profile->setInfoUpdated(infoUpdated);
+            return profile;
+        });
+    Screens::headImage().define([](const QImage& picture, HeadImageDelegate* delegate) {
         auto* head = new HeadImageSettingViewController;
-        const QVariant image = args.value("headImage");
-        head->setHeadImage(image.typeId() == QMetaType::QPixmap ? image.value<QPixmap>().toImage()
-                                                                : image.value<QImage>());
-        head->setDelegate(
-            dynamic_cast<HeadImageDelegate*>(args.value("delegate").value<QObject*>()));
+        head->setHeadImage(picture);
+        head->setDelegate(delegate);
         return head;
     });
     HelpViewController::setGuideMaker(
@@ -93,6 +120,9 @@ void defineAll() {
         stack->setNavigationBarHidden(true);
         root->presentViewController(stack, true);
     });
+    Screens::defineOpenDetail([](ViewController* from, const NewsModel& model) {
+        return DetailOpener::open(from, model);
+    });
     Screens::defineDetail([](const NewsModel& model) {
         auto* detail = new WebLoadViewController;
         detail->setModel(model);
@@ -102,27 +132,26 @@ void defineAll() {
                     [](const QVariantMap&) { return new MessageCenterViewController; });
     Screens::define(Screens::Feedback,
                     [](const QVariantMap&) { return new FeedbackViewController; });
-    Screens::define(Screens::SystemMessage, [](const QVariantMap& args) {
-        auto* page = new SystemMessageViewController;
-        page->setTitle(args.value(QStringLiteral("title")).toString());
-        page->setInfo(args.value(QStringLiteral("info")).toString());
-        page->setTime(args.value(QStringLiteral("time")).toString());
-        return page;
-    });
-    // args: "weatherDic" (the opener's last weather reply, or nothing).
-    Screens::define(Screens::WeatherReport, [](const QVariantMap& args) {
+    Screens::systemMessage().define(
+        [](const QString& title, const QString& info, const QString& time) {
+            auto* page = new SystemMessageViewController;
+            page->setTitle(title);
+            page->setInfo(info);
+            page->setTime(time);
+            return page;
+        });
+    Screens::weatherReport().define([](const QVariant& weatherDic) {
         auto* report = new WeatherReportViewController;
-        report->setWeatherDic(args.value(QStringLiteral("weatherDic")));
+        report->setWeatherDic(weatherDic);
         return report;
     });
-    Screens::define(Screens::CommentList, [](const QVariantMap& args) {
-        NewsModel model;
-        model.setNewsid(args.value(QStringLiteral("newsId")).toString());
-        model.setTitle(args.value(QStringLiteral("title")).toString());
+    Screens::commentList().define([](const NewsModel& model, const std::function<void()>& saved) {
         auto* list = new CommentViewController;
         list->setModel(model);
+        list->setChangeblock(saved);
         return list;
     });
+    defineAutomationNames();
 }
 
 void installAutomation(AutomationServer& automation) {

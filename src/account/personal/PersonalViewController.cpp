@@ -3,7 +3,6 @@
 #include "account/personal/OfflineDownload.h"
 #include "account/personal/RightCell.h"
 #include "account/personal/SliderDefalut.h"
-#include "account/profile/MyOwnInfoViewController.h"
 #include "core/net/PathMethod.h"
 #include "core/net/QXNetworkItem.h"
 #include "core/net/Reply.h"
@@ -306,10 +305,7 @@ bool PersonalViewController::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void PersonalViewController::headImageViewClicked() {
-    QObject* delegate = this;
-    const QVariantMap args{{QStringLiteral("headImage"), m_headImageView->pixmap()},
-                           {QStringLiteral("delegate"), QVariant::fromValue(delegate)}};
-    Screens::push(this, Screens::HeadImage, args);
+    Screens::headImage().push(this, m_headImageView->pixmap().toImage(), this);
 }
 
 // The menu --------------------------------------------------------------------------------------
@@ -368,13 +364,10 @@ void PersonalViewController::didSelectRowAtIndexPath(TableView* tableView,
     case 0: {
         // The header shows a changed nickname at once; this screen may be gone by the reply.
         const QPointer<PersonalViewController> self(this);
-        const MyOwnInfoViewController::InfoUpdated changed = [self](const QString& nickname) {
+        Screens::ownProfile().push(this, m_isInfoUpdated, [self](const QString& nickname) {
             if (self)
                 self->infoUpdated(nickname);
-        };
-        Screens::push(this, Screens::OwnProfile,
-                      {{QStringLiteral("isPersonalInfoUpdated"), m_isInfoUpdated},
-                       {QStringLiteral("infoUpdated"), QVariant::fromValue(changed)}});
+        });
         return;
     }
     case 1:

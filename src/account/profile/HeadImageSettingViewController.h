@@ -1,6 +1,6 @@
 #pragma once
 
-#include "account/profile/HeadImageDelegate.h"
+#include "core/ui/HeadImageDelegate.h"
 #include "core/ui/QXBaseViewController.h"
 #include "platform/services/FormDataRequest.h"
 

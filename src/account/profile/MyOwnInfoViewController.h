@@ -44,5 +44,3 @@ private:
     bool m_isPersonalInfoUpdated = false;
     bool m_rowsBuilt = false;
 };
-
-Q_DECLARE_METATYPE(MyOwnInfoViewController::InfoUpdated)

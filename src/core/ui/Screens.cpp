@@ -10,6 +10,7 @@ namespace {
 struct Directory {
     QHash<QString, Screens::Factory> factories;
     Screens::DetailFactory detail;
+    Screens::DetailOpening openDetail;
 };
 
 Directory& directory() {
@@ -21,12 +22,63 @@ Directory& directory() {
 
 namespace Screens {
 
-void define(const QString& name, Factory factory) {
-    directory().factories.insert(name, std::move(factory));
+bool hasStack(ViewController* from) {
+    return from && from->navigationController();
+}
+
+bool pushOnto(ViewController* from, ViewController* screen) {
+    NavigationController* nav = from ? from->navigationController() : nullptr;
+    if (!nav) {
+        delete screen;
+        return false;
+    }
+    nav->pushViewController(screen, true);
+    return true;
+}
+
+Entry<const NewsModel&, std::function<void()>>& commentList() {
+    static Entry<const NewsModel&, std::function<void()>> entry;
+    return entry;
+}
+
+Entry<bool, std::function<void(const QString&)>>& ownProfile() {
+    static Entry<bool, std::function<void(const QString&)>> entry;
+    return entry;
+}
+
+Entry<const QImage&, HeadImageDelegate*>& headImage() {
+    static Entry<const QImage&, HeadImageDelegate*> entry;
+    return entry;
+}
+
+Entry<const QString&, const QString&, const QString&>& systemMessage() {
+    static Entry<const QString&, const QString&, const QString&> entry;
+    return entry;
+}
+
+Entry<const QVariant&>& weatherReport() {
+    static Entry<const QVariant&> entry;
+    return entry;
+}
+
+void defineOpenDetail(DetailOpening opening) {
+    directory().openDetail = std::move(opening);
+}
+
+bool openDetail(ViewController* from, const NewsModel& model) {
+    return directory().openDetail && directory().openDetail(from, model);
 }
 
 void defineDetail(DetailFactory factory) {
     directory().detail = std::move(factory);
+}
+
+ViewController* detail(const NewsModel& model) {
+    return directory().detail ? directory().detail(model) : nullptr;
+}
+
+void define(const QString& name, Factory factory) {
+    directory().factories.insert(name, std::move(factory));
 }
 
 bool has(const QString& name) {
@@ -42,18 +94,10 @@ ViewController* make(const QString& name, const QVariantMap& args) {
 }
 
 bool push(ViewController* from, const QString& name, const QVariantMap& args) {
-    NavigationController* nav = from ? from->navigationController() : nullptr;
-    if (!nav || !has(name))
+    if (!hasStack(from) || !has(name))
         return false;
     ViewController* vc = make(name, args);
-    if (!vc)
-        return false;
-    nav->pushViewController(vc, true);
-    return true;
-}
-
-ViewController* detail(const NewsModel& model) {
-    return directory().detail ? directory().detail(model) : nullptr;
+    return vc && pushOnto(from, vc);
 }
 
 } // namespace Screens

@@ -322,7 +322,6 @@ void CommentViewController::submitBtnClick() {
                                                                      QStringLiteral("3"));
                 if (m_changeblock)
                     m_changeblock();
-                emit commentSaved();
             } else if (Reply::status(reply)) {
                 WaitVC::showWaitViewWithMessage(QStringLiteral("评论失败请稍后再试"));
             } else {

@@ -37,10 +37,6 @@ public:
 
     const QVariantList& records() const { return m_array; }
 
-signals:
-    // After each saved comment, for openers that reach this screen by name.
-    void commentSaved();
-
 protected:
     void viewDidLoad() override;
     bool eventFilter(QObject* watched, QEvent* event) override;

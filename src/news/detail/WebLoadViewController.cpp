@@ -9,7 +9,6 @@
 #include "news/detail/DetailBody.h"
 #include "news/detail/DetailComments.h"
 #include "news/detail/DetailFooter.h"
-#include "platform/screens/NavigationController.h"
 #include "platform/services/NotificationCenter.h"
 #include "platform/services/SystemBrowser.h"
 #include "platform/services/UserDefaults.h"
@@ -193,18 +192,12 @@ void WebLoadViewController::showComments(const QVariantList& records) {
 }
 
 void WebLoadViewController::NavRightBtnclick() {
-    ViewController* list =
-        Screens::make(Screens::CommentList, {{QStringLiteral("newsId"), m_model.newsid()},
-                                             {QStringLiteral("title"), m_model.title()}});
-    NavigationController* nav = navigationController();
-    if (!list || !nav) {
-        delete list;
-        return;
-    }
     // Each comment saved there raises the counts here.
-    if (list->metaObject()->indexOfSignal("commentSaved()") >= 0)
-        connect(list, SIGNAL(commentSaved()), this, SLOT(chengeNub()));
-    nav->pushViewController(list, true);
+    const QPointer<WebLoadViewController> self(this);
+    Screens::commentList().push(this, m_model, [self] {
+        if (self)
+            self->chengeNub();
+    });
 }
 
 void WebLoadViewController::numberPlus(const QString& comment, const QString& clicks) {

@@ -16,8 +16,7 @@ class DetailComments;
 class QLabel;
 class ScrollView;
 
-// The news detail screen. Openers set the model (and isFromCyc from the carousel) before the
-// push, then the two count blocks.
+// The news detail screen. DetailOpener builds, wires and opens it.
 class WebLoadViewController : public QXBaseViewController, public WebView::Delegate {
     Q_OBJECT
 public:
@@ -30,11 +29,6 @@ public:
     void setIsFromCyc(bool fromCyc) { m_isFromCyc = fromCyc; }
     // Receives the new comment count after each saved comment.
     void setDiscussBlock(std::function<void(int)> block) { m_discussBlock = std::move(block); }
-    // Rewrites the counts label with a new click count; the opener calls it from its own reply.
-    void setNumberPlusBlock(std::function<void(const QString&)> block) {
-        m_numberPlusBlock = std::move(block);
-    }
-    const std::function<void(const QString&)>& numberPlusBlock() const { return m_numberPlusBlock; }
     QLabel* theNewsInfo() const { return m_theNewsInfo; }
 
     // The comment box's placeholder text.
@@ -50,13 +44,14 @@ public:
     void NavRightBtnclick();
     void submitBtnClick();
 
-public slots:
     // Raises the comment count after a saved comment (also called by the comment list).
     void chengeNub();
-    // An opener's click-count reply: the record too, so a footer rebuilt later agrees.
+
+public slots:
+    // The counts of the opener's click-count reply: the record too, so a footer rebuilt later
+    // agrees. A slot while the message centre still calls it by name.
     void numberPlus(const QString& comment, const QString& clicks);
 
-public:
 protected:
     void viewDidLoad() override;
 
@@ -69,7 +64,6 @@ protected:
     NewsModel m_model;
     bool m_isFromCyc = false;
     std::function<void(int)> m_discussBlock;
-    std::function<void(const QString&)> m_numberPlusBlock;
     QPointer<QLabel> m_theNewsInfo;
 
 private:

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "news/home/ChannelTreeLoader.h"
-
 #include <QObject>
 #include <QPointer>
 
@@ -10,17 +8,16 @@ class ChannelLists;
 class ChannelPages;
 class TableView;
 class ViewController;
-class WebLoadViewController;
 
 // Opening a news item from a row of the home screen's pages: the row reads as read, the detail
-// screen opens and the server counts the click; the row takes the counts the server returns
-// and, back on the home screen, the comment count the detail saw.
+// screen opens (DetailOpener, which has the server count the click); the row takes the counts
+// the server returns and, back on the home screen, the comment count the detail saw.
 class NewsOpener : public QObject {
     Q_OBJECT
 public:
     // The screen owns this object.
-    NewsOpener(ViewController* screen, ChannelTreeLoader::Post post, ChannelLists& lists,
-               const ChannelPages& pages, ChannelDrawer& drawer);
+    NewsOpener(ViewController* screen, ChannelLists& lists, const ChannelPages& pages,
+               ChannelDrawer& drawer);
 
     // A tap on a row; while the drawer is open it only closes the drawer.
     void openNews(TableView* tableView, int row);
@@ -30,10 +27,7 @@ public:
     void updateOpenedRow();
 
 private:
-    void countClick(TableView* tableView, int row, QPointer<WebLoadViewController> detail);
-
     ViewController* m_screen;
-    ChannelTreeLoader::Post m_post;
     ChannelLists& m_lists;
     const ChannelPages& m_pages;
     ChannelDrawer& m_drawer;

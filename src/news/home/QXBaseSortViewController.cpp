@@ -60,7 +60,7 @@ QXBaseSortViewController::QXBaseSortViewController(QWidget* parent)
       m_weather(new WeatherWidget(this, [this] { return m_drawer->panel(); })),
       m_pages(std::make_unique<ChannelPages>(this, m_lists)),
       m_feed(std::make_unique<ChannelFeed>(this, poster(), *m_tree, m_lists, *m_pages)),
-      m_opener(new NewsOpener(this, poster(), m_lists, *m_pages, *m_drawer)),
+      m_opener(new NewsOpener(this, m_lists, *m_pages, *m_drawer)),
       m_night(std::make_unique<NightPainter>(this, *m_pages, *m_drawer, *m_menu)) {}
 
 QXBaseSortViewController::~QXBaseSortViewController() {

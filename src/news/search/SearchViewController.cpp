@@ -7,9 +7,8 @@
 #include "core/ui/UIFactory.h"
 #include "core/ui/WaitVC.h"
 #include "news/cells/MainCell.h"
-#include "news/detail/WebLoadViewController.h"
+#include "news/detail/DetailOpener.h"
 #include "platform/screens/Device.h"
-#include "platform/screens/NavigationController.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/Bundle.h"
 #include "platform/services/Log.h"
@@ -256,42 +255,32 @@ void SearchViewController::didSelectRowAtIndexPath(TableView* tableView,
 void SearchViewController::countClickAndOpen(int row) {
     const QString newsid = m_dataArray.at(row).newsid();
     TableView* table = m_resultTable;
-    QPointer<MainCell> cell =
+    const QPointer<MainCell> cell =
         table ? qobject_cast<MainCell*>(table->cellForRowAtIndexPath({0, row})) : nullptr;
-    auto item = std::make_shared<QXNetworkItem>(
-        ServerAddress::actionUrl(QStringLiteral("newsClassification/newClickNum_app.do")),
-        QVariantMap{{QStringLiteral("id"), newsid}},
-        QXNetworkItem::Options{.delegate = this, .hashValue = 1},
-        [this, row, newsid, cell](const QVariant& reply) {
-            qCDebug(lcDiag).noquote() << QStringLiteral("NEWSCLICKNUM returnData :") << reply;
-            // A search that replaced the rows since the tap leaves nothing to open.
-            if (row >= m_dataArray.size() || m_dataArray.at(row).newsid() != newsid)
-                return;
-            NewsModel& record = m_dataArray[row];
-            if (Reply::isSuccess(reply)) {
-                const QVariantMap data = Reply::object(reply, QStringLiteral("data"));
-                record.setClickOnThe(Reply::text(data, QStringLiteral("clickOnThe")));
-                record.setComment(Reply::text(data, QStringLiteral("comment")));
-                // Coming back writes this count into the row: keep the fresh one.
-                m_discussNum = record.comment().toInt();
-                if (cell && cell->newsid() == newsid)
-                    cell->infoLabel()->setText(QStringLiteral("评论数:%1  点击量:%2")
-                                                   .arg(record.comment(), record.clickOnThe()));
-            }
-            auto* detail = new WebLoadViewController;
-            QPointer<SearchViewController> self(this);
-            detail->setDiscussBlock([self](int count) {
-                if (self)
-                    self->m_discussNum = count;
-            });
-            detail->setModel(record);
-            if (NavigationController* nav = navigationController())
-                nav->pushViewController(detail, true);
-            else
-                delete detail;
-        },
-        [](const QXNetworkError&) {});
-    item->start();
+    const QPointer<SearchViewController> self(this);
+    DetailOpener::open(
+        this, m_dataArray.at(row),
+        {.pushAfterCount = true,
+         .counted =
+             [self, row, newsid, cell](const QString& comment, const QString& clicks) {
+                 // A search that replaced the rows since the tap keeps its own.
+                 if (!self || row >= self->m_dataArray.size() ||
+                     self->m_dataArray.at(row).newsid() != newsid)
+                     return;
+                 NewsModel& record = self->m_dataArray[row];
+                 record.setClickOnThe(clicks);
+                 record.setComment(comment);
+                 // Coming back writes this count into the row: keep the fresh one.
+                 self->m_discussNum = record.comment().toInt();
+                 if (cell && cell->newsid() == newsid)
+                     cell->infoLabel()->setText(
+                         QStringLiteral("评论数:%1  点击量:%2").arg(comment, clicks));
+             },
+         .commentCount =
+             [self](int count) {
+                 if (self)
+                     self->m_discussNum = count;
+             }});
 }
 
 void SearchViewController::viewWillAppear(bool animated) {

@@ -172,8 +172,8 @@ private slots:
     // The body wraps over as many lines as it needs.
     void systemMessagePageWrapsItsBody() {
         const QString body = QString("今晚二十二点起系统升级维护，").repeated(8);
-        auto* page = qobject_cast<SystemMessageViewController*>(Screens::make(
-            Screens::SystemMessage, {{"title", "维护通知"}, {"info", body}, {"time", "03-02"}}));
+        auto* page = qobject_cast<SystemMessageViewController*>(
+            Screens::systemMessage().make("维护通知", body, "03-02"));
         QVERIFY(page);
         push(page);
         auto* info = page->findChild<QLabel*>("infoLabel");

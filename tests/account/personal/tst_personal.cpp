@@ -1,6 +1,5 @@
 #include "account/personal/PersonalViewController.h"
 #include "account/personal/RightCell.h"
-#include "account/profile/MyOwnInfoViewController.h"
 #include "app/AppScreens.h"
 #include "core/store/SettingsKeys.h"
 #include "core/ui/QXBaseViewController.h"
@@ -20,13 +19,18 @@
 #include <memory>
 
 namespace {
-// A screen another developer builds: here only its name and the arguments it was made with.
+// A screen another developer builds: here only its name and what it was opened with.
 class NamedScreen : public QXBaseViewController {
 public:
-    NamedScreen(const QString& name, const QVariantMap& args) : name(name), args(args) {}
+    explicit NamedScreen(const QString& name) : name(name) {}
     QString name;
-    QVariantMap args;
+    QImage picture;
+    HeadImageDelegate* delegate = nullptr;
+    std::function<void(const QString&)> nicknameChanged;
 };
+
+const QString kOwnProfile = QStringLiteral("own profile");
+const QString kHeadImage = QStringLiteral("avatar upload");
 
 const QStringList kMemberTitles{"个人信息", "密码修改", "收藏夹", "我的消息", "设置", "离线新闻"};
 } // namespace
@@ -61,10 +65,21 @@ class TestPersonal : public QObject {
 private slots:
     void initTestCase() {
         AppScreens::defineAll();
-        for (const QString& name : {Screens::OwnProfile, Screens::SetPassword, Screens::Favorites,
-                                    Screens::MessageCenter, Screens::Settings, Screens::HeadImage})
-            Screens::define(
-                name, [name](const QVariantMap& args) { return new NamedScreen(name, args); });
+        for (const QString& name :
+             {Screens::SetPassword, Screens::Favorites, Screens::MessageCenter, Screens::Settings})
+            Screens::define(name, [name](const QVariantMap&) { return new NamedScreen(name); });
+        Screens::ownProfile().define(
+            [](bool, const std::function<void(const QString&)>& nicknameChanged) {
+                auto* screen = new NamedScreen(kOwnProfile);
+                screen->nicknameChanged = nicknameChanged;
+                return screen;
+            });
+        Screens::headImage().define([](const QImage& picture, HeadImageDelegate* delegate) {
+            auto* screen = new NamedScreen(kHeadImage);
+            screen->picture = picture;
+            screen->delegate = delegate;
+            return screen;
+        });
     }
     void init() { f = std::make_unique<ScreenFixture>(); }
     void cleanup() { f.reset(); }
@@ -98,7 +113,7 @@ private slots:
         QTest::addColumn<QString>("level");
         QTest::addColumn<int>("row");
         QTest::addColumn<QString>("screen");
-        QTest::newRow("member profile") << "2" << 0 << Screens::OwnProfile;
+        QTest::newRow("member profile") << "2" << 0 << kOwnProfile;
         QTest::newRow("member password") << "2" << 1 << Screens::SetPassword;
         QTest::newRow("member messages") << "2" << 3 << Screens::MessageCenter;
         QTest::newRow("member settings") << "2" << 4 << Screens::Settings;
@@ -252,9 +267,9 @@ private slots:
         QTest::mouseClick(personal->headImageView(), Qt::LeftButton);
         QTRY_VERIFY(dynamic_cast<NamedScreen*>(f->nav->topViewController()));
         auto* upload = dynamic_cast<NamedScreen*>(f->nav->topViewController());
-        QCOMPARE(upload->name, Screens::HeadImage);
-        QCOMPARE(upload->args.value("delegate").value<QObject*>(), personal.data());
-        QVERIFY(!upload->args.value("headImage").value<QPixmap>().isNull());
+        QCOMPARE(upload->name, kHeadImage);
+        QCOMPARE(upload->delegate, static_cast<HeadImageDelegate*>(personal.data()));
+        QVERIFY(!upload->picture.isNull());
     }
 
     // The own profile gets a callback through which a changed nickname reaches the header.
@@ -263,9 +278,8 @@ private slots:
         open();
         tapRow(0);
         QTRY_VERIFY(dynamic_cast<NamedScreen*>(f->nav->topViewController()));
-        const auto changed = dynamic_cast<NamedScreen*>(f->nav->topViewController())
-                                 ->args.value("infoUpdated")
-                                 .value<MyOwnInfoViewController::InfoUpdated>();
+        const auto changed =
+            dynamic_cast<NamedScreen*>(f->nav->topViewController())->nicknameChanged;
         QVERIFY(changed);
         changed(QStringLiteral("新昵称"));
         QCOMPARE(personal->engNameLb()->text(), QStringLiteral("新昵称"));

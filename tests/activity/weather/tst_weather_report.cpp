@@ -48,8 +48,7 @@ class TestWeatherReport : public QObject {
 
     void open(const QVariant& handed) {
         QVERIFY(f->showStack());
-        report = qobject_cast<WeatherReportViewController*>(
-            Screens::make(Screens::WeatherReport, {{"weatherDic", handed}}));
+        report = qobject_cast<WeatherReportViewController*>(Screens::weatherReport().make(handed));
         f->push(report);
         QTRY_VERIFY(report->isVisible());
     }

@@ -12,7 +12,6 @@
 
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QSignalSpy>
 #include <QtTest>
 #include <memory>
 
@@ -25,13 +24,18 @@ const char* const kSave = "newsfeedback/getNewsMessageSave_app.do";
 class TestCommentList : public QObject {
     Q_OBJECT
     std::unique_ptr<ScreenFixture> f;
+    // Comments the list reported saved to its opener.
+    int saved = 0;
 
     // Nothing is loading, fading toasts counted.
     bool idle() const { return !f->toasts().contains("加载中.."); }
     // News 13 of the sample data has five comments, the second a reply.
     CommentViewController* open(const QString& newsId = "13") {
+        NewsModel news;
+        news.setNewsid(newsId);
+        news.setTitle("开放日");
         auto* list = qobject_cast<CommentViewController*>(
-            Screens::make(Screens::CommentList, {{"newsId", newsId}, {"title", "开放日"}}));
+            Screens::commentList().make(news, [this] { ++saved; }));
         if (!list)
             return nullptr;
         f->push(list);
@@ -55,6 +59,7 @@ private slots:
     }
     void init() {
         f = std::make_unique<ScreenFixture>();
+        saved = 0;
         QVERIFY(f->showStack());
     }
     void cleanup() { f.reset(); }
@@ -136,7 +141,6 @@ private slots:
         signIn();
         CommentViewController* list = open();
         QVERIFY(list);
-        QSignalSpy saved(list, &CommentViewController::commentSaved);
         auto* text = list->findChild<QPlainTextEdit*>("textView");
         tapOn(list->findChild<QWidget*>("submitBtn"));
         QTRY_VERIFY(f->toasts().contains("请先输入评论！"));
@@ -149,7 +153,7 @@ private slots:
         text->moveCursor(QTextCursor::End);
         text->insertPlainText("同意");
         tapOn(list->findChild<QWidget*>("submitBtn"));
-        QTRY_VERIFY_WITH_TIMEOUT(saved.size() == 1, kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(saved == 1, kWait);
         QJsonObject sent = f->fields(kSave);
         QCOMPARE(sent["bhfJobNumber"].toString(), answered["jobNumber"].toString());
         QVERIFY(sent["content"].toString().startsWith("同意ξξξ||" +
@@ -163,7 +167,7 @@ private slots:
         QTRY_COMPARE(text->toPlainText(), QString());
         text->insertPlainText("第二条");
         tapOn(list->findChild<QWidget*>("submitBtn"));
-        QTRY_VERIFY_WITH_TIMEOUT(saved.size() == 2, kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(saved == 2, kWait);
         sent = f->fields(kSave);
         QCOMPARE(sent["bhfJobNumber"].toString(), "");
         QCOMPARE(sent["content"].toString(), "第二条");
@@ -180,6 +184,7 @@ private slots:
         text->insertPlainText("被拒");
         tapOn(list->findChild<QWidget*>("submitBtn"));
         QTRY_VERIFY_WITH_TIMEOUT(f->toasts().contains("评论失败请稍后再试"), kWait);
+        QCOMPARE(saved, 0);
         QCOMPARE(table(list)->numberOfRowsInSection(0), 5);
         QCOMPARE(f->server->requests(kList).size(), 1);
     }

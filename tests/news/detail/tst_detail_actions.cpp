@@ -1,6 +1,8 @@
 #include "account/LoginViewController.h"
 #include "app/AppScreens.h"
+#include "core/net/QXNetworkItem.h"
 #include "core/store/CommentContent.h"
+#include "core/ui/Screens.h"
 #include "news/cells/MsgTableViewCell.h"
 #include "news/comments/CommentViewController.h"
 #include "news/detail/WebLoadViewController.h"
@@ -27,6 +29,7 @@
 
 namespace {
 constexpr int kWait = 30000;
+const QString kClick = QStringLiteral("newsClassification/newClickNum_app.do");
 
 // News 13 of the sample data carries five comments, the second a reply.
 NewsModel newsWithComments() {
@@ -391,6 +394,7 @@ private slots:
     // "更多评论" opens the comment list of the item; each comment saved there raises the count
     // the opener is told.
     void moreCommentsOpensTheList() {
+        ScreenFixture::signIn({.jobNumber = "jz1002", .nickname = "海燕"});
         WebLoadViewController* screen = open(newsWithComments());
         QVERIFY(screen);
         QList<int> counts;
@@ -400,9 +404,51 @@ private slots:
         auto* list = static_cast<CommentViewController*>(f->nav->topViewController());
         QCOMPARE(list->model().newsid(), QString("13"));
         QCOMPARE(list->model().title(), QString("岚峰工厂开放日圆满结束"));
-        for (int i = 0; i < 2; ++i)
-            QVERIFY(QMetaObject::invokeMethod(list, "commentSaved"));
+        QTRY_VERIFY(f->settled(list));
+        auto* text = list->findChild<QPlainTextEdit*>("textView");
+        QVERIFY(text);
+        const QStringList comments{"第一条", "第二条"};
+        for (qsizetype i = 0; i < comments.size(); ++i) {
+            text->setFocus();
+            QTRY_COMPARE(text->toPlainText(), QString());
+            text->insertPlainText(comments.at(i));
+            tapOn(list->findChild<QWidget*>("submitBtn"));
+            QTRY_COMPARE_WITH_TIMEOUT(counts.size(), i + 1, kWait);
+        }
         QCOMPARE(counts, (QList<int>{6, 7}));
+        QCOMPARE(screen->model().comment(), QString("7"));
+    }
+
+    void openDetailCountsTheClick_data() {
+        QTest::addColumn<QJsonObject>("script");
+        QTest::addColumn<int>("requests");
+        QTest::addColumn<QString>("clicks");
+        QTest::newRow("counted")
+            << QJsonObject{{"body", R"({"status":"0","data":{"clickOnThe":"400","comment":"5"}})"}}
+            << 1 << "400";
+        QTest::newRow("refused") << Replies::refused("x") << 1 << "321";
+        QTest::newRow("not json") << QJsonObject{{"body", "oops"}} << 1 << "321";
+        QTest::newRow("closed") << Replies::dropped() << 2 << "321";
+    }
+    // The directory's way in from another subsystem: the detail opens at once, the click is
+    // counted and the counts of an accepted reply show in it; a failed count keeps the item's.
+    void openDetailCountsTheClick() {
+        QFETCH(QJsonObject, script);
+        QFETCH(int, requests);
+        QFETCH(QString, clicks);
+        script.insert("path", kClick);
+        f->server->script(script);
+        QVERIFY(Screens::openDetail(f->nav->topViewController(), newsWithComments()));
+        QTRY_VERIFY(qobject_cast<WebLoadViewController*>(f->nav->topViewController()));
+        auto* screen = static_cast<WebLoadViewController*>(f->nav->topViewController());
+        QTRY_COMPARE_WITH_TIMEOUT(f->server->requests(kClick).size(), requests, kWait);
+        QCOMPARE(RequestLog::fields(f->server->requests(kClick), 0).value("id").toString(),
+                 QString("13"));
+        QTRY_VERIFY_WITH_TIMEOUT(!QXNetworkItem::lastRequest()->isRunning(), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(screen->theNewsInfo(), kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(screen->theNewsInfo()->text(),
+                                  QString("评论数:5  点击量:%1").arg(clicks), kWait);
+        QCOMPARE(screen->model().clickOnThe(), clicks);
     }
 };
 

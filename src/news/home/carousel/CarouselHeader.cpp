@@ -7,9 +7,8 @@
 #include "core/ui/QXBaseViewController.h"
 #include "core/ui/ViewCommon.h"
 #include "core/ui/WaitVC.h"
-#include "news/detail/WebLoadViewController.h"
+#include "news/detail/DetailOpener.h"
 #include "news/home/carousel/CycleScrollView.h"
-#include "platform/screens/NavigationController.h"
 #include "platform/services/Bundle.h"
 #include "platform/services/Log.h"
 #include "platform/services/WebImageLoader.h"
@@ -194,11 +193,11 @@ void CarouselHeader::detailReply(const QVariant& reply) {
         return;
     NewsModel model;
     model.setValuesForKeysWithDictionary(Reply::object(reply, QStringLiteral("data")));
-    auto* detail = new WebLoadViewController;
-    detail->setIsFromCyc(true);
-    detail->setModel(model);
-    if (NavigationController* nav = m_screen->navigationController())
-        nav->pushViewController(detail, true);
-    else
-        detail->deleteLater();
+    // An accepted reply without a news item has nothing to show: say so rather than open an
+    // empty page.
+    if (model.newsid().isEmpty()) {
+        WaitVC::showWaitViewWithMessage(QStringLiteral("暂无新闻"));
+        return;
+    }
+    DetailOpener::open(m_screen, model, {.fromCarousel = true});
 }

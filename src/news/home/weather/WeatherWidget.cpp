@@ -93,6 +93,5 @@ void WeatherWidget::showWeather(const QVariant& reply) {
 
 void WeatherWidget::tapHandle() {
     if (m_screen)
-        Screens::push(m_screen, Screens::WeatherReport,
-                      {{QStringLiteral("weatherDic"), m_weatherDic}});
+        Screens::weatherReport().push(m_screen, m_weatherDic);
 }

@@ -163,6 +163,29 @@ private slots:
         QTest::qWait(100);
         QCOMPARE(f->nav->viewControllers().size(), 1);
     }
+
+    void acceptedDetailWithoutNewsOpensNothing_data() {
+        QTest::addColumn<QString>("body");
+        QTest::newRow("no data") << R"({"status":"0","msg":""})";
+        QTest::newRow("null") << R"({"status":"0","data":null})";
+        QTest::newRow("text") << R"({"status":"0","data":"新闻"})";
+        QTest::newRow("list") << R"({"status":0,"data":[{"id":"1","title":"标题"}]})";
+        QTest::newRow("empty") << R"({"status":"0","data":{}})";
+        QTest::newRow("no id") << R"({"status":"0","data":{"title":"标题","bName":"集团要闻"}})";
+    }
+    // An accepted reply that carries no news item opens no empty page, and says why.
+    void acceptedDetailWithoutNewsOpensNothing() {
+        QFETCH(QString, body);
+        start();
+        load();
+        QTRY_COMPARE(carousel->imageViewArray().size(), 3);
+        f->server->script({{"path", kDetail}, {"body", body}});
+        carousel->cycView()->contentViewTapAction();
+        QTRY_VERIFY(f->toasts().contains("暂无新闻"));
+        QCOMPARE(f->server->requests(kDetail).size(), 1);
+        settle();
+        QCOMPARE(f->nav->viewControllers().size(), 1);
+    }
 };
 
 QTEST_MAIN(TestCarousel)

@@ -2,7 +2,8 @@
 
 #include <QImage>
 
-// Told by the avatar upload when the new picture is on the server.
+// Told by the avatar upload (the directory's Screens::headImage) when the new picture is on the
+// server.
 class HeadImageDelegate {
 public:
     virtual ~HeadImageDelegate() = default;
