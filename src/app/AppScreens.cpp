@@ -123,11 +123,6 @@ void defineAll() {
     Screens::defineOpenDetail([](ViewController* from, const NewsModel& model) {
         return DetailOpener::open(from, model);
     });
-    Screens::defineDetail([](const NewsModel& model) {
-        auto* detail = new WebLoadViewController;
-        detail->setModel(model);
-        return detail;
-    });
     Screens::define(Screens::MessageCenter,
                     [](const QVariantMap&) { return new MessageCenterViewController; });
     Screens::define(Screens::Feedback,

@@ -13,7 +13,6 @@
 #include "core/ui/UIFactory.h"
 #include "core/ui/WaitVC.h"
 #include "platform/screens/Device.h"
-#include "platform/screens/NavigationController.h"
 #include "platform/services/Log.h"
 #include "platform/services/UserDefaults.h"
 #include "platform/views/Button.h"
@@ -182,30 +181,7 @@ void CommentMessagesTab::openNews(int row) {
                     }
                     NewsModel model;
                     model.setValuesForKeysWithDictionary(data);
-                    NavigationController* nav = self->m_screen->navigationController();
-                    ViewController* detail = Screens::detail(model);
-                    if (!nav || !detail) {
-                        delete detail;
-                        return;
-                    }
-                    nav->pushViewController(detail, true);
-                    const QPointer<ViewController> shown(detail);
-                    self->m_screen->send(
-                        QStringLiteral("newsClassification/newClickNum_app.do"),
-                        fieldsUntilAbsent({{"id", model.newsid()}}), false, 1, false,
-                        [shown, model](const QVariant& reply) mutable {
-                            if (!Reply::isSuccess(reply))
-                                return;
-                            const QVariantMap counts = Reply::object(reply, QStringLiteral("data"));
-                            model.setClickOnThe(Reply::text(counts, QStringLiteral("clickOnThe")));
-                            model.setComment(Reply::text(counts, QStringLiteral("comment")));
-                            // Through the detail's slot, so its own record agrees with the label.
-                            if (shown)
-                                QMetaObject::invokeMethod(shown, "numberPlus",
-                                                          Q_ARG(QString, model.comment()),
-                                                          Q_ARG(QString, model.clickOnThe()));
-                        },
-                        [](const QXNetworkError&) {});
+                    Screens::openDetail(self->m_screen, model);
                 },
                 [](const QXNetworkError&) { qCDebug(lcDiag) << "调用失败！"; });
         },

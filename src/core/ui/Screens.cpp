@@ -9,7 +9,6 @@ namespace {
 
 struct Directory {
     QHash<QString, Screens::Factory> factories;
-    Screens::DetailFactory detail;
     Screens::DetailOpening openDetail;
 };
 
@@ -67,14 +66,6 @@ void defineOpenDetail(DetailOpening opening) {
 
 bool openDetail(ViewController* from, const NewsModel& model) {
     return directory().openDetail && directory().openDetail(from, model);
-}
-
-void defineDetail(DetailFactory factory) {
-    directory().detail = std::move(factory);
-}
-
-ViewController* detail(const NewsModel& model) {
-    return directory().detail ? directory().detail(model) : nullptr;
 }
 
 void define(const QString& name, Factory factory) {

@@ -62,12 +62,6 @@ using DetailOpening = std::function<bool(ViewController* from, const NewsModel& 
 void defineOpenDetail(DetailOpening opening);
 bool openDetail(ViewController* from, const NewsModel& model);
 
-// The bare detail screen for a news item (nullptr when not defined), for the message centre until
-// it opens news through openDetail; the caller pushes it and counts the click itself.
-using DetailFactory = std::function<ViewController*(const NewsModel& model)>;
-void defineDetail(DetailFactory factory);
-ViewController* detail(const NewsModel& model);
-
 // Screens opened by name. args come only from the automation channel's "open" command.
 using Factory = std::function<ViewController*(const QVariantMap& args)>;
 void define(const QString& name, Factory factory);

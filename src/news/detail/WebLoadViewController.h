@@ -47,9 +47,8 @@ public:
     // Raises the comment count after a saved comment (also called by the comment list).
     void chengeNub();
 
-public slots:
     // The counts of the opener's click-count reply: the record too, so a footer rebuilt later
-    // agrees. A slot while the message centre still calls it by name.
+    // agrees.
     void numberPlus(const QString& comment, const QString& clicks);
 
 protected:
