@@ -27,18 +27,18 @@ class TestDraw : public QObject {
         for (int i = 0; i < 4; ++i)
             f->push(new ActivityCenterRootViewController);
         auto* s = new SweepstakesViewController;
-        s->isAllToshare = share;
-        s->toShareUrl = f->server->base() + "/upload/activity/spring.png";
+        s->draw.isAllowToShare = share;
+        s->draw.shareUrl = f->server->base() + "/upload/activity/spring.png";
         QPointer<SweepstakesViewController> weak(s);
         if (kind == Wheel) {
-            s->activeName = "岚峰春季大转盘";
-            s->activeType = "1";
-            s->args_5 = "/upload/activity/wheel.png";
+            s->draw.name = "岚峰春季大转盘";
+            s->draw.is_show = "1";
+            s->draw.args_5 = "/upload/activity/wheel.png";
             s->turntableBlock = [weak] { weak->theTurntableSweepstakes("活动抽奖"); };
         } else if (kind == Card) {
-            s->activeName = "安全驾驶刮刮乐";
-            s->activeType = "2";
-            s->nextString = "<p>一等奖：行车记录仪一台</p>";
+            s->draw.name = "安全驾驶刮刮乐";
+            s->draw.is_show = "2";
+            s->draw.nextString = "<p>一等奖：行车记录仪一台</p>";
             s->turntableBlock = [weak] { weak->theHangAwardSweepstakes("活动抽奖"); };
         }
         f->nav->pushViewController(s, true);
@@ -126,7 +126,7 @@ private slots:
         shareThroughTheSheet();
         const ShareContent shared = social->shares.first().content;
         QCOMPARE(shared.title, "岚峰春季大转盘");
-        QCOMPARE(shared.image, s->toShareUrl);
+        QCOMPARE(shared.image, s->draw.shareUrl);
         QCOMPARE(shared.url, Config::instance().string("app/downloadPage"));
         QCOMPARE(events("Active_Share").size(), 1);
         QCOMPARE(events("Active_Share").first().value("活动名称").toString(), "岚峰春季大转盘");

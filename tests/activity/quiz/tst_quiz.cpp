@@ -219,12 +219,12 @@ private slots:
         answer(quiz, "C");
         AnswerResultsViewController* r = result();
         tapOn(r->findChild<QWidget*>("drawButton"));
-        SweepstakesViewController* draw = nullptr;
-        QTRY_VERIFY((draw = f->top<SweepstakesViewController>()));
-        QCOMPARE(bool(draw->turntableBlock), block);
-        QCOMPARE(draw->args_5, isShow == "1" ? "/upload/activity/wheel.png" : QString());
-        QCOMPARE(draw->nextString, isShow == "2" ? "<p>一等奖</p>" : QString());
-        QCOMPARE(draw->isAllToshare, "1");
+        SweepstakesViewController* sweep = nullptr;
+        QTRY_VERIFY((sweep = f->top<SweepstakesViewController>()));
+        QCOMPARE(bool(sweep->turntableBlock), block);
+        QCOMPARE(sweep->draw.args_5, isShow == "1" ? "/upload/activity/wheel.png" : QString());
+        QCOMPARE(sweep->draw.nextString, isShow == "2" ? "<p>一等奖</p>" : QString());
+        QCOMPARE(sweep->draw.isAllowToShare, "1");
     }
 
     void newsButtonReturnsHome() {
