@@ -109,7 +109,16 @@ void SweepstakesViewController::theHangAwardSweepstakes(const QString& title) {
     background->setParent(this);
     background->show();
 
-    scratchCardView = new VTScratchCardView(QRect(88, 191, 218, 32), this);
+    // The slot is drawn around the card rather than printed in the picture, which stretches to
+    // the screen's width: card and slot meet at every width.
+    const QRect cardFrame(88, 191, 218, 32);
+    auto* slot = UIFactory::createImageViewWithFrame(QRectF(cardFrame.adjusted(-4, -4, 4, 4)),
+                                                     QStringLiteral("刮奖区"));
+    slot->setObjectName(QStringLiteral("scratchSlot"));
+    slot->setParent(this);
+    slot->show();
+
+    scratchCardView = new VTScratchCardView(cardFrame, this);
     QPointer<SweepstakesViewController> self(this);
     scratchCardView->completion = [self](const QVariant& info) {
         if (self && info.toString() == QLatin1String("open"))

@@ -264,6 +264,43 @@ private slots:
         QCOMPARE(social->shares.first().content.title, "安全驾驶刮刮乐");
     }
 
+    // The card lies in the slot drawn for it at every width: on the card's middle row the
+    // slot's red edge shows just left and just right of the card, and nowhere else.
+    void scratchCardSitsInItsSlot_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("320") << 320 << 568;
+        QTest::newRow("375") << 375 << 667;
+    }
+    void scratchCardSitsInItsSlot() {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        Config::instance().set("device/screenWidth", width);
+        Config::instance().set("device/screenHeight", height);
+        QVERIFY(f->showStack(new QXBaseViewController));
+        SweepstakesViewController* s = openDraw(Card);
+        QWidget* window = f->window.get();
+        QCOMPARE(window->width(), width);
+        const QRect card(named(s, "scratchCard")->mapTo(window, QPoint()),
+                         named(s, "scratchCard")->size());
+        const QImage shot = window->grab().toImage().scaled(window->size());
+        QList<int> red;
+        const int y = card.center().y();
+        for (int x = 0; x < width; ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            if (c.red() > 180 && c.green() < 90 && c.blue() < 90)
+                red << x;
+        }
+        QVERIFY2(!red.isEmpty(), "no slot edge on the card's row");
+        QVERIFY2(
+            red.first() < card.left() && red.first() >= card.left() - 6,
+            qPrintable(QString("slot from %1, card from %2").arg(red.first()).arg(card.left())));
+        QVERIFY2(red.last() > card.right() && red.last() <= card.right() + 6,
+                 qPrintable(QString("slot to %1, card to %2").arg(red.last()).arg(card.right())));
+        for (int x : red)
+            QVERIFY2(x < card.left() || x > card.right(), qPrintable(QString::number(x)));
+    }
+
     void scratchCardTexts_data() {
         QTest::addColumn<QString>("body");
         QTest::addColumn<QString>("text");
