@@ -2,6 +2,7 @@
 
 #include "activity/quiz/AnswerQuestionViewController.h"
 #include "core/actions/RequestInfoFromUrl.h"
+#include "core/net/FormFields.h"
 #include "core/net/Reply.h"
 #include "core/net/ServerAddress.h"
 #include "core/store/SettingsKeys.h"
@@ -18,21 +19,6 @@
 #include "platform/views/ImageView.h"
 
 #include <QLabel>
-#include <utility>
-
-namespace {
-// Fields listed in order; the list ends at the first one without a value, as a list built
-// from values-then-keys does.
-QVariantMap fieldsUpToMissing(std::initializer_list<std::pair<QString, QString>> fields) {
-    QVariantMap out;
-    for (const auto& [key, value] : fields) {
-        if (value.isNull())
-            break;
-        out.insert(key, value);
-    }
-    return out;
-}
-} // namespace
 
 ActivityXQViewController::ActivityXQViewController(QWidget* parent)
     : ActivityCenterRootViewController(parent) {}
@@ -115,10 +101,10 @@ void ActivityXQViewController::btnclick() {
 }
 
 void ActivityXQViewController::requestInfoActivityCounts() {
-    const QVariantMap fields = fieldsUpToMissing(
-        {{QStringLiteral("memberNo"), UserDefaults::standard().string(Keys::JobNumber)},
-         {QStringLiteral("aid"), m_questionName},
-         {QStringLiteral("activityCount"), m_activityCount}});
+    const QVariantMap fields =
+        fieldsUntilAbsent({{"memberNo", UserDefaults::standard().string(Keys::JobNumber)},
+                           {"aid", m_questionName},
+                           {"activityCount", m_activityCount}});
     QPointer<ActivityXQViewController> self(this);
     RequestInfoFromUrl::sharedInstance().requestInfoOfDictionary(
         fields, QStringLiteral("visit/getActivity_cheacked_count.do"),
@@ -137,9 +123,8 @@ void ActivityXQViewController::requestInfoActivityCounts() {
 }
 
 void ActivityXQViewController::getActivityNum() {
-    const QVariantMap fields = fieldsUpToMissing(
-        {{QStringLiteral("aid"), m_questionName},
-         {QStringLiteral("memberNo"), UserDefaults::standard().string(Keys::JobNumber)}});
+    const QVariantMap fields = fieldsUntilAbsent(
+        {{"aid", m_questionName}, {"memberNo", UserDefaults::standard().string(Keys::JobNumber)}});
     RequestInfoFromUrl::sharedInstance().requestInfoOfDictionary(
         fields, QStringLiteral("visit/updateVisitCount.do"),
         [](const QVariant&) { qCDebug(lcDiag) << "visit count sent"; }, {}, this);
