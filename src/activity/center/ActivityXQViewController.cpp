@@ -97,18 +97,21 @@ void ActivityXQViewController::fill(const QVariantMap& data) {
 
 void ActivityXQViewController::btnclick() {
     requestInfoActivityCounts();
-    getActivityNum();
 }
 
+// The visit count leaves only once the check has answered (or failed): sent together, it could
+// reach the server first and use up a one-visit activity before the check is read.
 void ActivityXQViewController::requestInfoActivityCounts() {
     const QVariantMap fields =
         fieldsUntilAbsent({{"memberNo", UserDefaults::standard().string(Keys::JobNumber)},
                            {"aid", m_questionName},
                            {"activityCount", m_activityCount}});
+    const QVariantMap visit = visitFields();
     QPointer<ActivityXQViewController> self(this);
     RequestInfoFromUrl::sharedInstance().requestInfoOfDictionary(
         fields, QStringLiteral("visit/getActivity_cheacked_count.do"),
-        [self](const QVariant& reply) {
+        [self, visit](const QVariant& reply) {
+            getActivityNum(visit);
             if (!self)
                 return;
             const std::optional<int> status = Reply::status(reply);
@@ -119,15 +122,18 @@ void ActivityXQViewController::requestInfoActivityCounts() {
             else
                 WaitVC::showWaitViewWithMessage(Reply::message(reply));
         },
-        {}, this);
+        [visit](const QXNetworkError&) { getActivityNum(visit); });
 }
 
-void ActivityXQViewController::getActivityNum() {
-    const QVariantMap fields = fieldsUntilAbsent(
+QVariantMap ActivityXQViewController::visitFields() const {
+    return fieldsUntilAbsent(
         {{"aid", m_questionName}, {"memberNo", UserDefaults::standard().string(Keys::JobNumber)}});
+}
+
+void ActivityXQViewController::getActivityNum(const QVariantMap& fields) {
     RequestInfoFromUrl::sharedInstance().requestInfoOfDictionary(
         fields, QStringLiteral("visit/updateVisitCount.do"),
-        [](const QVariant&) { qCDebug(lcDiag) << "visit count sent"; }, {}, this);
+        [](const QVariant&) { qCDebug(lcDiag) << "visit count sent"; }, {});
 }
 
 void ActivityXQViewController::pushQuiz() {

@@ -34,7 +34,8 @@ private:
     void initUIview();
     void fill(const QVariantMap& data);
     void requestInfoActivityCounts();
-    void getActivityNum();
+    QVariantMap visitFields() const;
+    static void getActivityNum(const QVariantMap& fields);
     void pushQuiz();
 
     QString m_activityId;

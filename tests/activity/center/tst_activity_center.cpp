@@ -177,6 +177,67 @@ private slots:
         QCOMPARE(quiz->draw.nextString, page->nextString());
     }
 
+    // The visit count leaves only once the check has answered, whatever the answer: a check
+    // kept waiting at the server sees no visit counted before it replies.
+    void visitCountLeavesAfterTheCheck_data() {
+        QTest::addColumn<QJsonObject>("check");
+        QTest::addColumn<bool>("quiz");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("accepted") << QJsonObject{{"body", R"({"status":0,"msg":"可以参加"})"}}
+                                  << true << QString();
+        QTest::newRow("refused") << QJsonObject{{"body",
+                                                 R"({"status":1,"msg":"您的参与次数已用完"})"}}
+                                 << false << "您的参与次数已用完";
+        QTest::newRow("closed") << Replies::dropped() << false << QString();
+    }
+    void visitCountLeavesAfterTheCheck() {
+        QFETCH(QJsonObject, check);
+        QFETCH(bool, quiz);
+        QFETCH(QString, toast);
+        const QString checkAction = "visit/getActivity_cheacked_count.do";
+        const QString visitAction = "visit/updateVisitCount.do";
+        const int delayMs = 500;
+        check.insert("delay_ms", delayMs);
+        f->script(checkAction, check);
+        ActivityXQViewController* page = openPage(2);
+        QTRY_VERIFY(!page->findChild<QLabel*>("activityTitle")->text().isEmpty());
+        tapOn(page->findChild<QWidget*>("answerButton"));
+        QTRY_COMPARE(f->seen(visitAction), 1);
+        if (quiz)
+            QTRY_VERIFY(f->top<AnswerQuestionViewController>());
+        if (!toast.isEmpty())
+            QTRY_VERIFY(f->shownToasts().contains(toast));
+
+        QList<QPair<QString, double>> order;
+        for (const QJsonValue& r : f->server->requests()) {
+            const QString path = r["path"].toString();
+            if (path.endsWith(checkAction) || path.endsWith(visitAction))
+                order << qMakePair(path.section('/', -2), r["monotonic_ms"].toDouble());
+        }
+        // A dropped check is sent once more by the network layer; the visit follows the last.
+        QVERIFY(order.size() >= 2);
+        QCOMPARE(order.last().first, visitAction);
+        for (qsizetype i = 0; i + 1 < order.size(); ++i)
+            QCOMPARE(order[i].first, checkAction);
+        const double waited = order.last().second - order[order.size() - 2].second;
+        QVERIFY2(waited >= delayMs, qPrintable(QString("visit %1 ms after the check").arg(waited)));
+        QCOMPARE(f->fields(visitAction),
+                 QJsonObject({{"aid", "A2015003"}, {"memberNo", "jz1001"}}));
+    }
+
+    // A one-visit activity lets a member's first try through, every time.
+    void oneVisitActivityOpensOnTheFirstTry() {
+        ActivityXQViewController* page = openPage(2);
+        QTRY_VERIFY(!page->findChild<QLabel*>("activityTitle")->text().isEmpty());
+        tapOn(page->findChild<QWidget*>("answerButton"));
+        QTRY_VERIFY(f->top<AnswerQuestionViewController>());
+        QTRY_COMPARE(f->seen("visit/updateVisitCount.do"), 1);
+        QVERIFY(f->toasts().filter("您的参与次数已用完").isEmpty());
+        f->nav->popViewController(false);
+        tapOn(page->findChild<QWidget*>("answerButton"));
+        QTRY_VERIFY(f->shownToasts().contains("您的参与次数已用完"));
+    }
+
     void refusedCheckShowsItsMessageAndMayBeTriedAgain() {
         f->script("visit/getActivity_cheacked_count.do",
                   {{"body", R"({"status":"1","msg":"您的参与次数已用完"})"}});
