@@ -13,6 +13,7 @@
 #include "platform/screens/NavigationController.h"
 #include "platform/services/Bundle.h"
 #include "platform/services/Log.h"
+#include "platform/services/SystemBrowser.h"
 #include "platform/services/UserDefaults.h"
 #include "platform/services/WebImageLoader.h"
 #include "platform/views/Fonts.h"
@@ -52,6 +53,7 @@ void ActivityXQViewController::initUIview() {
     m_web->setObjectName(QStringLiteral("activityContent"));
     // Server HTML needs no script here.
     m_web->setJavaScriptEnabled(false);
+    m_web->setDelegate(this);
     m_web->setGeometry(QRectF(0, 266, w, 170).toRect());
     m_web->setOpaque(false);
     changeBgColorWithView(m_web);
@@ -60,6 +62,24 @@ void ActivityXQViewController::initUIview() {
     createRoundedButton(
         QRectF((w - 237) / 2, 436, 237, 31), QStringLiteral("去答题"),
         QStringLiteral("answerButton"), [this] { btnclick(); }, this);
+}
+
+bool ActivityXQViewController::shouldStartLoad(const QUrl& url, WebView::NavigationType type) {
+    // The view's own load of the description comes as a data address the page did not ask for.
+    if (type != WebView::NavigationType::LinkClicked &&
+        url.scheme().compare(QLatin1String("data"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QString scheme = url.scheme().toLower();
+    const bool web = scheme == QLatin1String("http") || scheme == QLatin1String("https");
+    if (type == WebView::NavigationType::LinkClicked && web && SystemBrowser::open(url))
+        return false;
+    // The query may carry a token: it stays out of the log.
+    qCDebug(lcDiag).noquote() << "activity page: refused"
+                              << url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment |
+                                              QUrl::RemoveUserInfo)
+                                     .toDisplayString()
+                                     .left(200);
+    return false;
 }
 
 void ActivityXQViewController::requestInfo() {
