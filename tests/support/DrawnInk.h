@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QApplication>
+#include <QColor>
+#include <QImage>
+#include <QRect>
+#include <QWidget>
+#include <QtMath>
+
+// What a view draws on the window as a user sees it: the pixels of a window grab that change
+// when the view is hidden, and how far they stand out from what lies behind them.
+namespace DrawnInk {
+
+// The contrast ratio of two colours (1 to 21), from their relative luminances.
+inline double contrast(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) {
+            return v <= 0.04045 ? v / 12.92 : qPow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
+               0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
+
+struct Trace {
+    QRect bounds;        // in window coordinates; empty when the view draws nothing
+    double contrast = 1; // the strongest of its pixels against the same pixel without it
+    int pixels = 0;
+};
+
+inline QImage grabWindow(QWidget* window) {
+    QApplication::processEvents();
+    QImage image = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    image.setDevicePixelRatio(1);
+    return image.scaled(window->size());
+}
+
+// The ink of view, found by grabbing its window with and without it. Wait for the toasts to
+// go first: one over the view would hide its ink.
+inline Trace of(QWidget* view) {
+    QWidget* window = view->window();
+    const QImage with = grabWindow(window);
+    const bool wasHidden = view->isHidden();
+    view->hide();
+    const QImage without = grabWindow(window);
+    view->setHidden(wasHidden);
+    // A view draws only inside its own frame; what changes elsewhere (a toast fading) is not it.
+    const QRect frame = QRect(view->mapTo(window, QPoint()), view->size()).intersected(with.rect());
+    Trace trace;
+    for (int y = frame.top(); y <= frame.bottom(); ++y)
+        for (int x = frame.left(); x <= frame.right(); ++x) {
+            const QRgb a = with.pixel(x, y), b = without.pixel(x, y);
+            if (a == b)
+                continue;
+            ++trace.pixels;
+            trace.bounds |= QRect(x, y, 1, 1);
+            trace.contrast = qMax(trace.contrast, contrast(QColor(a), QColor(b)));
+        }
+    return trace;
+}
+
+} // namespace DrawnInk
