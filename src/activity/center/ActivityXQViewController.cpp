@@ -2,6 +2,7 @@
 
 #include "activity/quiz/AnswerQuestionViewController.h"
 #include "core/actions/RequestInfoFromUrl.h"
+#include "core/net/FormFields.h"
 #include "core/net/Reply.h"
 #include "core/net/ServerAddress.h"
 #include "core/store/SettingsKeys.h"
@@ -12,27 +13,13 @@
 #include "platform/screens/NavigationController.h"
 #include "platform/services/Bundle.h"
 #include "platform/services/Log.h"
+#include "platform/services/SystemBrowser.h"
 #include "platform/services/UserDefaults.h"
 #include "platform/services/WebImageLoader.h"
 #include "platform/views/Fonts.h"
 #include "platform/views/ImageView.h"
 
 #include <QLabel>
-#include <utility>
-
-namespace {
-// Fields listed in order; the list ends at the first one without a value, as a list built
-// from values-then-keys does.
-QVariantMap fieldsUpToMissing(std::initializer_list<std::pair<QString, QString>> fields) {
-    QVariantMap out;
-    for (const auto& [key, value] : fields) {
-        if (value.isNull())
-            break;
-        out.insert(key, value);
-    }
-    return out;
-}
-} // namespace
 
 ActivityXQViewController::ActivityXQViewController(QWidget* parent)
     : ActivityCenterRootViewController(parent) {}
@@ -66,6 +53,7 @@ void ActivityXQViewController::initUIview() {
     m_web->setObjectName(QStringLiteral("activityContent"));
     // Server HTML needs no script here.
     m_web->setJavaScriptEnabled(false);
+    m_web->setDelegate(this);
     m_web->setGeometry(QRectF(0, 266, w, 170).toRect());
     m_web->setOpaque(false);
     changeBgColorWithView(m_web);
@@ -74,6 +62,24 @@ void ActivityXQViewController::initUIview() {
     createRoundedButton(
         QRectF((w - 237) / 2, 436, 237, 31), QStringLiteral("去答题"),
         QStringLiteral("answerButton"), [this] { btnclick(); }, this);
+}
+
+bool ActivityXQViewController::shouldStartLoad(const QUrl& url, WebView::NavigationType type) {
+    // The view's own load of the description comes as a data address the page did not ask for.
+    if (type != WebView::NavigationType::LinkClicked &&
+        url.scheme().compare(QLatin1String("data"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QString scheme = url.scheme().toLower();
+    const bool web = scheme == QLatin1String("http") || scheme == QLatin1String("https");
+    if (type == WebView::NavigationType::LinkClicked && web && SystemBrowser::open(url))
+        return false;
+    // The query may carry a token: it stays out of the log.
+    qCDebug(lcDiag).noquote() << "activity page: refused"
+                              << url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment |
+                                              QUrl::RemoveUserInfo)
+                                     .toDisplayString()
+                                     .left(200);
+    return false;
 }
 
 void ActivityXQViewController::requestInfo() {
@@ -111,18 +117,21 @@ void ActivityXQViewController::fill(const QVariantMap& data) {
 
 void ActivityXQViewController::btnclick() {
     requestInfoActivityCounts();
-    getActivityNum();
 }
 
+// The visit count leaves only once the check has answered (or failed): sent together, it could
+// reach the server first and use up a one-visit activity before the check is read.
 void ActivityXQViewController::requestInfoActivityCounts() {
-    const QVariantMap fields = fieldsUpToMissing(
-        {{QStringLiteral("memberNo"), UserDefaults::standard().string(Keys::JobNumber)},
-         {QStringLiteral("aid"), m_questionName},
-         {QStringLiteral("activityCount"), m_activityCount}});
+    const QVariantMap fields =
+        fieldsUntilAbsent({{"memberNo", UserDefaults::standard().string(Keys::JobNumber)},
+                           {"aid", m_questionName},
+                           {"activityCount", m_activityCount}});
+    const QVariantMap visit = visitFields();
     QPointer<ActivityXQViewController> self(this);
     RequestInfoFromUrl::sharedInstance().requestInfoOfDictionary(
         fields, QStringLiteral("visit/getActivity_cheacked_count.do"),
-        [self](const QVariant& reply) {
+        [self, visit](const QVariant& reply) {
+            getActivityNum(visit);
             if (!self)
                 return;
             const std::optional<int> status = Reply::status(reply);
@@ -133,16 +142,18 @@ void ActivityXQViewController::requestInfoActivityCounts() {
             else
                 WaitVC::showWaitViewWithMessage(Reply::message(reply));
         },
-        {}, this);
+        [visit](const QXNetworkError&) { getActivityNum(visit); });
 }
 
-void ActivityXQViewController::getActivityNum() {
-    const QVariantMap fields = fieldsUpToMissing(
-        {{QStringLiteral("aid"), m_questionName},
-         {QStringLiteral("memberNo"), UserDefaults::standard().string(Keys::JobNumber)}});
+QVariantMap ActivityXQViewController::visitFields() const {
+    return fieldsUntilAbsent(
+        {{"aid", m_questionName}, {"memberNo", UserDefaults::standard().string(Keys::JobNumber)}});
+}
+
+void ActivityXQViewController::getActivityNum(const QVariantMap& fields) {
     RequestInfoFromUrl::sharedInstance().requestInfoOfDictionary(
         fields, QStringLiteral("visit/updateVisitCount.do"),
-        [](const QVariant&) { qCDebug(lcDiag) << "visit count sent"; }, {}, this);
+        [](const QVariant&) { qCDebug(lcDiag) << "visit count sent"; }, {});
 }
 
 void ActivityXQViewController::pushQuiz() {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "activity/ActivityCenterRootViewController.h"
-#include "activity/quiz/ActivityDraw.h"
+#include "activity/ActivityDraw.h"
 
 #include <QPointer>
 #include <QVariantMap>
@@ -12,7 +12,8 @@
 
 // The page of one activity: its picture, name and description, and "去答题", which checks
 // that the member may take part and opens the quiz.
-class ActivityXQViewController : public ActivityCenterRootViewController {
+class ActivityXQViewController : public ActivityCenterRootViewController,
+                                 private WebView::Delegate {
     Q_OBJECT
 public:
     explicit ActivityXQViewController(QWidget* parent = nullptr);
@@ -31,10 +32,15 @@ protected:
     void viewDidLoad() override;
 
 private:
+    // The description's links: a tap on a web address opens the system browser; nothing else
+    // leaves or replaces the page.
+    bool shouldStartLoad(const QUrl& url, WebView::NavigationType type) override;
+
     void initUIview();
     void fill(const QVariantMap& data);
     void requestInfoActivityCounts();
-    void getActivityNum();
+    QVariantMap visitFields() const;
+    static void getActivityNum(const QVariantMap& fields);
     void pushQuiz();
 
     QString m_activityId;

@@ -61,7 +61,7 @@ Button* SweepstakesViewController::makeShareButton(double y) {
     share->setTitleColor(Qt::white);
     share->setBackgroundColor(QColor(255, 140, 0));
     share->setParent(this);
-    share->setVisible(isAllToshare == QLatin1String("1"));
+    share->setVisible(draw.isAllowToShare == QLatin1String("1"));
     return share;
 }
 
@@ -78,7 +78,7 @@ void SweepstakesViewController::theTurntableSweepstakes(const QString& title) {
     m_imageview->setObjectName(QStringLiteral("wheel"));
     m_imageview->setGeometry(0, 64, 320, 320);
     WebImageLoader::sharedInstance().setImage(m_imageview,
-                                              QUrl(ServerAddress::resourceUrl(args_5)));
+                                              QUrl(ServerAddress::resourceUrl(draw.args_5)));
     m_imageview->show();
 
     auto* pointer = UIFactory::createImageViewWithFrame(QRectF(132, 168, 56, 112),
@@ -109,7 +109,16 @@ void SweepstakesViewController::theHangAwardSweepstakes(const QString& title) {
     background->setParent(this);
     background->show();
 
-    scratchCardView = new VTScratchCardView(QRect(88, 191, 218, 32), this);
+    // The slot is drawn around the card rather than printed in the picture, which stretches to
+    // the screen's width: card and slot meet at every width.
+    const QRect cardFrame(88, 191, 218, 32);
+    auto* slot = UIFactory::createImageViewWithFrame(QRectF(cardFrame.adjusted(-4, -4, 4, 4)),
+                                                     QStringLiteral("刮奖区"));
+    slot->setObjectName(QStringLiteral("scratchSlot"));
+    slot->setParent(this);
+    slot->show();
+
+    scratchCardView = new VTScratchCardView(cardFrame, this);
     QPointer<SweepstakesViewController> self(this);
     scratchCardView->completion = [self](const QVariant& info) {
         if (self && info.toString() == QLatin1String("open"))
@@ -129,7 +138,7 @@ void SweepstakesViewController::theHangAwardSweepstakes(const QString& title) {
     m_prizeLabel->setFont(Fonts::system(14));
 
     makeShareButton(cardBottom + 10);
-    const bool shareShown = isAllToshare == QLatin1String("1");
+    const bool shareShown = draw.isAllowToShare == QLatin1String("1");
     const double labelY = shareShown ? cardBottom + 10 + 37 + 10 : cardBottom;
     QLabel* note = UIFactory::createLabelWithFrame(
         QRectF(0, labelY, w, 20), QStringLiteral("中奖说明:"), Qt::black, Fonts::boldSystem(17), 0);
@@ -147,13 +156,13 @@ void SweepstakesViewController::theHangAwardSweepstakes(const QString& title) {
     p.setColor(QPalette::Window, Qt::white);
     m_web->setPalette(p);
     m_web->setGeometry(QRectF(0, labelY + 20, w, screen.height() - b - 10).toRect());
-    m_web->loadHTMLString(nextString);
+    m_web->loadHTMLString(draw.nextString);
     m_web->show();
 }
 
 void SweepstakesViewController::requestInfo() {
     const QVariantMap fields =
-        present({{QStringLiteral("activity_name"), activeName},
+        present({{QStringLiteral("activity_name"), draw.name},
                  {QStringLiteral("jobNumber"), UserDefaults::standard().string(Keys::JobNumber)}});
     QPointer<SweepstakesViewController> self(this);
     const QString jobNumber = fields.value(QStringLiteral("jobNumber")).toString();
@@ -187,8 +196,8 @@ void SweepstakesViewController::drawReplied(const QVariant& reply, const QString
         if (status == 1) {
             Analytics::event(QStringLiteral("Prize_Have"),
                              present({{QStringLiteral("工号"), jobNumber},
-                                      {QStringLiteral("活动名称"), activeName},
-                                      {QStringLiteral("活动类型"), activeType},
+                                      {QStringLiteral("活动名称"), draw.name},
+                                      {QStringLiteral("活动类型"), draw.is_show},
                                       {QStringLiteral("奖品名称"), m_data},
                                       {QStringLiteral("活动时间"),
                                        Reply::text(prize, QStringLiteral("args_1"))}}));
@@ -223,19 +232,19 @@ void SweepstakesViewController::btnclick(int tag) {
         }
         const QString text =
             !m_data.isEmpty()
-                ? QStringLiteral("在%1活动中,我获得了%2").arg(activeName, m_data)
-                : QStringLiteral("我参加了%1活动,很好玩,你也赶快来参加吧").arg(activeName);
-        qCDebug(lcDiag).noquote() << toShareUrl;
+                ? QStringLiteral("在%1活动中,我获得了%2").arg(draw.name, m_data)
+                : QStringLiteral("我参加了%1活动,很好玩,你也赶快来参加吧").arg(draw.name);
+        qCDebug(lcDiag).noquote() << draw.shareUrl;
         RequestInfoFromUrl::sharedInstance().onMultiShareButtonClicked(
             QLatin1String(RequestInfoFromUrl::kActivityShareType),
-            present({{QStringLiteral("url"), toShareUrl},
+            present({{QStringLiteral("url"), draw.shareUrl},
                      {QStringLiteral("coment"), text},
-                     {QStringLiteral("title"), activeName}}));
+                     {QStringLiteral("title"), draw.name}}));
         Analytics::event(
             QStringLiteral("Active_Share"),
             present({{QStringLiteral("工号"), UserDefaults::standard().string(Keys::JobNumber)},
-                     {QStringLiteral("活动名称"), activeName},
-                     {QStringLiteral("活动类型"), activeType}}));
+                     {QStringLiteral("活动名称"), draw.name},
+                     {QStringLiteral("活动类型"), draw.is_show}}));
     }
 }
 

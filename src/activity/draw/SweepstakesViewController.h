@@ -1,6 +1,7 @@
 #pragma once
 
 #include "activity/ActivityCenterRootViewController.h"
+#include "activity/ActivityDraw.h"
 
 #include <QPixmap>
 #include <QPointer>
@@ -26,10 +27,11 @@ public:
     explicit SweepstakesViewController(QWidget* parent = nullptr);
     ~SweepstakesViewController() override;
 
-    // Set by the result screen before the push.
+    // Set by the result screen before the push: the form to build, and the activity's values
+    // (its name, draw kind, picture address and share flag; the wheel picture or the prize
+    // description for the form that shows it).
     std::function<void()> turntableBlock;
-    QString activeName, activeType, toShareUrl, isAllToshare;
-    QString args_5, nextString, prize_name, args_3, args_4;
+    ActivityDraw draw;
 
     QPointer<VTScratchCardView> scratchCardView;
 

@@ -65,27 +65,27 @@ void AnswerResultsViewController::btnClick(int tag) {
     if (!nav)
         return;
     if (tag == kDrawTag) {
-        auto* sweep = new SweepstakesViewController;
-        sweep->prize_name = draw.prize_name;
-        sweep->isAllToshare = draw.isAllowToShare;
-        sweep->args_3 = draw.args_3;
-        sweep->args_4 = draw.args_4;
-        QPointer<SweepstakesViewController> weak(sweep);
         bool ok = false;
         const int kind = draw.is_show.trimmed().toInt(&ok);
-        if (ok && (kind == 1 || kind == 2)) {
-            sweep->activeName = draw.name;
-            sweep->toShareUrl = draw.shareUrl;
-            sweep->activeType = draw.is_show;
-        }
-        if (ok && kind == 1) {
-            sweep->args_5 = draw.args_5;
+        const bool wheel = ok && kind == 1, card = ok && kind == 2;
+        // Each form gets what it shows: the wheel its picture, the card the prize description;
+        // a kind of neither gets only the values every draw screen keeps.
+        ActivityDraw handed = draw;
+        if (!wheel)
+            handed.args_5 = QString();
+        if (!card)
+            handed.nextString = QString();
+        if (!wheel && !card)
+            handed.name = handed.shareUrl = handed.is_show = QString();
+        auto* sweep = new SweepstakesViewController;
+        sweep->draw = handed;
+        QPointer<SweepstakesViewController> weak(sweep);
+        if (wheel) {
             sweep->turntableBlock = [weak] {
                 if (weak)
                     weak->theTurntableSweepstakes(QStringLiteral("活动抽奖"));
             };
-        } else if (ok && kind == 2) {
-            sweep->nextString = draw.nextString;
+        } else if (card) {
             sweep->turntableBlock = [weak] {
                 if (weak)
                     weak->theHangAwardSweepstakes(QStringLiteral("活动抽奖"));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "activity/ActivityCenterRootViewController.h"
-#include "activity/quiz/ActivityDraw.h"
+#include "activity/ActivityDraw.h"
 
 #include <QPointer>
 #include <functional>

@@ -77,7 +77,9 @@ QString WeatherReportViewController::sizeTag() {
 
 void WeatherReportViewController::initView() {
     const double w = screenW();
-    const double hc = isIOS7OrLater() ? screenH() - 44 : screenH() - 20 - 44;
+    // The content view starts 20 points down and runs past the screen's foot; the container
+    // ends at the foot, so that the strip with each day's date and wind is seen whole.
+    const double hc = screenH() - 20 - 44;
     const QVariant& reply = m_weatherDic;
     const QVariantMap today = WeatherRequest::day(reply, 0);
     const QString weather = Reply::text(today, QStringLiteral("weather"));

@@ -7,14 +7,25 @@
 #include "core/ui/QXBaseViewController.h"
 #include "core/ui/Screens.h"
 #include "platform/WebView.h"
+#include "platform/services/Paths.h"
+#include "platform/services/SystemBrowser.h"
 #include "platform/services/UserDefaults.h"
+#include "support/LogCapture.h"
 #include "support/Replies.h"
 #include "support/ScreenFixture.h"
 #include "support/Tap.h"
+#include "support/WebPage.h"
+
+#include <QFile>
+#include <QJsonDocument>
 
 #include <QLabel>
 #include <QtTest>
 #include <memory>
+
+namespace {
+constexpr int kWait = 30000; // a page loads in well under a second; sanitizers slow it down
+}
 
 class TestActivityCenter : public QObject {
     Q_OBJECT
@@ -58,7 +69,10 @@ private slots:
         ScreenFixture::signIn({.jobNumber = "jz1001", .level = "2"});
         QVERIFY(f->showStack(new QXBaseViewController));
     }
-    void cleanup() { f.reset(); }
+    void cleanup() {
+        SystemBrowser::setHandler({});
+        f.reset();
+    }
 
     void listTypeFollowsMemberLevel_data() {
         QTest::addColumn<QVariant>("level");
@@ -177,6 +191,67 @@ private slots:
         QCOMPARE(quiz->draw.nextString, page->nextString());
     }
 
+    // The visit count leaves only once the check has answered, whatever the answer: a check
+    // kept waiting at the server sees no visit counted before it replies.
+    void visitCountLeavesAfterTheCheck_data() {
+        QTest::addColumn<QJsonObject>("check");
+        QTest::addColumn<bool>("quiz");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("accepted") << QJsonObject{{"body", R"({"status":0,"msg":"可以参加"})"}}
+                                  << true << QString();
+        QTest::newRow("refused") << QJsonObject{{"body",
+                                                 R"({"status":1,"msg":"您的参与次数已用完"})"}}
+                                 << false << "您的参与次数已用完";
+        QTest::newRow("closed") << Replies::dropped() << false << QString();
+    }
+    void visitCountLeavesAfterTheCheck() {
+        QFETCH(QJsonObject, check);
+        QFETCH(bool, quiz);
+        QFETCH(QString, toast);
+        const QString checkAction = "visit/getActivity_cheacked_count.do";
+        const QString visitAction = "visit/updateVisitCount.do";
+        const int delayMs = 500;
+        check.insert("delay_ms", delayMs);
+        f->script(checkAction, check);
+        ActivityXQViewController* page = openPage(2);
+        QTRY_VERIFY(!page->findChild<QLabel*>("activityTitle")->text().isEmpty());
+        tapOn(page->findChild<QWidget*>("answerButton"));
+        QTRY_COMPARE(f->seen(visitAction), 1);
+        if (quiz)
+            QTRY_VERIFY(f->top<AnswerQuestionViewController>());
+        if (!toast.isEmpty())
+            QTRY_VERIFY(f->shownToasts().contains(toast));
+
+        QList<QPair<QString, double>> order;
+        for (const QJsonValue& r : f->server->requests()) {
+            const QString path = r["path"].toString();
+            if (path.endsWith(checkAction) || path.endsWith(visitAction))
+                order << qMakePair(path.section('/', -2), r["monotonic_ms"].toDouble());
+        }
+        // A dropped check is sent once more by the network layer; the visit follows the last.
+        QVERIFY(order.size() >= 2);
+        QCOMPARE(order.last().first, visitAction);
+        for (qsizetype i = 0; i + 1 < order.size(); ++i)
+            QCOMPARE(order[i].first, checkAction);
+        const double waited = order.last().second - order[order.size() - 2].second;
+        QVERIFY2(waited >= delayMs, qPrintable(QString("visit %1 ms after the check").arg(waited)));
+        QCOMPARE(f->fields(visitAction),
+                 QJsonObject({{"aid", "A2015003"}, {"memberNo", "jz1001"}}));
+    }
+
+    // A one-visit activity lets a member's first try through, every time.
+    void oneVisitActivityOpensOnTheFirstTry() {
+        ActivityXQViewController* page = openPage(2);
+        QTRY_VERIFY(!page->findChild<QLabel*>("activityTitle")->text().isEmpty());
+        tapOn(page->findChild<QWidget*>("answerButton"));
+        QTRY_VERIFY(f->top<AnswerQuestionViewController>());
+        QTRY_COMPARE(f->seen("visit/updateVisitCount.do"), 1);
+        QVERIFY(f->toasts().filter("您的参与次数已用完").isEmpty());
+        f->nav->popViewController(false);
+        tapOn(page->findChild<QWidget*>("answerButton"));
+        QTRY_VERIFY(f->shownToasts().contains("您的参与次数已用完"));
+    }
+
     void refusedCheckShowsItsMessageAndMayBeTriedAgain() {
         f->script("visit/getActivity_cheacked_count.do",
                   {{"body", R"({"status":"1","msg":"您的参与次数已用完"})"}});
@@ -207,6 +282,93 @@ private slots:
         QTest::qWait(300);
         QCOMPARE(f->top<ActivityXQViewController>(), page);
         QTRY_VERIFY(f->shownToasts().isEmpty());
+    }
+
+    // The description's links: the user's own activation of a web address leaves the page for
+    // the system browser; any other address, and any navigation the user did not make, is
+    // refused (the page stays, nothing opens outside) and logged without its query.
+    void descriptionLinksLeaveOnlyForTheWeb_data() {
+        QTest::addColumn<QString>("href");
+        QTest::addColumn<bool>("browser");
+        QTest::addColumn<bool>("inEngine"); // not handed to an outside program by the engine
+        QTest::newRow("https") << "https://example.com/rules.html?from=app" << true << true;
+        QTest::newRow("http") << "http://example.com/rules.html?from=app" << true << true;
+        QTest::newRow("documents file") << "" << false << true;
+        QTest::newRow("mailto") << "mailto:hr@lanfeng.example?subject=secret" << false << false;
+        QTest::newRow("tel") << "tel:4008001234" << false << false;
+        QTest::newRow("ftp") << "ftp://files.example.com/rules.zip?secret=1" << false << false;
+        QTest::newRow("weibo return")
+            << "wb2710000001://response?access_token=2.00sinaWeiboTokenForLanfeng01" << false
+            << false;
+    }
+    void descriptionLinksLeaveOnlyForTheWeb() {
+        QFETCH(QString, href);
+        QFETCH(bool, browser);
+        QFETCH(bool, inEngine);
+        if (href.isEmpty()) {
+            QFile file(Paths::documentsFile("rules.html"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("<p>本地文件</p>");
+            file.close();
+            href = QUrl::fromLocalFile(file.fileName()).toString() + "?secret=1";
+        }
+        const QUrl link(href);
+        const QJsonObject data{
+            {"id", "1"},
+            {"aid", "A2015001"},
+            {"activity_name", "岚峰春季大转盘"},
+            {"activity_content", QString("<p>活动说明</p><a id='a' href='%1' style='display:block;"
+                                         "height:40px'>链接</a>")
+                                     .arg(href.toHtmlEscaped())}};
+        f->script(
+            "activity/getActityContent_app.do",
+            {{"body", QString::fromUtf8(QJsonDocument(QJsonObject{{"status", 0}, {"data", data}})
+                                            .toJson(QJsonDocument::Compact))}});
+        QList<QUrl> opened;
+        SystemBrowser::setHandler([&](const QUrl& url) { opened << url; });
+        LogCapture log;
+        const auto refusals = [&] { return log.lines().filter("activity page: refused").size(); };
+        ActivityXQViewController* page = openPage(0);
+        auto* web = page->findChild<WebView*>("activityContent");
+        QTRY_VERIFY_WITH_TIMEOUT(web->visibleText().contains("链接"), kWait);
+        const auto eval = [&](const QString& script) { return WebPage::eval(web, script, kWait); };
+        const QString before = eval("location.href");
+
+        // The user activates the link with the keyboard once the page holds the focus on it.
+        QWidget* surface = WebPage::surface(web);
+        QVERIFY(surface);
+        f->window->activateWindow();
+        surface->setFocus();
+        QTRY_COMPARE_WITH_TIMEOUT(
+            eval("document.getElementById('a').focus(); "
+                 "String(document.hasFocus() && document.activeElement.id == 'a')"),
+            QString("true"), kWait);
+        QTest::keyClick(surface, Qt::Key_Return);
+        if (browser) {
+            QTRY_COMPARE_WITH_TIMEOUT(opened, QList<QUrl>{link}, kWait);
+            QCOMPARE(refusals(), 0);
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(refusals(), 1, kWait);
+            QCOMPARE(opened, QList<QUrl>());
+        }
+
+        // A script's click is no user's: refused whatever the address (the engine itself hands
+        // no such click to an outside program).
+        if (inEngine) {
+            const int refused = refusals();
+            eval("document.getElementById('a').click(); 'clicked'");
+            QTRY_COMPARE_WITH_TIMEOUT(refusals(), refused + 1, kWait);
+            QCOMPARE(opened.size(), browser ? 1 : 0);
+        }
+
+        QCOMPARE(eval("location.href"), before);
+        QCOMPARE(eval("document.body.innerText"), QString("活动说明\n\n链接"));
+        if (link.hasQuery()) {
+            // Only the reply's own record (diagnostics of the request) holds the address whole.
+            for (const QString& line : log.lines())
+                if (!line.startsWith("==="))
+                    QVERIFY2(!line.contains(link.query()), qPrintable(line));
+        }
     }
 
     // Before the content arrives the fields stop at the first one without a value.

@@ -27,18 +27,18 @@ class TestDraw : public QObject {
         for (int i = 0; i < 4; ++i)
             f->push(new ActivityCenterRootViewController);
         auto* s = new SweepstakesViewController;
-        s->isAllToshare = share;
-        s->toShareUrl = f->server->base() + "/upload/activity/spring.png";
+        s->draw.isAllowToShare = share;
+        s->draw.shareUrl = f->server->base() + "/upload/activity/spring.png";
         QPointer<SweepstakesViewController> weak(s);
         if (kind == Wheel) {
-            s->activeName = "岚峰春季大转盘";
-            s->activeType = "1";
-            s->args_5 = "/upload/activity/wheel.png";
+            s->draw.name = "岚峰春季大转盘";
+            s->draw.is_show = "1";
+            s->draw.args_5 = "/upload/activity/wheel.png";
             s->turntableBlock = [weak] { weak->theTurntableSweepstakes("活动抽奖"); };
         } else if (kind == Card) {
-            s->activeName = "安全驾驶刮刮乐";
-            s->activeType = "2";
-            s->nextString = "<p>一等奖：行车记录仪一台</p>";
+            s->draw.name = "安全驾驶刮刮乐";
+            s->draw.is_show = "2";
+            s->draw.nextString = "<p>一等奖：行车记录仪一台</p>";
             s->turntableBlock = [weak] { weak->theHangAwardSweepstakes("活动抽奖"); };
         }
         f->nav->pushViewController(s, true);
@@ -126,7 +126,7 @@ private slots:
         shareThroughTheSheet();
         const ShareContent shared = social->shares.first().content;
         QCOMPARE(shared.title, "岚峰春季大转盘");
-        QCOMPARE(shared.image, s->toShareUrl);
+        QCOMPARE(shared.image, s->draw.shareUrl);
         QCOMPARE(shared.url, Config::instance().string("app/downloadPage"));
         QCOMPARE(events("Active_Share").size(), 1);
         QCOMPARE(events("Active_Share").first().value("活动名称").toString(), "岚峰春季大转盘");
@@ -262,6 +262,43 @@ private slots:
         tapOn(named(s, "shareButton"));
         shareThroughTheSheet();
         QCOMPARE(social->shares.first().content.title, "安全驾驶刮刮乐");
+    }
+
+    // The card lies in the slot drawn for it at every width: on the card's middle row the
+    // slot's red edge shows just left and just right of the card, and nowhere else.
+    void scratchCardSitsInItsSlot_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("320") << 320 << 568;
+        QTest::newRow("375") << 375 << 667;
+    }
+    void scratchCardSitsInItsSlot() {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        Config::instance().set("device/screenWidth", width);
+        Config::instance().set("device/screenHeight", height);
+        QVERIFY(f->showStack(new QXBaseViewController));
+        SweepstakesViewController* s = openDraw(Card);
+        QWidget* window = f->window.get();
+        QCOMPARE(window->width(), width);
+        const QRect card(named(s, "scratchCard")->mapTo(window, QPoint()),
+                         named(s, "scratchCard")->size());
+        const QImage shot = window->grab().toImage().scaled(window->size());
+        QList<int> red;
+        const int y = card.center().y();
+        for (int x = 0; x < width; ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            if (c.red() > 180 && c.green() < 90 && c.blue() < 90)
+                red << x;
+        }
+        QVERIFY2(!red.isEmpty(), "no slot edge on the card's row");
+        QVERIFY2(
+            red.first() < card.left() && red.first() >= card.left() - 6,
+            qPrintable(QString("slot from %1, card from %2").arg(red.first()).arg(card.left())));
+        QVERIFY2(red.last() > card.right() && red.last() <= card.right() + 6,
+                 qPrintable(QString("slot to %1, card to %2").arg(red.last()).arg(card.right())));
+        for (int x : red)
+            QVERIFY2(x < card.left() || x > card.right(), qPrintable(QString::number(x)));
     }
 
     void scratchCardTexts_data() {

@@ -3,8 +3,12 @@
 #include "activity/quiz/AnswerResultsViewController.h"
 #include "activity/quiz/QuestionView.h"
 #include "app/AppScreens.h"
+#include "core/store/SettingsKeys.h"
 #include "core/ui/QXBaseViewController.h"
+#include "platform/services/Config.h"
+#include "platform/services/UserDefaults.h"
 #include "platform/views/Tags.h"
+#include "support/DrawnInk.h"
 #include "support/Replies.h"
 #include "support/ScreenFixture.h"
 #include "support/Tap.h"
@@ -219,12 +223,58 @@ private slots:
         answer(quiz, "C");
         AnswerResultsViewController* r = result();
         tapOn(r->findChild<QWidget*>("drawButton"));
-        SweepstakesViewController* draw = nullptr;
-        QTRY_VERIFY((draw = f->top<SweepstakesViewController>()));
-        QCOMPARE(bool(draw->turntableBlock), block);
-        QCOMPARE(draw->args_5, isShow == "1" ? "/upload/activity/wheel.png" : QString());
-        QCOMPARE(draw->nextString, isShow == "2" ? "<p>一等奖</p>" : QString());
-        QCOMPARE(draw->isAllToshare, "1");
+        SweepstakesViewController* sweep = nullptr;
+        QTRY_VERIFY((sweep = f->top<SweepstakesViewController>()));
+        QCOMPARE(bool(sweep->turntableBlock), block);
+        QCOMPARE(sweep->draw.args_5, isShow == "1" ? "/upload/activity/wheel.png" : QString());
+        QCOMPARE(sweep->draw.nextString, isShow == "2" ? "<p>一等奖</p>" : QString());
+        QCOMPARE(sweep->draw.isAllowToShare, "1");
+    }
+
+    // A failed quiz reads by day and at night: the result picture's text against the screen,
+    // the back-to-news button's face against the screen and its text against the face,
+    // measured on the screenshot.
+    void failedResultReads_data() {
+        QTest::addColumn<bool>("night");
+        QTest::addColumn<int>("width");
+        QTest::newRow("day 320") << false << 320;
+        QTest::newRow("night 320") << true << 320;
+        QTest::newRow("night 375") << true << 375;
+    }
+    void failedResultReads() {
+        QFETCH(bool, night);
+        QFETCH(int, width);
+        Config::instance().set("device/screenWidth", width);
+        Config::instance().set("device/screenHeight", width == 320 ? 568 : 667);
+        UserDefaults::standard().set(Keys::DayOrNight, night);
+        QVERIFY(f->showStack(new QXBaseViewController));
+        AnswerQuestionViewController* quiz = openQuiz("A2015002");
+        QTRY_VERIFY(quiz->nextBtn());
+        answer(quiz, "A");
+        AnswerResultsViewController* r = result();
+        QTRY_VERIFY(f->shownToasts().isEmpty());
+
+        const DrawnInk::Trace text = DrawnInk::of(r->findChild<QWidget*>("resultPicture"));
+        QVERIFY2(text.contrast >= 4.5, qPrintable(QString("result text %1:1").arg(text.contrast)));
+
+        // The button's face is the colour most of its pixels have; its text the pixels that
+        // stand out most from the face.
+        QWidget* button = r->findChild<QWidget*>("newsButton");
+        const QImage shot = DrawnInk::grabWindow(f->window.get());
+        const QRect frame(button->mapTo(f->window.get(), QPoint()), button->size());
+        QHash<QRgb, int> counts;
+        for (int y = frame.top(); y <= frame.bottom(); ++y)
+            for (int x = frame.left(); x <= frame.right(); ++x)
+                ++counts[shot.pixel(x, y)];
+        const QColor face(std::max_element(counts.cbegin(), counts.cend()).key());
+        const QColor screen(shot.pixel(frame.left() - 4, frame.center().y()));
+        QCOMPARE(screen.lightness() < 200, night);
+        const double edge = DrawnInk::contrast(face, screen);
+        QVERIFY2(edge >= 3, qPrintable(QString("button face %1:1").arg(edge)));
+        double label = 1;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            label = std::max(label, DrawnInk::contrast(QColor(it.key()), face));
+        QVERIFY2(label >= 4.5, qPrintable(QString("button text %1:1").arg(label)));
     }
 
     void newsButtonReturnsHome() {

@@ -112,10 +112,55 @@ private slots:
         QCOMPARE(text(container, "dressIndex"), QString("穿衣指数:较冷"));
         QCOMPARE(text(container, "uvIndex"), QString("紫外线:较冷"));
         QCOMPARE(text(container, "todayTemperature"), QString("10 ~ 2℃"));
-        QCOMPARE(container->geometry(), QRect(0, 44, 320, 524));
+        QCOMPARE(container->geometry(), QRect(0, 44, 320, 504));
         QVERIFY(container->findChild<QLabel*>("dayTemperature1"));
         QVERIFY(!container->findChild<QLabel*>("dayTemperature2"));
         QCOMPARE(container->findChild<QLabel*>("dayIcon1")->geometry(), QRect(38, 5, 30, 30));
+    }
+
+    // The strip of the next days, its date and wind row too, lies wholly on the screen and its
+    // texts are drawn there.
+    void stripIsWhollyOnScreen_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("320") << 320 << 568;
+        QTest::newRow("375") << 375 << 667;
+    }
+    void stripIsWhollyOnScreen() {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        Config::instance().set("device/screenWidth", width);
+        Config::instance().set("device/screenHeight", height);
+        f->server->script({{"path", kPath}, {"delay_ms", 2000}, {"body", "{}"}});
+        open(reply("晴", {QVariantMap{{"zs", "冷"}}}, 4));
+        QWidget* window = f->window.get();
+        QCOMPARE(window->size(), QSize(width, height));
+        auto* strip = report->container()->findChild<WeatherStrip*>();
+        QVERIFY(strip);
+        const QRect stripOnScreen(strip->mapTo(window, QPoint()), strip->size());
+        QVERIFY2(window->rect().contains(stripOnScreen),
+                 qPrintable(QString("strip %1,%2 %3x%4")
+                                .arg(stripOnScreen.x())
+                                .arg(stripOnScreen.y())
+                                .arg(stripOnScreen.width())
+                                .arg(stripOnScreen.height())));
+        QTRY_VERIFY(f->settled(report));
+        const QImage shot = window->grab().toImage();
+        for (int n = 1; n <= 3; ++n) {
+            for (const QString& name : {QString("dayDate%1"), QString("dayWind%1")}) {
+                auto* label = strip->findChild<QLabel*>(name.arg(n));
+                QVERIFY(label);
+                const QRect r(label->mapTo(window, QPoint()), label->size());
+                QVERIFY(window->rect().contains(r));
+                int white = 0;
+                for (int y = r.top(); y <= r.bottom(); ++y)
+                    for (int x = r.left(); x <= r.right(); ++x)
+                        white +=
+                            QColor(shot.pixel(x * shot.width() / width, y * shot.height() / height))
+                                .lightness() > 235;
+                QVERIFY2(white > 10, qPrintable(name.arg(n)));
+            }
+        }
     }
 
     void emptyArraysNeverCrash_data() {

@@ -3,7 +3,7 @@
 #include <QString>
 
 // An activity's draw settings as the activity page reads them; the quiz hands them on to its
-// result screen after a pass.
+// result screen after a pass, and the result screen to the lucky draw.
 struct ActivityDraw {
     QString is_show; // "1" the spinning wheel, "2" the scratch card
     QString prize_name, args_3, args_4, args_5;
