@@ -1,6 +1,7 @@
 #include "devserver/DevServer.h"
 
 #include "devserver/Action.h"
+#include "devserver/ConnectionQueue.h"
 
 #include <QDir>
 #include <QFile>
@@ -93,6 +94,7 @@ struct DevServer::Impl {
     httplib::Server server;
     std::thread thread;
     int port = -1;
+    int listener = -1; // the listening socket
     std::string error;
 
     Database db;
@@ -163,6 +165,7 @@ int DevServer::start(int port) {
     d->server.Post(".*", handler);
     // Bodies are checked before they are read: a claimed gigabyte costs nothing.
     d->server.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+        ConnectionQueue::requestStarted();
         const bool chunked = req.has_header("Transfer-Encoding");
         const bool hasLength = req.has_header("Content-Length");
         unsigned long long length = 0;
@@ -185,17 +188,37 @@ int DevServer::start(int port) {
         shutdownConnections(req.local_port, req.remote_port, SHUT_RD);
         return httplib::Server::HandlerResponse::Handled;
     });
+    // Called once an answer is written: a kept connection awaits its next request's headers.
+    d->server.set_logger([](const httplib::Request&, const httplib::Response&) {
+        ConnectionQueue::requestAnswered();
+    });
     d->server.set_payload_max_length(static_cast<size_t>(kMaxBodyBytes));
     d->server.set_read_timeout(std::chrono::milliseconds(kReadTimeoutMs));
     d->server.set_write_timeout(std::chrono::milliseconds(kWriteTimeoutMs));
+    d->server.set_keep_alive_timeout(kHeaderDeadlineMs / 1000);
     d->server.set_tcp_nodelay(true);
-    d->server.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
+    // The library listens with a backlog of 5: a burst of connections beyond it would have its
+    // handshakes dropped and retried a second later, the application's among them. The listening
+    // socket is taken here and given a full backlog once bound.
+    d->server.set_socket_options([this](socket_t sock) {
+        httplib::default_socket_options(sock);
+        d->listener = sock;
+    });
+    d->server.new_task_queue = [this] {
+        return new ConnectionQueue(d->port,
+                                   {.workers = kWorkers,
+                                    .maxConnections = kMaxConnections,
+                                    .headerDeadline = std::chrono::milliseconds(kHeaderDeadlineMs),
+                                    .maxHeaderBytes = kMaxHeaderBytes});
+    };
     d->port = port == 0 ? d->server.bind_to_any_port("127.0.0.1")
                         : (d->server.bind_to_port("127.0.0.1", port) ? port : -1);
     if (d->port < 0) {
         d->error = "cannot listen on port " + std::to_string(port);
         return -1;
     }
+    if (d->listener >= 0)
+        ::listen(d->listener, SOMAXCONN);
     d->thread = std::thread([this] { d->server.listen_after_bind(); });
     while (!d->server.is_running())
         std::this_thread::yield();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -15,11 +16,16 @@ public:
     // A request body may be this long at most (the largest is a picture upload); a longer one,
     // or one of unknown length, is refused before it is read.
     static constexpr long long kMaxBodyBytes = 8LL << 20;
-    // A client silent this long in the middle of a request loses its connection, so slow clients
-    // cannot hold the workers.
+    // A client silent this long in the middle of a request's body loses its connection.
     static constexpr int kReadTimeoutMs = 1000;
     static constexpr int kWriteTimeoutMs = 5000;
     static constexpr int kWorkers = 32;
+    // A request's headers must all arrive within this time of the connection's start or of the
+    // last answer on it, however they trickle; until they have, the connection holds no worker.
+    static constexpr int kHeaderDeadlineMs = 2000;
+    static constexpr std::size_t kMaxHeaderBytes = 64 * 1024;
+    // Open connections at most; beyond it the oldest one without a whole request gives way.
+    static constexpr std::size_t kMaxConnections = 128;
 
     explicit DevServer(std::string dataDir);
     ~DevServer();

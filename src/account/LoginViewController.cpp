@@ -282,7 +282,11 @@ void LoginViewController::platformSignInReplied(Platform platform, const QVarian
         WaitVC::showWaitViewWithMessage(kPlatformFailed);
         return;
     }
-    MemberKeys::storePlatformMember(Reply::object(reply, QStringLiteral("data")));
+    // An accepted reply without the member signs nobody in.
+    if (!MemberKeys::storePlatformMember(Reply::object(reply, QStringLiteral("data")))) {
+        WaitVC::showWaitViewWithMessage(kPlatformFailed);
+        return;
+    }
     if (platform == Platform::SinaWeibo) {
         if (NavigationController* nav = navigationController())
             nav->popViewController(true);

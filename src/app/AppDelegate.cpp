@@ -140,9 +140,12 @@ void AppDelegate::buildWindow() {
 }
 
 void AppDelegate::requestLaunchImage() {
-    m_formClient->post(QUrl(ServerAddress::actionUrl(QStringLiteral("lunBoImages/geturl_app.do"))),
-                       {}, FormClient::Json, this,
-                       [this](const FormReply& reply) { launchImageReplied(reply); });
+    // The launch screen waits for the reply no longer than its own time: a later reply is
+    // abandoned and start-up goes on as after a failed request.
+    m_formClient->post(
+        QUrl(ServerAddress::actionUrl(QStringLiteral("lunBoImages/geturl_app.do"))), {},
+        FormClient::Json, this, [this](const FormReply& reply) { launchImageReplied(reply); },
+        m_launchReplyWaitMs);
 }
 
 void AppDelegate::launchImageReplied(const FormReply& reply) {

@@ -64,6 +64,8 @@ public:
 
     // Test-only: the wait between a launch image shown and the launch step.
     void setLaunchDelayForTesting(int ms) { m_launchDelayMs = ms; }
+    // Test-only: the longest wait for the launch-image reply.
+    void setLaunchReplyWaitForTesting(int ms) { m_launchReplyWaitMs = ms; }
 
 private:
     void registerServices();
@@ -83,5 +85,7 @@ private:
     QPixmap m_launchImage;
     FormClient* m_formClient = nullptr;
     int m_launchDelayMs = kLaunchDelayMs;
+    // The launch screen's own time bounds the wait for its reply too.
+    int m_launchReplyWaitMs = kLaunchDelayMs;
     QString m_weiboState; // the state of the authorisation waiting for its response
 };

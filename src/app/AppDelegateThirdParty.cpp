@@ -96,7 +96,11 @@ void AppDelegate::platformSignInReplied(const QVariant& reply) {
     }
     if (!Reply::isSuccess(reply, QStringLiteral("state")))
         return;
-    MemberKeys::storePlatformMember(Reply::object(reply, QStringLiteral("data")));
+    // An accepted reply without the member signs nobody in.
+    if (!MemberKeys::storePlatformMember(Reply::object(reply, QStringLiteral("data")))) {
+        WaitVC::showWaitViewWithMessage(QStringLiteral("登陆失败，请重试"));
+        return;
+    }
 
     ViewController* root = m_window ? m_window->rootViewController() : nullptr;
     if (ViewController* home = root ? Screens::make(Screens::Home) : nullptr) {

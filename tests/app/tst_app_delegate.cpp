@@ -18,6 +18,7 @@
 #include "platform/views/ImageView.h"
 #include "platform/views/ProgressBar.h"
 #include "support/Gestures.h"
+#include "support/LogCapture.h"
 #include "support/ScreenFixture.h"
 
 #include <QElapsedTimer>
@@ -152,6 +153,37 @@ private slots:
         QVERIFY(clock.elapsed() >= delayMs);
         QVERIFY(clock.elapsed() - shownAt <= delayMs + 4000);
         QCOMPARE(f->server->requests(kLaunchAction).size(), 1);
+    }
+
+    // A launch-image reply later than the launch screen's own time is not waited for: the
+    // guide or the home screen follows at once, the request is abandoned and logged, and the
+    // late picture is never fetched.
+    void lateLaunchImageReplyIsNotWaitedFor_data() {
+        QTest::addColumn<bool>("returning");
+        QTest::newRow("first run: the guide") << false;
+        QTest::newRow("returning user: home") << true;
+    }
+    void lateLaunchImageReplyIsNotWaitedFor() {
+        QFETCH(bool, returning);
+        UserDefaults::standard().set("FirstGuideShow", returning);
+        f->server->script(
+            {{"path", kLaunchAction},
+             {"delay_ms", 30000},
+             {"body", R"({"status":0,"data":{"imgUrl":"/upload/launch/launch1.png"}})"}});
+        LogCapture log;
+        delegate = std::make_unique<AppDelegate>();
+        delegate->setLaunchReplyWaitForTesting(500);
+        QVERIFY(delegate->didFinishLaunchingWithOptions());
+        // The guard lies well below the reply's 30 s.
+        if (returning)
+            QTRY_VERIFY_WITH_TIMEOUT(showing<QXBaseSortViewController>(), 10000);
+        else
+            QTRY_VERIFY_WITH_TIMEOUT(showing<LunBoTuViewController>(), 10000);
+        QVERIFY(log.text().contains("启动页失败"));
+        QVERIFY(delegate->launchImage().isNull());
+        QCOMPARE(f->server->requests(kLaunchAction).size(), 1);
+        for (const QJsonValue& r : f->server->requests())
+            QVERIFY(!r.toObject().value("path").toString().contains("launch1.png"));
     }
 
     // Status 0 but no picture: the launch screen goes blank and the wait still holds.

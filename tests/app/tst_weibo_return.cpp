@@ -259,6 +259,8 @@ private slots:
         QTest::newRow("error page")
             << QJsonObject{{"http_status", 502}, {"body", "<html>"}} << "登陆失败，请重试";
         QTest::newRow("dropped") << Replies::dropped() << "登陆失败，请重试";
+        QTest::newRow("accepted without the member")
+            << QJsonObject{{"body", R"({"state":0,"data":"x"})"}} << "登陆失败，请重试";
     }
     void refusedOrFailedSignIn() {
         QFETCH(QJsonObject, script);

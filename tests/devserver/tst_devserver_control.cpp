@@ -1,4 +1,5 @@
 // The local news server's control routes, scripted faults and executable.
+#include "devserver/DevServer.h"
 #include "support/Http.h"
 #include "support/TestServer.h"
 
@@ -7,6 +8,7 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <arpa/inet.h>
@@ -83,6 +85,21 @@ int serverSideSocket(int serverPort, int clientPort) {
             return fd;
     }
     return -1;
+}
+// How many connections the in-process server holds open.
+int openConnections(int serverPort) {
+    int n = 0;
+    const QDir fds("/proc/self/fd");
+    for (const QString& name : fds.entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot)) {
+        const int fd = name.toInt();
+        sockaddr_in local{}, peer{};
+        socklen_t localLen = sizeof local, peerLen = sizeof peer;
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLen) == 0 &&
+            ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLen) == 0 &&
+            local.sin_family == AF_INET && ntohs(local.sin_port) == serverPort)
+            ++n;
+    }
+    return n;
 }
 } // namespace
 
@@ -333,6 +350,67 @@ private slots:
         done = true;
         slow.join();
         QVERIFY(allAnswered);
+    }
+
+    // Clients that trickle their headers a byte at a time, or connect and say nothing, hold no
+    // worker: plain requests are answered beside them, the trickling ones lose their connection
+    // at the headers' deadline, and the server never holds more connections than its bound.
+    void hostileClientsLeaveRoomForTheApplication_data() {
+        QTest::addColumn<int>("trickling");
+        QTest::addColumn<int>("idle");
+        QTest::newRow("64 clients, a header byte every 0.5 s") << 64 << 0;
+        QTest::newRow("500 idle connections") << 0 << 500;
+        QTest::newRow("both") << 64 << 500;
+    }
+    void hostileClientsLeaveRoomForTheApplication() {
+        QFETCH(int, trickling);
+        QFETCH(int, idle);
+        const int port = f->server.port();
+        std::vector<std::unique_ptr<RawClient>> silent;
+        for (int i = 0; i < idle; ++i)
+            silent.push_back(std::make_unique<RawClient>(port));
+        std::atomic<bool> done{false};
+        std::atomic<int> cutOff{0};
+        std::thread slow([port, trickling, &done, &cutOff] {
+            const QByteArray request = "GET /dravenholt/ HTTP/1.1\r\nHost: 127.0.0.1\r\n" +
+                                       QByteArray("X-Slow: ").append(QByteArray(200, 'a'));
+            std::vector<std::unique_ptr<RawClient>> clients;
+            std::vector<qsizetype> sent(size_t(trickling), 0);
+            for (int i = 0; i < trickling; ++i)
+                clients.push_back(std::make_unique<RawClient>(port));
+            while (!done) {
+                for (size_t i = 0; i < clients.size(); ++i) {
+                    const qsizetype at = sent[i] % request.size();
+                    if (!clients[i]->send(request.mid(at, 1))) {
+                        // Cut off: it comes back, as such a client does.
+                        ++cutOff;
+                        clients[i] = std::make_unique<RawClient>(port);
+                        sent[i] = 0;
+                        continue;
+                    }
+                    ++sent[i];
+                }
+                for (int step = 0; step < 5 && !done; ++step)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+        });
+        // The clients stop however the test ends.
+        const auto stop = qScopeGuard([&] {
+            done = true;
+            slow.join();
+        });
+        int answered = 0;
+        for (int i = 0; i < 4; ++i) {
+            // A fresh client each time, so that no kept connection hides a starved server.
+            Http fresh;
+            answered += fresh.form(api(tokenAction), {{"deviceToken", "ab"}}, 10000).status == 200;
+            // The bound, and the one just accepted before the oldest gives way.
+            QVERIFY(openConnections(port) <= int(DevServer::kMaxConnections) + 1);
+        }
+        if (trickling > 0)
+            QTRY_VERIFY_WITH_TIMEOUT(cutOff >= trickling, 20000);
+        QCOMPARE(answered, 4);
+        QCOMPARE(f->server.requests(tokenAction).size(), 4);
     }
 
     // Accepted connections send small answers at once, without waiting for an acknowledgement.

@@ -123,12 +123,23 @@ void OfflineDownload::connectionDidFinishLoading(const QString& error) {
         failed(Reply::message(reply));
         return;
     }
-    m_newsModelArray.clear();
+    // Only news records with an id are kept; a reply with none of them (no list, a list of
+    // something else) replaces nothing and is a failed download, whatever its status said.
+    QList<NewsModel> records;
     for (const QVariant& item : Reply::array(reply, QStringLiteral("data"))) {
+        if (item.typeId() != QMetaType::QVariantMap)
+            continue;
         NewsModel model;
         model.setValuesForKeysWithDictionary(item.toMap());
-        m_newsModelArray.append(model);
+        if (!model.newsid().isEmpty())
+            records.append(model);
     }
+    if (records.isEmpty()) {
+        qCDebug(lcDiag) << "offline news: the reply holds no news; the archive stays";
+        failed(kFailedText);
+        return;
+    }
+    m_newsModelArray = std::move(records);
     // Written whole and atomically: a failed write leaves the earlier archive.
     QString archiveError;
     if (!KeyedArchive::archiveRootObject(m_newsModelArray, m_filePath, &archiveError))

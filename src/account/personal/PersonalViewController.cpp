@@ -244,8 +244,15 @@ void PersonalViewController::profileReply(const QVariant& reply) {
         return;
     }
     const QVariant data = reply.toMap().value(QStringLiteral("data"));
-    if (data.typeId() == QMetaType::QVariantMap)
-        m_ownInfoDic = data.toMap();
+    // Only a member record replaces what is stored and shown: an accepted reply without one
+    // (no data, a list, a record without the name) is a failed request.
+    if (data.typeId() != QMetaType::QVariantMap ||
+        Reply::text(data, QStringLiteral("name")).isNull()) {
+        qCDebug(lcDiag) << "personal info: no member record in the reply";
+        WaitVC::showWaitViewWithMessage(QStringLiteral("请求失败!"));
+        return;
+    }
+    m_ownInfoDic = data.toMap();
 
     const QString args1 = Reply::text(m_ownInfoDic, QStringLiteral("args1"));
     const QString copyPath = args1.isEmpty() ? QString() : avatarCopyPath(args1);
@@ -267,8 +274,7 @@ void PersonalViewController::profileReply(const QVariant& reply) {
     }
     m_engNameLb->setText(Reply::text(data, QStringLiteral("nickname")));
     m_chiNameLb->setText(Reply::text(data, QStringLiteral("name")));
-    const QString name = Reply::text(data, QStringLiteral("name"));
-    UserDefaults::standard().set(Keys::Name, name.isNull() ? QVariant() : QVariant(name));
+    UserDefaults::standard().set(Keys::Name, Reply::text(data, QStringLiteral("name")));
 }
 
 void PersonalViewController::showAvatar(const QPixmap& picture) {

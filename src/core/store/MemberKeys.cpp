@@ -101,12 +101,15 @@ QVariantMap storePlatformUser(const PlatformUser& user, const QString& accessTok
     return fields;
 }
 
-void storePlatformMember(const QVariantMap& data) {
+bool storePlatformMember(const QVariantMap& data) {
+    if (Reply::text(data, QStringLiteral("uid")).isEmpty())
+        return false;
     put(Keys::MemberLevel, Reply::text(data, QStringLiteral("memberLevel")));
     put(Keys::JobNumber, Reply::text(data, QStringLiteral("uid")));
     for (const QString& key : {Keys::Id, Keys::FigureURL, Keys::Gender, Keys::Nickname})
         put(key, Reply::text(data, key));
     UserDefaults::standard().synchronize();
+    return true;
 }
 
 void removeMember() {

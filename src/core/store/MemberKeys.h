@@ -40,8 +40,9 @@ bool storeMember(const QString& jobNumber, const QString& password, const QVaria
 QVariantMap storePlatformUser(const PlatformUser& user, const QString& accessToken);
 
 // A platform sign-in reply with state 0: "memberLevel", "jobNumber" (from "uid"), "id",
-// "figureURL", "gender" and "nickname" of its data.
-void storePlatformMember(const QVariantMap& data);
+// "figureURL", "gender" and "nickname" of its data. Data without a "uid" is no member: nothing
+// is stored and the result is false.
+bool storePlatformMember(const QVariantMap& data);
 
 // Sign-out: "memberLevel" becomes "0"; "nickname", "id", "jobNumber", "phone", "gender",
 // "figureURL" and "name" go, and so do the ID-card characters and the platform's access token

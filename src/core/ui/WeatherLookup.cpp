@@ -49,6 +49,11 @@ void WeatherLookup::weatherReply(const QVariant& reply) {
             WaitVC::showWaitViewWithMessage(status);
         return;
     }
+    // An accepted reply without a day of weather has nothing to replace what is shown with.
+    if (WeatherRequest::dayCount(reply) == 0) {
+        qCDebug(lcDiag).noquote() << QStringLiteral("weather reply without days");
+        return;
+    }
     if (m_success)
         m_success(reply);
 }

@@ -7,10 +7,31 @@
 #include "platform/services/Log.h"
 #include "platform/services/UserDefaults.h"
 
+#include <optional>
+
 namespace {
 // A dictionary of a reply's "data" list; anything else is not one.
 bool isDictionary(const QVariant& v) {
     return v.typeId() == QMetaType::QVariantMap;
+}
+
+// A reply's "data" as a list; nullopt when it is anything else (missing, a text, an object).
+std::optional<QVariantList> dataList(const QVariant& reply) {
+    const QVariant data = reply.toMap().value(QStringLiteral("data"));
+    if (data.typeId() != QMetaType::QVariantList)
+        return std::nullopt;
+    return data.toList();
+}
+
+// A first-level channel the chain can ask about: one with an id.
+bool isFirstLevelChannel(const QVariant& entry) {
+    return isDictionary(entry) && !Reply::text(entry, QStringLiteral("aid")).isEmpty();
+}
+
+// A second-level channel the bar can show and ask for: one with an id and a name.
+bool isSecondLevelChannel(const QVariant& entry) {
+    return isDictionary(entry) && !Reply::text(entry, QStringLiteral("bid")).isEmpty() &&
+           !Reply::text(entry, QStringLiteral("bName")).isEmpty();
 }
 
 void showReplyMessage(const QVariant& reply) {
@@ -59,17 +80,18 @@ void ChannelTreeLoader::firstIndexReply(const QVariant& reply) {
         showReplyMessage(reply);
         return;
     }
-    for (const QVariant& entry : Reply::array(reply, QStringLiteral("data"))) {
+    for (const QVariant& entry : dataList(reply).value_or(QVariantList())) {
         // The drawer's four fixed sections follow the first-level ones in its fixed tables.
         if (m_firstIndexArray.size() >= m_maxChannels - 4)
             break;
-        if (isDictionary(entry))
+        if (isFirstLevelChannel(entry))
             m_firstIndexArray.append(entry);
     }
     if (m_firstIndexArray.isEmpty()) {
-        // No first-level channel: there is no chain to run; show the recommended channel.
-        if (QXBaseViewController::getNetStatus())
-            m_ready(m_secondeIndexArray);
+        // An accepted reply without one usable channel is no tree: as a failed request, so
+        // that the stored channels stay and a later pull-down asks again.
+        qCDebug(lcDiag) << "channel tree: no first-level channel in the reply";
+        fail();
         return;
     }
     getSecondIndexDataWithArr(m_firstIndexArray);
@@ -101,8 +123,15 @@ void ChannelTreeLoader::secondIndexReply(const QVariant& reply, const QVariantLi
         showReplyMessage(reply);
         return;
     }
-    for (const QVariant& entry : Reply::array(reply, QStringLiteral("data"))) {
-        if (!isDictionary(entry) || m_secondeIndexArray.size() >= m_maxChannels)
+    const std::optional<QVariantList> entries = dataList(reply);
+    if (!entries) {
+        // No list at all: the tree cannot be complete; the stored channels stay.
+        qCDebug(lcDiag) << "channel tree: no second-level list in the reply";
+        fail();
+        return;
+    }
+    for (const QVariant& entry : *entries) {
+        if (!isSecondLevelChannel(entry) || m_secondeIndexArray.size() >= m_maxChannels)
             continue;
         SecondIndexItem item;
         item.setValuesForKeysWithDictionary(entry.toMap());
@@ -116,6 +145,12 @@ void ChannelTreeLoader::secondIndexReply(const QVariant& reply, const QVariantLi
     m_firstAndSecondArray.clear();
     ++m_runLoop;
     if (m_runLoop >= firstIndex.size()) {
+        if (m_myUserArray.isEmpty()) {
+            // Not one usable channel in the whole tree: it replaces nothing stored.
+            qCDebug(lcDiag) << "channel tree: no usable second-level channel";
+            fail();
+            return;
+        }
         UserDefaults& defaults = UserDefaults::standard();
         defaults.set(Keys::AllSecond, m_titilArray);
         defaults.synchronize();

@@ -18,8 +18,9 @@ public:
                                     std::function<void(const QVariant&)>, std::function<void()>)>;
     // Told the channels once the tree is complete (or there is only the recommended one).
     using Ready = std::function<void(const QList<SecondIndexItem>&)>;
-    // Told that a request of the tree failed (refused, not JSON, or not answered); what the
-    // chain had gathered is forgotten.
+    // Told that a request of the tree failed (refused, not JSON, not answered, or accepted
+    // without a usable channel list); what the chain had gathered is forgotten and the stored
+    // channels are left as they are.
     using Failed = std::function<void()>;
 
     ChannelTreeLoader(int maxChannels, Post post, Ready ready, Failed failed = {});

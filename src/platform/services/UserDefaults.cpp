@@ -1,7 +1,9 @@
 #include "platform/services/UserDefaults.h"
 
+#include "platform/services/Log.h"
 #include "platform/services/Paths.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
@@ -36,8 +38,30 @@ bool writeJson(QIODevice& device, const QSettings::SettingsMap& map) {
     return device.write(bytes) == bytes.size();
 }
 
-// A store that cannot be read (cut short, random bytes, a folder in its place) would otherwise
-// be dropped without a word and overwritten on the next write: keep it aside and start anew.
+// The store's folder must be a folder its owner can use. One closed to its owner gets its
+// owner's rights back; anything else in its place (a file, a link to nothing or to itself) would
+// leave the store unreadable and unwritable without a word: it is kept aside, and a new folder
+// starts.
+void prepareFolder(const QString& folder) {
+    const QFileInfo info(folder);
+    const auto own = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    if (info.isDir()) {
+        if ((info.permissions() & own) == own)
+            return;
+        if (QFile::setPermissions(folder, own)) {
+            qCWarning(lcDiag).noquote() << "settings folder was closed to its owner, opened again";
+            return;
+        }
+        Paths::setAside(folder, QStringLiteral("settings folder"));
+    } else if (info.exists() || info.isSymLink()) {
+        Paths::setAside(folder, QStringLiteral("settings folder"));
+    }
+    QDir().mkpath(folder);
+}
+
+// A store that cannot be read (cut short to nothing or part of it, random bytes, a folder in its
+// place) would otherwise be dropped without a word and overwritten on the next write: keep it
+// aside and start anew. The store never writes an empty file, so an empty one is damaged too.
 void setAsideIfDamaged(const QString& file) {
     const QFileInfo info(file);
     if (!info.exists() && !info.isSymLink())
@@ -47,8 +71,11 @@ void setAsideIfDamaged(const QString& file) {
         QFile f(file);
         damaged = !f.open(QIODevice::ReadOnly);
         if (!damaged) {
+            QBuffer bytes;
+            bytes.setData(f.readAll());
             QSettings::SettingsMap ignored;
-            damaged = !readJson(f, ignored);
+            damaged = bytes.data().trimmed().isEmpty() || !bytes.open(QIODevice::ReadOnly) ||
+                      !readJson(bytes, ignored);
         }
     }
     if (damaged)
@@ -104,7 +131,7 @@ void UserDefaults::reload() {
     if (m_settings)
         m_settings->sync();
     const QString file = Paths::settingsFile();
-    QDir().mkpath(QFileInfo(file).absolutePath());
+    prepareFolder(QFileInfo(file).absolutePath());
     setAsideIfDamaged(file);
     m_settings = std::make_unique<QSettings>(file, jsonFormat());
     new LockedSync(m_settings.get(), &m_mutex);

@@ -409,6 +409,9 @@ private slots:
         QTest::newRow("no token") << ""
                                   << "";
         QTest::newRow("reply without state") << kSinaToken << R"({"data":{"uid":"x"}})";
+        QTest::newRow("accepted without the member") << kSinaToken << R"({"state":0,"msg":"ok"})";
+        QTest::newRow("accepted, member without uid")
+            << kSinaToken << R"({"state":"0","data":{"uid":[],"id":"5","memberLevel":"2"}})";
         QTest::newRow("dropped connection") << kSinaToken << "close";
     }
 

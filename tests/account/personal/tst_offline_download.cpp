@@ -194,7 +194,8 @@ private slots:
     }
 
     // A failed list request ends the download: the reason, the widgets hidden, the earlier
-    // archive kept, and the row starts a new download.
+    // archive kept byte for byte, and the row starts a new download. An accepted reply without
+    // news records is a failure too.
     void failedListEndsCleanly_data() {
         QTest::addColumn<QJsonObject>("script");
         QTest::addColumn<QString>("toast");
@@ -202,23 +203,48 @@ private slots:
         QTest::newRow("error page") << Replies::errorPage() << "请求失败!";
         QTest::newRow("not json") << QJsonObject{{"body", "{\"status\":0,"}} << "请求失败!";
         QTest::newRow("dropped") << Replies::dropped() << "请求失败!";
+        const auto accepted = [](const QString& data) {
+            return QJsonObject{{"body", R"({"status":0,"msg":"加载成功")" + data + "}"}};
+        };
+        QTest::newRow("accepted, no list") << accepted("") << "请求失败!";
+        QTest::newRow("accepted, data a text") << accepted(R"(,"data":"x")") << "请求失败!";
+        QTest::newRow("accepted, empty list") << accepted(R"(,"data":[])") << "请求失败!";
+        QTest::newRow("accepted, records of the wrong shape")
+            << accepted(R"(,"data":[1,"a",[],{},{"id":"","title":"无编号"},{"id":{}}])")
+            << "请求失败!";
     }
     void failedListEndsCleanly() {
         QFETCH(QJsonObject, script);
         QFETCH(QString, toast);
         const QString archive = Paths::documentsFile("offlinepath");
-        NewsModel earlier;
-        earlier.setNewsid("1");
-        QVERIFY(KeyedArchive::archiveRootObject(QList<NewsModel>{earlier}, archive));
+        QList<NewsModel> earlier;
+        for (int i = 1; i <= 40; ++i) {
+            NewsModel m;
+            m.setNewsid(QString::number(i));
+            m.setTitle(QString("昨日新闻%1").arg(i).repeated(20));
+            earlier << m;
+        }
+        QVERIFY(KeyedArchive::archiveRootObject(earlier, archive));
+        QFile before(archive);
+        QVERIFY(before.open(QIODevice::ReadOnly));
+        const QByteArray bytes = before.readAll();
+        before.close();
         script.insert("path", "newsClassification/getTodayNews_app.do");
         f->server->script(script);
         open();
         QVERIFY(!runToEnd());
         QTRY_VERIFY(f->toasts().contains(toast));
+        QVERIFY(!f->toasts().contains("离线新闻加载完毕"));
+        QVERIFY(!f->toasts().contains("加载成功"));
         QVERIFY(!bar->isVisible());
-        QCOMPARE(KeyedArchive::unarchiveObjectWithFile<NewsModel>(archive)->size(), 1);
-        scriptToday({});
+        QFile after(archive);
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(after.readAll(), bytes);
+        after.close();
+        QCOMPARE(KeyedArchive::unarchiveObjectWithFile<NewsModel>(archive)->size(), 40);
+        scriptToday({item("2", "<p>no pictures</p>")});
         QVERIFY(runToEnd());
+        QCOMPARE(KeyedArchive::unarchiveObjectWithFile<NewsModel>(archive)->size(), 1);
     }
 
     // Names that may not be written and addresses that are not web addresses are skipped on

@@ -215,16 +215,24 @@ private slots:
             QVERIFY(!r.toObject().value("path").toString().contains("head-jz1001"));
     }
 
-    // A refused or broken profile reply: the message, and the header stays empty.
+    // A refused, broken or empty profile reply: the message; the stored name and nickname stay,
+    // and the header stays empty.
     void profileFailures_data() {
         QTest::addColumn<QJsonObject>("script");
         QTest::addColumn<QString>("toast");
         QTest::newRow("refused") << Replies::refused("用户不存在") << "用户不存在";
         QTest::newRow("error page") << Replies::errorPage() << "请求失败!";
         QTest::newRow("not json") << QJsonObject{{"body", "nonsense"}} << "请求失败!";
-        QTest::newRow("wrong types")
-            << QJsonObject{{"body", R"({"status":0,"data":[1,2]})"}} << QString();
         QTest::newRow("dropped") << Replies::dropped() << "请求失败!";
+        const auto accepted = [](const QString& data) {
+            return QJsonObject{{"body", R"({"status":0,"msg":"加载成功")" + data + "}"}};
+        };
+        QTest::newRow("accepted, no data") << accepted("") << "请求失败!";
+        QTest::newRow("accepted, data a list") << accepted(R"(,"data":[1,2])") << "请求失败!";
+        QTest::newRow("accepted, data a text") << accepted(R"(,"data":"x")") << "请求失败!";
+        QTest::newRow("accepted, empty record") << accepted(R"(,"data":{})") << "请求失败!";
+        QTest::newRow("accepted, name of the wrong type")
+            << accepted(R"(,"data":{"name":[],"nickname":"x"})") << "请求失败!";
     }
     void profileFailures() {
         QFETCH(QJsonObject, script);
@@ -232,12 +240,15 @@ private slots:
         script.insert("path", "mem/getMember_app.do");
         f->server->script(script);
         signInAs("jz1001", "1", "2");
+        UserDefaults::standard().set(Keys::Name, "陈立明");
+        UserDefaults::standard().set(Keys::Nickname, "立明");
         open();
-        if (!toast.isEmpty())
-            QTRY_VERIFY(f->toasts().contains(toast));
-        QTRY_VERIFY(!f->server->requests("mem/getMember_app.do").isEmpty());
-        QTest::qWait(50);
+        QTRY_VERIFY(f->toasts().contains(toast));
+        QVERIFY(!f->server->requests("mem/getMember_app.do").isEmpty());
+        QCOMPARE(UserDefaults::standard().string(Keys::Name), QString("陈立明"));
+        QCOMPARE(UserDefaults::standard().string(Keys::Nickname), QString("立明"));
         QVERIFY(personal->engNameLb()->text().isEmpty());
+        QVERIFY(personal->chiNameLb()->text().isEmpty());
         QVERIFY(personal->headImageView()->pixmap().isNull());
         QCOMPARE(personal->table()->numberOfRowsInSection(0), 6);
     }

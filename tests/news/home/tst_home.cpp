@@ -696,8 +696,9 @@ private slots:
         QCOMPARE(textColor(cell->titleLabel()), QColor(Qt::black));
     }
 
-    // A channel tree that fails leaves the stored channels on the screen, with a working drawer
-    // and recommended list; a pull-down on the recommended list asks for the tree again.
+    // A channel tree that fails, or is accepted without a usable channel list, leaves the stored
+    // channels on the screen and in the settings, with a working drawer and recommended list; a
+    // pull-down on the recommended list asks for the tree again.
     void failedTreeShowsStoredChannels_data() {
         QTest::addColumn<QString>("action");
         QTest::addColumn<QJsonObject>("script");
@@ -718,6 +719,27 @@ private slots:
         QTest::newRow("first level, late") << one << late << true << "";
         QTest::newRow("second level, refused") << two << refused << true << "栏目维护中";
         QTest::newRow("second level, dropped, nothing stored") << two << dropped << false << "";
+        // Accepted replies that carry no usable list, for every request of the tree.
+        const auto accepted = [](const QString& data) {
+            return QJsonObject{{"body", R"({"status":0,"msg":"加载成功")" + data + "}"},
+                               {"times", 4}};
+        };
+        QTest::newRow("first level, no list") << one << accepted("") << true << "";
+        QTest::newRow("first level, data a text")
+            << one << accepted(R"(,"data":"x")") << true << "";
+        QTest::newRow("first level, records of the wrong shape")
+            << one << accepted(R"(,"data":[1,"a",[],{"aName":"岚峰新闻"},{"aid":[1]}])") << true
+            << "";
+        QTest::newRow("second level, no list") << two << accepted("") << true << "";
+        QTest::newRow("second level, data a text")
+            << two << accepted(R"(,"data":"x")") << true << "";
+        QTest::newRow("second level, records of the wrong shape")
+            << two
+            << accepted(
+                   R"(,"data":[1,"a",{},{"aid":"1","bid":"101"},{"bName":"集团要闻"},{"bid":{},"bName":[]}])")
+            << true << "";
+        QTest::newRow("second level, no list, nothing stored")
+            << two << accepted("") << false << "";
     }
     void failedTreeShowsStoredChannels() {
         QFETCH(QString, action);
@@ -726,16 +748,15 @@ private slots:
         QFETCH(QString, message);
         if (script.contains("delay_ms"))
             Timeouts::setScaleForTesting(0.05); // a 1.5 s request time-out
-        if (stored)
-            UserDefaults::standard().set("myUser",
-                                         QVariantList{QVariantMap{{"aid", "1"},
-                                                                  {"aName", "岚峰新闻"},
-                                                                  {"bid", "101"},
-                                                                  {"bName", "集团要闻"}},
-                                                      QVariantMap{{"aid", "1"},
-                                                                  {"aName", "岚峰新闻"},
-                                                                  {"bid", "102"},
-                                                                  {"bName", "媒体聚焦"}}});
+        const QVariantList myUser{
+            QVariantMap{{"aid", "1"}, {"aName", "岚峰新闻"}, {"bid", "101"}, {"bName", "集团要闻"}},
+            QVariantMap{
+                {"aid", "1"}, {"aName", "岚峰新闻"}, {"bid", "102"}, {"bName", "媒体聚焦"}}};
+        const QVariantList allSecond{"推荐", "集团要闻", "媒体聚焦"};
+        if (stored) {
+            UserDefaults::standard().set("myUser", myUser);
+            UserDefaults::standard().set("allSecond", allSecond);
+        }
         script.insert("path", action);
         f->server->script(script);
         start();
@@ -748,6 +769,9 @@ private slots:
             QCOMPARE(home->channelButton(i)->text(), expected.at(i));
         QVERIFY(!home->channelButton(int(expected.size())));
         QTRY_COMPARE(home->channelList(0).size(), 10);
+        // What was stored stays for the next start.
+        QCOMPARE(UserDefaults::standard().list("myUser"), stored ? myUser : QVariantList());
+        QCOMPARE(UserDefaults::standard().list("allSecond"), stored ? allSecond : QVariantList());
 
         // The drawer opens and leads to the sign-in.
         openDrawer();

@@ -201,21 +201,25 @@ private slots:
 
     // A settings file that cannot be read is kept aside with a log line, and a new one starts.
     void damagedSettingsAreKeptAside_data() {
-        QTest::addColumn<QByteArray>("bytes"); // empty: a folder in its place
-        QTest::newRow("cut short") << QByteArray("{\"jobNumber\":\"jz1001\",\"guide");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("folder"); // a folder in its place
+        QTest::newRow("cut short") << QByteArray("{\"jobNumber\":\"jz1001\",\"guide") << false;
         QByteArray noise;
         for (int i = 0; i < 512; ++i)
             noise.append(char((i * 131 + 7) % 256));
-        QTest::newRow("random bytes") << noise;
-        QTest::newRow("a list") << QByteArray("[1,2]");
-        QTest::newRow("a folder") << QByteArray();
+        QTest::newRow("random bytes") << noise << false;
+        QTest::newRow("a list") << QByteArray("[1,2]") << false;
+        QTest::newRow("0 bytes") << QByteArray() << false;
+        QTest::newRow("blanks only") << QByteArray(" \n\t") << false;
+        QTest::newRow("a folder") << QByteArray() << true;
     }
     void damagedSettingsAreKeptAside() {
         QFETCH(QByteArray, bytes);
+        QFETCH(bool, folder);
         const QString file = Paths::settingsFile();
         UserDefaults::standard().synchronize();
         QFile::remove(file);
-        if (bytes.isEmpty()) {
+        if (folder) {
             QVERIFY(QDir().mkpath(file + "/inner"));
         } else {
             QFile f(file);
@@ -232,7 +236,7 @@ private slots:
         QCOMPARE(UserDefaults::standard().string("jobNumber"), QString("jz1001"));
         const QFileInfo aside(file + ".damaged");
         QVERIFY(aside.exists());
-        if (!bytes.isEmpty()) {
+        if (!folder) {
             QFile kept(aside.filePath());
             QVERIFY(kept.open(QIODevice::ReadOnly));
             QCOMPARE(kept.readAll(), bytes);
@@ -245,6 +249,64 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("kept as .*damaged-2"));
         UserDefaults::standard().reload();
         QVERIFY(QFileInfo::exists(file + ".damaged-2"));
+    }
+
+    // A settings folder that cannot be used: anything in its place is kept aside with a log
+    // line and a new folder starts; a folder closed to its owner is opened again, what it holds
+    // kept.
+    void damagedSettingsFolderIsKeptAside_data() {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("a file in its place") << "file"
+                                             << "settings folder unreadable, kept as";
+        QTest::newRow("a link to nothing") << "dangling"
+                                           << "settings folder unreadable, kept as";
+        QTest::newRow("a link to itself") << "loop"
+                                          << "settings folder unreadable, kept as";
+        QTest::newRow("closed to its owner") << "closed"
+                                             << "closed to its owner, opened again";
+    }
+    void damagedSettingsFolderIsKeptAside() {
+        QFETCH(QString, damage);
+        QFETCH(QString, logged);
+        const QString file = Paths::settingsFile();
+        const QString folder = QFileInfo(file).absolutePath();
+        UserDefaults::standard().set("jobNumber", "jz1001");
+        QVERIFY(UserDefaults::standard().synchronize());
+        if (damage == "closed") {
+            QVERIFY(QFile::setPermissions(folder, {}));
+        } else {
+            QVERIFY(QDir(folder).removeRecursively());
+            if (damage == "file") {
+                QFile f(folder);
+                QVERIFY(f.open(QIODevice::WriteOnly));
+                f.write("{\"jobNumber\":\"jz1001\"}");
+            } else {
+                QVERIFY(QFile::link(damage == "loop" ? folder : folder + "-gone", folder));
+            }
+        }
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(logged)));
+        UserDefaults::standard().reload();
+        if (damage == "closed") {
+            QCOMPARE(UserDefaults::standard().string("jobNumber"), QString("jz1001"));
+        } else {
+            QVERIFY(UserDefaults::standard().keys().isEmpty());
+            const QFileInfo aside(folder + ".damaged");
+            QVERIFY(aside.exists() || aside.isSymLink());
+            if (damage == "file") {
+                QFile kept(aside.filePath());
+                QVERIFY(kept.open(QIODevice::ReadOnly));
+                QCOMPARE(kept.readAll(), QByteArray("{\"jobNumber\":\"jz1001\"}"));
+            } else {
+                QVERIFY(aside.isSymLink());
+            }
+        }
+        // The store works again.
+        UserDefaults::standard().set("memberLevel", "2");
+        QVERIFY(UserDefaults::standard().synchronize());
+        UserDefaults::standard().reload();
+        QCOMPARE(UserDefaults::standard().string("memberLevel"), QString("2"));
+        QVERIFY(QFileInfo(folder).isDir());
     }
 
     // A new data folder and the files made in it are for the owner only.

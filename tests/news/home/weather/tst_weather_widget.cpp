@@ -153,11 +153,9 @@ private slots:
         QTRY_VERIFY(!QXNetworkItem::lastRequest()->isRunning());
         if (!toast.isEmpty())
             QTRY_VERIFY(f->toasts().contains(toast));
-        const bool success = body.contains(R"("error":0)") || body.contains(R"("error":"0")");
-        if (!success) {
-            QCOMPARE(widget->weatherDic(), kept);
-            QCOMPARE(widget->cityLb()->text(), QString("北京"));
-        }
+        QCOMPARE(widget->weatherDic(), kept);
+        QCOMPARE(widget->cityLb()->text(), QString("北京"));
+        QCOMPARE(widget->temperatureLb()->text(), QString("8 ~ -4℃"));
         QVERIFY(widget->cityLb()->isVisible());
     }
 
