@@ -91,7 +91,7 @@ void FeedbackViewController::submitBtnClick() {
         ServerAddress::actionUrl(QStringLiteral("feedback/save_app.do")), fields,
         QXNetworkItem::Options{.showHUD = true},
         [self](const QVariant& reply) {
-            if (!ReplyToast::succeeded(reply, QStringLiteral("反馈信息提交失败!")))
+            if (!ReplyToast::accepted(reply, {.unreadable = QStringLiteral("反馈信息提交失败!")}))
                 return;
             WaitVC::showWaitViewWithMessage(QStringLiteral("反馈成功"));
             if (self && self->navigationController() &&

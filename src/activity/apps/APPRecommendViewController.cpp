@@ -63,7 +63,8 @@ void APPRecommendViewController::viewDidLoad() {
 
 void APPRecommendViewController::listReplied(const QVariant& reply) {
     qCDebug(lcDiag) << "APP returnData :" << reply;
-    if (!ReplyToast::succeeded(reply, kUnreadable, ReplyToast::EmptyMessage::Shown))
+    if (!ReplyToast::accepted(
+            reply, {.unreadable = kUnreadable, .refused = ReplyToast::Refusal::MessageEvenEmpty}))
         return;
     // The list is asked for once; a second content area is never made.
     if (bgScroll())

@@ -52,7 +52,7 @@ void PersonalButton::checkMessage() {
 
 void PersonalButton::messagesReplied(const QVariant& reply) {
     UserDefaults& defaults = UserDefaults::standard();
-    if (Reply::isSuccess(reply)) {
+    if (Reply::outcome(reply) == Reply::Outcome::Accepted) {
         const QString jobNumber = defaults.string(Keys::JobNumber);
         for (const QVariant& record : Reply::array(reply, QStringLiteral("data"))) {
             if (!jobNumber.isNull() &&
