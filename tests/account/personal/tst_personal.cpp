@@ -221,7 +221,7 @@ private slots:
         if (!toast.isEmpty())
             QTRY_VERIFY(f->toasts().contains(toast));
         QTRY_VERIFY(!f->server->requests("mem/getMember_app.do").isEmpty());
-        QTest::qWait(50);
+        QVERIFY(f->settle());
         QVERIFY(personal->engNameLb()->text().isEmpty());
         QVERIFY(personal->headImageView()->pixmap().isNull());
         QCOMPARE(personal->table()->numberOfRowsInSection(0), 6);
@@ -239,8 +239,9 @@ private slots:
         QTRY_VERIFY(!personal->headImageView()->pixmap().isNull());
         QVERIFY(!personal->bgIv()->pixmap().isNull());
         QVERIFY(f->server->requests("mem/getMember_app.do").isEmpty());
+        const ScreenFixture::Watch watch = f->watch();
         QTest::mouseClick(personal->headImageView(), Qt::LeftButton);
-        QTest::qWait(50);
+        QCOMPARE(watch.happened(), QStringList());
         QCOMPARE(f->nav->topViewController(), personal.data());
     }
 

@@ -11,6 +11,7 @@
 #include "support/Replies.h"
 #include "support/ScreenFixture.h"
 #include "support/Tap.h"
+#include "support/Toasts.h"
 
 #include <QLabel>
 #include <QtTest>
@@ -130,30 +131,28 @@ private slots:
         QFETCH(QString, action);
         QFETCH(QJsonObject, script);
         f->script(action, script);
+        const Toasts::ToastRecorder toasts;
         if (action.contains("Content")) {
             ActivityXQViewController* page = openPage(0);
             QTRY_VERIFY(f->seen(action) >= 1);
-            QTRY_VERIFY(!f->server->requests(action).isEmpty());
-            QTest::qWait(200);
+            QVERIFY(f->settle());
             QCOMPARE(page->findChild<QLabel*>("activityTitle")->text(), QString());
             QVERIFY(page->findChild<QWidget*>("answerButton")->isEnabled());
         } else {
             ActivityCenterViewController* list = openList();
             QTRY_VERIFY(f->seen(action) >= 1);
-            QTest::qWait(200);
+            QVERIFY(f->settle());
             QCOMPARE(list->mtableview()->numberOfRowsInSection(0), 0);
             QCOMPARE(titleOf(list), "活动中心");
         }
-        QTRY_VERIFY2(f->shownToasts().isEmpty(), qPrintable(f->shownToasts().join(',')));
+        QCOMPARE(toasts.messages(), QStringList());
     }
 
     void lateListReplyAfterLeavingDoesNothing() {
         f->script("activity/getActity_app.do", {{"delay_ms", 400}});
         openList();
-        f->nav->popViewController(false);
-        QTRY_COMPARE(f->seen("activity/getActity_app.do"), 1);
-        QTest::qWait(600);
-        QCOMPARE(f->nav->viewControllers().size(), 1);
+        QCOMPARE(f->leaveAndSettle(), QStringList());
+        QCOMPARE(f->seen("activity/getActity_app.do"), 1);
     }
 
     void answerChecksParticipationThenOpensTheQuiz() {
@@ -202,11 +201,12 @@ private slots:
         f->script("visit/getActivity_cheacked_count.do", script);
         ActivityXQViewController* page = openPage(0);
         QTRY_VERIFY(!page->findChild<QLabel*>("activityTitle")->text().isEmpty());
+        const Toasts::ToastRecorder toasts;
         tapOn(page->findChild<QWidget*>("answerButton"));
         QTRY_VERIFY(f->seen("visit/getActivity_cheacked_count.do") >= 1);
-        QTest::qWait(300);
+        QVERIFY(f->settle());
         QCOMPARE(f->top<ActivityXQViewController>(), page);
-        QTRY_VERIFY(f->shownToasts().isEmpty());
+        QCOMPARE(toasts.messages(), QStringList());
     }
 
     // Before the content arrives the fields stop at the first one without a value.

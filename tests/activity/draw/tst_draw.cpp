@@ -9,6 +9,7 @@
 #include "support/ScreenFixture.h"
 #include "support/ScriptedSocialProvider.h"
 #include "support/Tap.h"
+#include "support/Toasts.h"
 
 #include <QLabel>
 #include <QtTest>
@@ -167,7 +168,7 @@ private slots:
             // Nothing to show: the no-result notice, the button still works but no draw is left.
             QTRY_VERIFY(f->shownToasts().contains("没有抽奖次数了!"));
         } else {
-            QTest::qWait(100);
+            QVERIFY(f->settle());
             QCOMPARE(f->seen(draw), 1);
         }
     }
@@ -239,7 +240,7 @@ private slots:
         QVERIFY(!named(s, "beginButton"));
         QVERIFY(!named(s, "scratchCard"));
         QVERIFY(s->leftBtn()->isVisible());
-        QTest::qWait(100);
+        QVERIFY(f->settle());
         QCOMPARE(f->seen(draw), 0);
     }
 
@@ -291,9 +292,11 @@ private slots:
 
     void scratchCardUncoversNothingWithoutAReply() {
         f->script(draw, {{"body", "<html>down</html>"}, {"http_status", 503}});
+        const Toasts::ToastRecorder toasts;
         SweepstakesViewController* s = openDraw(Card);
         QTRY_VERIFY(f->seen(draw) >= 1);
-        QTRY_VERIFY(f->shownToasts().isEmpty());
+        QVERIFY(f->settle());
+        QCOMPARE(toasts.messages(), QStringList());
         QVERIFY(s->scratchCardView->image().isNull());
         QCOMPARE(s->count(), 1);
     }

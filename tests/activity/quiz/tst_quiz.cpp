@@ -8,6 +8,7 @@
 #include "support/Replies.h"
 #include "support/ScreenFixture.h"
 #include "support/Tap.h"
+#include "support/Toasts.h"
 
 #include <QLabel>
 #include <QtTest>
@@ -126,8 +127,9 @@ private slots:
         tapOn(r->leftBtn());
         QTRY_VERIFY(f->settled(quiz));
         pick(quiz, 'A');
+        const ScreenFixture::Watch watch = f->watch();
         tapOn(quiz->nextBtn());
-        QTest::qWait(200);
+        QCOMPARE(watch.happened(), QStringList());
         QCOMPARE(f->seen(answers), 1);
     }
 
@@ -191,9 +193,11 @@ private slots:
         QFETCH(QJsonObject, script);
         QFETCH(bool, built);
         f->script("activity/getSubject_app.do", script);
+        const Toasts::ToastRecorder toasts;
         AnswerQuestionViewController* quiz = openQuiz("A2015001");
         QTRY_VERIFY(f->seen("activity/getSubject_app.do") >= 1);
-        QTRY_VERIFY(f->shownToasts().isEmpty());
+        QVERIFY(f->settle());
+        QCOMPARE(toasts.messages(), QStringList());
         QCOMPARE(quiz->nextBtn() != nullptr, built);
         if (built) {
             QVERIFY(!quiz->nextBtn()->isEnabled());

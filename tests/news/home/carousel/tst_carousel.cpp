@@ -125,7 +125,7 @@ private slots:
         f->server->script({{"path", kCarousel}, {"body", pictures({"2"})}});
         carousel->getISHAveImage();
         QTRY_COMPARE(carousel->imageViewArray().size(), 1);
-        QTest::qWait(700);
+        QVERIFY(f->settle()); // the earlier reply too
         QCOMPARE(carousel->imageViewArray().size(), 1);
         QCOMPARE(carousel->cycTitleArray(), QStringList{"标题2"});
     }
@@ -159,8 +159,7 @@ private slots:
         f->server->script({{"path", kDetail}, {"body", R"({"status":"1","msg":"新闻不存在"})"}});
         carousel->cycView()->contentViewTapAction();
         QTRY_COMPARE(f->server->requests(kDetail).size(), 1);
-        settle();
-        QTest::qWait(100);
+        QVERIFY(f->settle());
         QCOMPARE(f->nav->viewControllers().size(), 1);
     }
 };
