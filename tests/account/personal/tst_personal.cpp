@@ -1,7 +1,6 @@
 #include "account/personal/PersonalViewController.h"
 #include "account/personal/RightCell.h"
 #include "account/profile/MyOwnInfoViewController.h"
-#include "app/AppScreens.h"
 #include "core/store/SettingsKeys.h"
 #include "core/ui/QXBaseViewController.h"
 #include "core/ui/Screens.h"
@@ -10,6 +9,7 @@
 #include "platform/services/UserDefaults.h"
 #include "platform/views/BadgeView.h"
 #include "platform/views/Tags.h"
+#include "support/AccountScreens.h"
 #include "support/Replies.h"
 #include "support/ScreenFixture.h"
 
@@ -20,14 +20,6 @@
 #include <memory>
 
 namespace {
-// A screen another developer builds: here only its name and the arguments it was made with.
-class NamedScreen : public QXBaseViewController {
-public:
-    NamedScreen(const QString& name, const QVariantMap& args) : name(name), args(args) {}
-    QString name;
-    QVariantMap args;
-};
-
 const QStringList kMemberTitles{"个人信息", "密码修改", "收藏夹", "我的消息", "设置", "离线新闻"};
 } // namespace
 
@@ -60,11 +52,10 @@ class TestPersonal : public QObject {
 
 private slots:
     void initTestCase() {
-        AppScreens::defineAll();
-        for (const QString& name : {Screens::OwnProfile, Screens::SetPassword, Screens::Favorites,
-                                    Screens::MessageCenter, Screens::Settings, Screens::HeadImage})
-            Screens::define(
-                name, [name](const QVariantMap& args) { return new NamedScreen(name, args); });
+        defineAccountScreens();
+        // The screens the rows open, here only by name and the arguments they were made with.
+        StandIns::define({Screens::OwnProfile, Screens::SetPassword, Screens::Favorites,
+                          Screens::MessageCenter, Screens::Settings, Screens::HeadImage});
     }
     void init() { f = std::make_unique<ScreenFixture>(); }
     void cleanup() { f.reset(); }
@@ -191,7 +182,6 @@ private slots:
         QTRY_VERIFY(!QImage(copy).isNull());
         QTRY_VERIFY(!personal->headImageView()->pixmap().isNull());
 
-        f->window.reset();
         f->server->reset();
         open();
         QTRY_COMPARE(personal->engNameLb()->text(), QString("立明"));

@@ -1,11 +1,11 @@
 #include "account/profile/HeadImageSettingViewController.h"
 #include "account/profile/MyOwnInfoViewController.h"
-#include "app/AppScreens.h"
 #include "platform/services/Paths.h"
 #include "platform/services/UserDefaults.h"
 #include "platform/views/AlertView.h"
 #include "platform/views/ImagePicker.h"
 #include "platform/views/Tags.h"
+#include "support/AccountScreens.h"
 #include "support/ScreenFixture.h"
 #include "support/Tap.h"
 
@@ -42,7 +42,7 @@ class TestProfile : public QObject {
     QStringList badge() { return QDir(Paths::documentsFile("badge")).entryList(QDir::Files); }
 
 private slots:
-    void initTestCase() { AppScreens::defineAll(); }
+    void initTestCase() { defineAccountScreens(); }
     void init() {
         f = std::make_unique<ScreenFixture>();
         opener = new Opener;

@@ -2,7 +2,6 @@
 #include "activity/center/ActivityXQViewController.h"
 #include "activity/center/CustomCell.h"
 #include "activity/quiz/AnswerQuestionViewController.h"
-#include "app/AppScreens.h"
 #include "core/store/SettingsKeys.h"
 #include "core/ui/QXBaseViewController.h"
 #include "core/ui/Screens.h"
@@ -10,6 +9,7 @@
 #include "platform/services/UserDefaults.h"
 #include "support/Replies.h"
 #include "support/ScreenFixture.h"
+#include "support/StandIns.h"
 #include "support/Tap.h"
 #include "support/Toasts.h"
 
@@ -53,7 +53,11 @@ class TestActivityCenter : public QObject {
     }
 
 private slots:
-    void initTestCase() { AppScreens::defineAll(); }
+    void initTestCase() {
+        StandIns::defineAll();
+        Screens::define(Screens::ActivityCenter,
+                        [](const QVariantMap&) { return new ActivityCenterViewController; });
+    }
     void init() {
         f = std::make_unique<ScreenFixture>();
         ScreenFixture::signIn({.jobNumber = "jz1001", .level = "2"});

@@ -1,5 +1,4 @@
 #include "activity/draw/SweepstakesViewController.h"
-#include "app/AppScreens.h"
 #include "core/ui/QXBaseViewController.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/Config.h"

@@ -2,7 +2,6 @@
 #include "activity/quiz/AnswerQuestionViewController.h"
 #include "activity/quiz/AnswerResultsViewController.h"
 #include "activity/quiz/QuestionView.h"
-#include "app/AppScreens.h"
 #include "core/ui/QXBaseViewController.h"
 #include "platform/views/Tags.h"
 #include "support/Replies.h"

@@ -1,6 +1,5 @@
 #include "activity/weather/WeatherReportViewController.h"
 #include "activity/weather/WeatherStrip.h"
-#include "app/AppScreens.h"
 #include "core/NotificationNames.h"
 #include "core/net/QXNetworkItem.h"
 #include "core/ui/Screens.h"
@@ -10,6 +9,7 @@
 #include "platform/services/NotificationCenter.h"
 #include "platform/views/ImageView.h"
 #include "support/ScreenFixture.h"
+#include "support/StandIns.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -48,14 +48,14 @@ class TestWeatherReport : public QObject {
 
     void open(const QVariant& handed) {
         QVERIFY(f->showStack());
-        report = qobject_cast<WeatherReportViewController*>(
-            Screens::make(Screens::WeatherReport, {{"weatherDic", handed}}));
+        report = new WeatherReportViewController;
+        report->setWeatherDic(handed);
         f->push(report);
         QTRY_VERIFY(report->isVisible());
     }
 
 private slots:
-    void initTestCase() { AppScreens::defineAll(); }
+    void initTestCase() { StandIns::defineAll(); }
 
     void init() {
         f = std::make_unique<ScreenFixture>();
@@ -186,7 +186,7 @@ private slots:
             LocationService::AuthorizationStatus::Denied);
         open(QVariant());
         QTRY_VERIFY(f->toasts().contains("请打开你的位置服务"));
-        QTest::qWait(300);
+        QVERIFY(f->settle());
         QCOMPARE(f->server->requests(kPath).size(), 0);
     }
 
@@ -195,8 +195,7 @@ private slots:
         open(QVariant());
         report->rightBtnClick();
         QTRY_COMPARE(f->nav->viewControllers().size(), 3);
-        QCOMPARE(QString(f->nav->viewControllers().last()->metaObject()->className()),
-                 QString("LoginViewController"));
+        QCOMPARE(StandIns::nameOf(f->nav->viewControllers().last()), Screens::SignIn);
     }
 };
 

@@ -1,4 +1,3 @@
-#include "app/AppScreens.h"
 #include "core/store/SettingsKeys.h"
 #include "core/ui/Screens.h"
 #include "news/favorites/FavoriteCell.h"
@@ -10,6 +9,7 @@
 #include "platform/services/UserDefaults.h"
 #include "platform/views/Button.h"
 #include "platform/views/Tags.h"
+#include "support/NewsScreens.h"
 #include "support/Replies.h"
 #include "support/ScreenFixture.h"
 #include "support/Tap.h"
@@ -81,7 +81,7 @@ class TestFavorites : public QObject {
 
 private slots:
     void initTestCase() {
-        AppScreens::defineAll();
+        defineNewsScreens();
         QVERIFY(WebView::engineAvailable());
     }
     void init() {
@@ -248,7 +248,7 @@ private slots:
     void guestIsSentToSignIn() {
         ViewController* s = nullptr;
         QVERIFY(Screens::push(f->nav->topViewController(), Screens::Favorites));
-        QTRY_VERIFY(f->nav->topViewController()->inherits("LoginViewController"));
+        QTRY_COMPARE(StandIns::nameOf(f->nav->topViewController()), Screens::SignIn);
         s = f->nav->viewControllers().at(1);
         QVERIFY(qobject_cast<MyFavoriteViewController*>(s));
         QVERIFY(f->server->requests(kList).isEmpty());

@@ -1,10 +1,10 @@
-#include "app/AppScreens.h"
 #include "core/ui/Screens.h"
 #include "news/cells/MainCell.h"
 #include "news/detail/WebLoadViewController.h"
 #include "news/search/SearchViewController.h"
 #include "platform/screens/Device.h"
 #include "platform/views/Tags.h"
+#include "support/NewsScreens.h"
 #include "support/Replies.h"
 #include "support/RequestLog.h"
 #include "support/ScreenFixture.h"
@@ -47,7 +47,7 @@ class TestSearch : public QObject {
     int rows() const { return screen->resultTable()->numberOfRowsInSection(0); }
 
 private slots:
-    void initTestCase() { AppScreens::defineAll(); }
+    void initTestCase() { defineNewsScreens(); }
 
     void init() {
         f = std::make_unique<ScreenFixture>();

@@ -1,10 +1,10 @@
-#include "app/AppScreens.h"
 #include "core/net/QXNetworkItem.h"
 #include "news/detail/WebLoadViewController.h"
 #include "news/home/carousel/CarouselHeader.h"
 #include "platform/services/Config.h"
 #include "platform/services/RepeatingTimer.h"
 #include "platform/views/TableView.h"
+#include "support/NewsScreens.h"
 #include "support/ScreenFixture.h"
 
 #include <QJsonArray>
@@ -51,7 +51,7 @@ class TestCarousel : public QObject {
     void settle() { QTRY_VERIFY(!QXNetworkItem::lastRequest()->isRunning()); }
 
 private slots:
-    void initTestCase() { AppScreens::defineAll(); }
+    void initTestCase() { defineNewsScreens(); }
     void init() { f = std::make_unique<ScreenFixture>(); }
     void cleanup() { f.reset(); }
 
