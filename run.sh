@@ -49,4 +49,11 @@ MSG
     args+=(--automation "$sock")
 fi
 export QTWEBENGINE_DISABLE_SANDBOX=1
-./build/run/src/app/lanfeng-news "${args[@]}"
+app=(./build/run/src/app/lanfeng-news "${args[@]}")
+# The password goes to the keyring only. A desktop session has the user's own; without a session
+# bus the application gets a D-Bus session and an unlocked keyring of its own, kept in $state.
+if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && [ ! -S "${XDG_RUNTIME_DIR:-/nonexistent}/bus" ]; then
+    echo "No D-Bus session: the application runs in its own, with a keyring in $state/keyring."
+    app=(tools/with-keyring.sh "$state/keyring" "${app[@]}")
+fi
+"${app[@]}"

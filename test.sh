@@ -10,6 +10,5 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLF_SANITIZE=ON -DBU
     -DLF_BENCH=ON
 cmake --build build/test -j"$jobs"
 cd build/test
-# UI suites that drive the web engine can miss a time limit on a starved machine: a failed
-# suite runs again, up to three times in all.
-ctest --output-on-failure -j"$jobs" --repeat until-pass:3
+# Every suite passes on its first run: a failure is a fault to mend, never one to run again.
+ctest --output-on-failure -j"$jobs"

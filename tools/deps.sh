@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the application and the tests need, when missing.
+# Installs the Debian packages the build, the application, the tests and the README's commands
+# (the automation client and the benchmarks are Python; callgrind is valgrind's) need, when missing.
 LF_PACKAGES=(
     qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-positioning-dev qtkeychain-qt6-dev
     libqt6sql6-sqlite qt6-svg-dev qt6-image-formats-plugins libsqlite3-dev libxml2-dev
     libcpp-httplib-dev libsimdjson-dev libgtest-dev libbenchmark-dev fonts-noto-cjk gnome-keyring dbus
-    curl
+    curl python3 valgrind
     cmake ninja-build g++ clang libclang-rt-14-dev pkg-config xauth
 )
 

@@ -24,6 +24,7 @@
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QTcpServer>
+#include <QThreadPool>
 #include <QtTest>
 #include <memory>
 
@@ -69,6 +70,10 @@ private slots:
     void cleanup() {
         AppEvents::instance().setState(AppEvents::State::Active);
         delegate.reset();
+        // A push registration still on a worker answers now, to no delegate, and not to the
+        // next test's.
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::sendPostedEvents();
         f.reset();
     }
 

@@ -2,6 +2,7 @@
 
 #include "core/store/SettingsKeys.h"
 #include "core/ui/Screens.h"
+#include "platform/screens/AppEvents.h"
 #include "platform/services/UserDefaults.h"
 #include "platform/views/HudView.h"
 #include "support/RequestLog.h"
@@ -83,4 +84,64 @@ QJsonObject ScreenFixture::fields(const QString& action, int index) const {
 void ScreenFixture::script(const QString& action, QJsonObject how) const {
     how.insert("path", action);
     server->script(how);
+}
+
+bool ScreenFixture::settle(int waitMs) {
+    // A reply's handler runs before its request counts as ended; what it posts runs next.
+    return QTest::qWaitFor(
+        [] {
+            QCoreApplication::sendPostedEvents();
+            return ActivityMonitor::requests() == 0;
+        },
+        waitMs);
+}
+
+ScreenFixture::Watch::Watch(const ScreenFixture& fixture)
+    : m_fixture(&fixture), m_toasts(std::make_unique<Toasts::ToastRecorder>()),
+      m_requests(fixture.server ? fixture.server->requests().size() : 0),
+      m_inFlight(ActivityMonitor::requests()) {
+    if (fixture.nav)
+        for (ViewController* screen : fixture.nav->viewControllers())
+            m_stack << screen;
+    if (fixture.window)
+        m_visible = fixture.window->visibleViewController();
+}
+
+ScreenFixture::Watch::~Watch() = default;
+ScreenFixture::Watch::Watch(Watch&&) noexcept = default;
+
+QStringList ScreenFixture::Watch::happened(int waitMs) const {
+    QStringList out;
+    if (!settle(waitMs))
+        out << QStringLiteral("requests still in flight after %1 ms").arg(waitMs);
+    for (const QString& text : m_toasts->messages())
+        out << QStringLiteral("toast \"%1\"").arg(text);
+    const ScreenFixture& f = *m_fixture;
+    if (f.nav) {
+        const QList<ViewController*> now = f.nav->viewControllers();
+        for (qsizetype i = 0; i < now.size(); ++i)
+            if (i >= m_stack.size() || now.at(i) != m_stack.at(i))
+                out << QStringLiteral("pushed %1").arg(now.at(i)->metaObject()->className());
+    }
+    if (f.window) {
+        ViewController* visible = f.window->visibleViewController();
+        if (visible && visible != m_visible && !m_stack.contains(visible) &&
+            !(f.nav && f.nav->viewControllers().contains(visible)))
+            out << QStringLiteral("presented %1").arg(visible->metaObject()->className());
+    }
+    if (f.server) {
+        const QJsonArray requests = f.server->requests();
+        for (qsizetype i = m_requests + m_inFlight; i < requests.size(); ++i)
+            out << QStringLiteral("request %1")
+                       .arg(requests.at(i).toObject().value("path").toString());
+    }
+    return out;
+}
+
+QStringList ScreenFixture::leaveAndSettle(int waitMs) {
+    if (nav && nav->viewControllers().size() > 1) {
+        nav->popViewController(false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return Watch(*this).happened(waitMs);
 }

@@ -11,6 +11,10 @@
 #include <QTest>
 #include <memory>
 
+namespace Toasts {
+class ToastRecorder;
+}
+
 // One test's world for screens: its own data folder and settings, the local news server (unless
 // told otherwise) and, once a test shows it, a window. Make one in init() and drop it in
 // cleanup(): the window goes first and its deferred deletes run, so that no screen outlives the
@@ -68,6 +72,34 @@ public:
     QStringList shownToasts() const;
     // No visible spinner says a request is loading.
     bool idle() const;
+
+    // Waits until no request is in flight and what their replies posted has run; false when
+    // some still are after waitMs.
+    static bool settle(int waitMs = 30000);
+
+    // "Nothing happens": made before a step, it keeps what the user and the server would notice
+    // from then on. happened() waits until no request is in flight and lists each toast that
+    // told the user something (however briefly it showed), each screen pushed or presented, and
+    // each request beyond those in flight when the watch began; empty when there was none.
+    class Watch {
+    public:
+        explicit Watch(const ScreenFixture& fixture);
+        ~Watch();
+        Watch(Watch&&) noexcept;
+        QStringList happened(int waitMs = 30000) const;
+
+    private:
+        const ScreenFixture* m_fixture;
+        std::unique_ptr<Toasts::ToastRecorder> m_toasts;
+        QList<QPointer<ViewController>> m_stack;
+        QPointer<ViewController> m_visible;
+        qsizetype m_requests = 0;
+        int m_inFlight = 0;
+    };
+    Watch watch() const { return Watch(*this); }
+    // A reply or timer that comes after its screen has gone does nothing: pops the top screen
+    // (its deletion runs at once) and gives what happened from then on, as Watch::happened().
+    QStringList leaveAndSettle(int waitMs = 30000);
 
     // The server's log of one action: how many requests, the form fields of one (a negative
     // index counts from the end); and a scripted answer for it.

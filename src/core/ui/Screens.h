@@ -10,8 +10,9 @@ class QImage;
 class ViewController;
 
 // The screen directory: a screen of one subsystem opens a screen of another through it, so that
-// no subsystem includes another's headers. The application fills it at start
-// (AppScreens::defineAll); an entry nobody defined makes nothing.
+// no subsystem includes another's headers. Each subsystem defines its own screens
+// (NewsScreens, AccountScreens, ActivityScreens); the application has all three do so at start
+// (AppScreens::defineAll). An entry nobody defined makes nothing.
 //
 // A screen opened with arguments has a typed entry, so that the compiler checks every opener;
 // a screen opened with none is reached by its name.

@@ -2,12 +2,11 @@
 #include "account/LoginViewController.h"
 #include "account/SetPasswardViewController.h"
 #include "account/gesture/JXGestureLockPreviewView.h"
-#include "app/AppScreens.h"
-#include "news/home/QXBaseSortViewController.h"
 #include "platform/services/SecureStore.h"
 #include "platform/services/UserDefaults.h"
 #include "platform/views/Switch.h"
 #include "platform/views/Tags.h"
+#include "support/AccountScreens.h"
 #include "support/DrawPath.h"
 #include "support/LogCapture.h"
 #include "support/ScreenFixture.h"
@@ -44,7 +43,7 @@ class TestGesture : public QObject {
     }
 
 private slots:
-    void initTestCase() { AppScreens::defineAll(); }
+    void initTestCase() { defineAccountScreens(); }
 
     void init() {
         f = std::make_unique<ScreenFixture>();
@@ -183,7 +182,7 @@ private slots:
         drawPath(again->lockView(), {6, 7, 8});
         drawPath(again->lockView(), {6, 7, 8});
         QCOMPARE(stored(), QString("6,7,8"));
-        QTRY_VERIFY(qobject_cast<QXBaseSortViewController*>(f->window->visibleViewController()));
+        QTRY_COMPARE(StandIns::nameOf(f->window->visibleViewController()), Screens::Home);
     }
 
     // The settings row: enabled at first whatever the stored switch, disabled only by turning the

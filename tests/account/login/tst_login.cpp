@@ -1,13 +1,12 @@
 #include "account/LoginViewController.h"
-#include "app/AppScreens.h"
 #include "core/net/QXNetworkHandler.h"
-#include "news/home/QXBaseSortViewController.h"
 #include "platform/services/Config.h"
 #include "platform/services/Paths.h"
 #include "platform/services/SecureStore.h"
 #include "platform/services/UserDefaults.h"
 #include "platform/views/AlertView.h"
 #include "platform/views/Tags.h"
+#include "support/AccountScreens.h"
 #include "support/Keyring.h"
 #include "support/LogCapture.h"
 #include "support/Replies.h"
@@ -71,8 +70,9 @@ class TestLogin : public QObject {
     bool toastShown(const QString& text) { return f->toasts().contains(text); }
 
     bool homeShown() {
-        auto* home = qobject_cast<QXBaseSortViewController*>(f->window->visibleViewController());
-        return home && home->isVisible() && home->navigationController() &&
+        ViewController* home = f->window->visibleViewController();
+        return StandIns::nameOf(home) == Screens::Home && home->isVisible() &&
+               home->navigationController() &&
                home->navigationController()->isNavigationBarHidden() &&
                home->navigationController()->viewControllers().size() == 1;
     }
@@ -95,7 +95,7 @@ class TestLogin : public QObject {
     }
 
 private slots:
-    void initTestCase() { AppScreens::defineAll(); }
+    void initTestCase() { defineAccountScreens(); }
 
     void init() {
         f = std::make_unique<ScreenFixture>();

@@ -1,7 +1,6 @@
 #include "account/personal/OfflineDownload.h"
 #include "account/personal/PersonalViewController.h"
 #include "account/personal/SliderDefalut.h"
-#include "app/AppScreens.h"
 #include "core/store/NewsModel.h"
 #include "core/store/OfflineImages.h"
 #include "core/ui/ProgressWidgets.h"
@@ -11,6 +10,7 @@
 #include "platform/services/Paths.h"
 #include "platform/services/UserDefaults.h"
 #include "platform/views/ProgressBar.h"
+#include "support/AccountScreens.h"
 #include "support/Replies.h"
 #include "support/ScreenFixture.h"
 
@@ -82,7 +82,7 @@ class TestOfflineDownload : public QObject {
     }
 
 private slots:
-    void initTestCase() { AppScreens::defineAll(); }
+    void initTestCase() { defineAccountScreens(); }
     void init() {
         f = std::make_unique<ScreenFixture>();
         bar = std::make_unique<ProgressBar>();
@@ -94,11 +94,10 @@ private slots:
     }
     void cleanup() {
         QTRY_VERIFY_WITH_TIMEOUT(!OfflineDownload::sharedInstance().isLoadingNews(), 90000);
-        f->window.reset();
+        f.reset(); // its screens before the progress widgets they were given
         ProgressWidgets::setProvider({});
         label.reset();
         bar.reset();
-        f.reset();
     }
 
     void imageAddresses_data() {

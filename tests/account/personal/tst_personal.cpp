@@ -1,6 +1,5 @@
 #include "account/personal/PersonalViewController.h"
 #include "account/personal/RightCell.h"
-#include "app/AppScreens.h"
 #include "core/store/SettingsKeys.h"
 #include "core/ui/QXBaseViewController.h"
 #include "core/ui/Screens.h"
@@ -9,6 +8,7 @@
 #include "platform/services/UserDefaults.h"
 #include "platform/views/BadgeView.h"
 #include "platform/views/Tags.h"
+#include "support/AccountScreens.h"
 #include "support/Replies.h"
 #include "support/ScreenFixture.h"
 
@@ -19,19 +19,8 @@
 #include <memory>
 
 namespace {
-// A screen another developer builds: here only its name and what it was opened with.
-class NamedScreen : public QXBaseViewController {
-public:
-    explicit NamedScreen(const QString& name) : name(name) {}
-    QString name;
-    QImage picture;
-    HeadImageDelegate* delegate = nullptr;
-    std::function<void(const QString&)> nicknameChanged;
-};
-
-const QString kOwnProfile = QStringLiteral("own profile");
-const QString kHeadImage = QStringLiteral("avatar upload");
-
+using StandIns::kHeadImage;
+using StandIns::kOwnProfile;
 const QStringList kMemberTitles{"个人信息", "密码修改", "收藏夹", "我的消息", "设置", "离线新闻"};
 } // namespace
 
@@ -64,22 +53,11 @@ class TestPersonal : public QObject {
 
 private slots:
     void initTestCase() {
-        AppScreens::defineAll();
-        for (const QString& name :
-             {Screens::SetPassword, Screens::Favorites, Screens::MessageCenter, Screens::Settings})
-            Screens::define(name, [name](const QVariantMap&) { return new NamedScreen(name); });
-        Screens::ownProfile().define(
-            [](bool, const std::function<void(const QString&)>& nicknameChanged) {
-                auto* screen = new NamedScreen(kOwnProfile);
-                screen->nicknameChanged = nicknameChanged;
-                return screen;
-            });
-        Screens::headImage().define([](const QImage& picture, HeadImageDelegate* delegate) {
-            auto* screen = new NamedScreen(kHeadImage);
-            screen->picture = picture;
-            screen->delegate = delegate;
-            return screen;
-        });
+        defineAccountScreens();
+        // The screens the rows open, here only by name and what they were opened with.
+        StandIns::define(
+            {Screens::SetPassword, Screens::Favorites, Screens::MessageCenter, Screens::Settings});
+        StandIns::defineEntries();
     }
     void init() { f = std::make_unique<ScreenFixture>(); }
     void cleanup() { f.reset(); }
@@ -206,7 +184,6 @@ private slots:
         QTRY_VERIFY(!QImage(copy).isNull());
         QTRY_VERIFY(!personal->headImageView()->pixmap().isNull());
 
-        f->window.reset();
         f->server->reset();
         open();
         QTRY_COMPARE(personal->engNameLb()->text(), QString("立明"));
@@ -243,8 +220,10 @@ private slots:
         UserDefaults::standard().set(Keys::Name, "陈立明");
         UserDefaults::standard().set(Keys::Nickname, "立明");
         open();
-        QTRY_VERIFY(f->toasts().contains(toast));
-        QVERIFY(!f->server->requests("mem/getMember_app.do").isEmpty());
+        if (!toast.isEmpty())
+            QTRY_VERIFY(f->toasts().contains(toast));
+        QTRY_VERIFY(!f->server->requests("mem/getMember_app.do").isEmpty());
+        QVERIFY(f->settle());
         QCOMPARE(UserDefaults::standard().string(Keys::Name), QString("陈立明"));
         QCOMPARE(UserDefaults::standard().string(Keys::Nickname), QString("立明"));
         QVERIFY(personal->engNameLb()->text().isEmpty());
@@ -265,8 +244,9 @@ private slots:
         QTRY_VERIFY(!personal->headImageView()->pixmap().isNull());
         QVERIFY(!personal->bgIv()->pixmap().isNull());
         QVERIFY(f->server->requests("mem/getMember_app.do").isEmpty());
+        const ScreenFixture::Watch watch = f->watch();
         QTest::mouseClick(personal->headImageView(), Qt::LeftButton);
-        QTest::qWait(50);
+        QCOMPARE(watch.happened(), QStringList());
         QCOMPARE(f->nav->topViewController(), personal.data());
     }
 

@@ -1,6 +1,5 @@
 #include "account/profile/HeadImageSettingViewController.h"
 #include "account/profile/MyOwnInfoViewController.h"
-#include "app/AppScreens.h"
 #include "core/store/SettingsKeys.h"
 #include "platform/services/Config.h"
 #include "platform/services/Paths.h"
@@ -9,6 +8,7 @@
 #include "platform/views/AlertView.h"
 #include "platform/views/ImagePicker.h"
 #include "platform/views/Tags.h"
+#include "support/AccountScreens.h"
 #include "support/DrawnInk.h"
 #include "support/ScreenFixture.h"
 #include "support/Tap.h"
@@ -48,7 +48,7 @@ class TestProfile : public QObject {
     QStringList badge() { return QDir(Paths::documentsFile("badge")).entryList(QDir::Files); }
 
 private slots:
-    void initTestCase() { AppScreens::defineAll(); }
+    void initTestCase() { defineAccountScreens(); }
     void init() {
         f = std::make_unique<ScreenFixture>();
         opener = new Opener;

@@ -1,14 +1,12 @@
 #include "account/settings/SettingViewController.h"
-#include "app/AppScreens.h"
-#include "app/GuideView.h"
 #include "core/ui/QXBaseViewController.h"
 #include "core/ui/Screens.h"
-#include "news/home/QXBaseSortViewController.h"
 #include "platform/services/Paths.h"
 #include "platform/services/SecureStore.h"
 #include "platform/services/UserDefaults.h"
 #include "platform/views/Button.h"
 #include "platform/views/Tags.h"
+#include "support/AccountScreens.h"
 #include "support/ScreenFixture.h"
 #include "support/ScriptedSocialProvider.h"
 #include "support/Tap.h"
@@ -44,7 +42,7 @@ class TestSettings : public QObject {
 
 private slots:
     void initTestCase() {
-        AppScreens::defineAll();
+        defineAccountScreens();
         Screens::define("feedback", [](const QVariantMap&) { return new Pushed; });
     }
     void init() { f = std::make_unique<ScreenFixture>(); }
@@ -119,7 +117,7 @@ private slots:
         QVERIFY(SecureStore().set("handPwd", "0,1,2"));
         open();
         tapOn(settings->findChild<QWidget*>("logoutButton"));
-        QTRY_VERIFY(qobject_cast<QXBaseSortViewController*>(f->window->visibleViewController()));
+        QTRY_COMPARE(StandIns::nameOf(f->window->visibleViewController()), Screens::Home);
         QCOMPARE(d.string("memberLevel"), QString("0"));
         for (const char* key :
              {"nickname", "id", "jobNumber", "phone", "gender", "figureURL", "name"})
@@ -148,16 +146,15 @@ private slots:
         f->nav->popViewController(false);
         tapOn(row(5)); // the app recommendations, opened by name
         QTRY_COMPARE(f->nav->viewControllers().size(), 3);
-        QCOMPARE(f->nav->topViewController()->metaObject()->className(),
-                 "APPRecommendViewController");
+        QCOMPARE(StandIns::nameOf(f->nav->topViewController()), Screens::AppRecommend);
         f->nav->popViewController(false);
         QTRY_COMPARE(f->nav->viewControllers().size(), 2);
         tapOn(row(4));
         QTRY_COMPARE(f->nav->viewControllers().size(), 3);
         QWidget* help = f->nav->topViewController();
-        GuideView* guide = nullptr;
-        QTRY_VERIFY((guide = help->findChild<GuideView*>("guideView")));
-        guide->button()->click();
+        QPushButton* guide = nullptr;
+        QTRY_VERIFY((guide = help->findChild<QPushButton*>("guideView")));
+        guide->click();
         QTRY_COMPARE(f->nav->viewControllers().size(), 2);
     }
 };

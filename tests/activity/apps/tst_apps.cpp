@@ -1,7 +1,6 @@
 #include "activity/apps/APPDetailViewController.h"
 #include "activity/apps/APPModel.h"
 #include "activity/apps/APPRecommendViewController.h"
-#include "app/AppScreens.h"
 #include "core/ui/QXBaseViewController.h"
 #include "core/ui/Screens.h"
 #include "platform/screens/AppEvents.h"
@@ -9,6 +8,7 @@
 #include "platform/services/SystemBrowser.h"
 #include "platform/views/Tags.h"
 #include "support/ScreenFixture.h"
+#include "support/StandIns.h"
 #include "support/Tap.h"
 
 #include <QJsonArray>
@@ -63,7 +63,11 @@ class TestApps : public QObject {
     }
 
 private slots:
-    void initTestCase() { AppScreens::defineAll(); }
+    void initTestCase() {
+        StandIns::defineAll();
+        Screens::define(Screens::AppRecommend,
+                        [](const QVariantMap&) { return new APPRecommendViewController; });
+    }
     void init() {
         f = std::make_unique<ScreenFixture>();
         QVERIFY(f->showStack(new QXBaseViewController));
@@ -253,10 +257,8 @@ private slots:
         QVERIFY(Screens::push(f->nav->topViewController(), Screens::AppRecommend));
         QPointer<ViewController> pushed = f->nav->topViewController();
         QTRY_COMPARE(f->server->requests(kList).size(), 1);
-        f->nav->popViewController(false);
-        QTRY_VERIFY(!pushed);
-        QTRY_VERIFY_WITH_TIMEOUT(ActivityMonitor::requests() == 0, 10000);
-        QVERIFY(messages().isEmpty());
+        QCOMPARE(f->leaveAndSettle(), QStringList());
+        QVERIFY(!pushed);
     }
 };
 

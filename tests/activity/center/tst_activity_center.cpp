@@ -2,7 +2,6 @@
 #include "activity/center/ActivityXQViewController.h"
 #include "activity/center/CustomCell.h"
 #include "activity/quiz/AnswerQuestionViewController.h"
-#include "app/AppScreens.h"
 #include "core/store/SettingsKeys.h"
 #include "core/ui/QXBaseViewController.h"
 #include "core/ui/Screens.h"
@@ -13,7 +12,9 @@
 #include "support/LogCapture.h"
 #include "support/Replies.h"
 #include "support/ScreenFixture.h"
+#include "support/StandIns.h"
 #include "support/Tap.h"
+#include "support/Toasts.h"
 #include "support/WebPage.h"
 
 #include <QFile>
@@ -63,7 +64,11 @@ class TestActivityCenter : public QObject {
     }
 
 private slots:
-    void initTestCase() { AppScreens::defineAll(); }
+    void initTestCase() {
+        StandIns::defineAll();
+        Screens::define(Screens::ActivityCenter,
+                        [](const QVariantMap&) { return new ActivityCenterViewController; });
+    }
     void init() {
         f = std::make_unique<ScreenFixture>();
         ScreenFixture::signIn({.jobNumber = "jz1001", .level = "2"});
@@ -144,30 +149,28 @@ private slots:
         QFETCH(QString, action);
         QFETCH(QJsonObject, script);
         f->script(action, script);
+        const Toasts::ToastRecorder toasts;
         if (action.contains("Content")) {
             ActivityXQViewController* page = openPage(0);
             QTRY_VERIFY(f->seen(action) >= 1);
-            QTRY_VERIFY(!f->server->requests(action).isEmpty());
-            QTest::qWait(200);
+            QVERIFY(f->settle());
             QCOMPARE(page->findChild<QLabel*>("activityTitle")->text(), QString());
             QVERIFY(page->findChild<QWidget*>("answerButton")->isEnabled());
         } else {
             ActivityCenterViewController* list = openList();
             QTRY_VERIFY(f->seen(action) >= 1);
-            QTest::qWait(200);
+            QVERIFY(f->settle());
             QCOMPARE(list->mtableview()->numberOfRowsInSection(0), 0);
             QCOMPARE(titleOf(list), "活动中心");
         }
-        QTRY_VERIFY2(f->shownToasts().isEmpty(), qPrintable(f->shownToasts().join(',')));
+        QCOMPARE(toasts.messages(), QStringList());
     }
 
     void lateListReplyAfterLeavingDoesNothing() {
         f->script("activity/getActity_app.do", {{"delay_ms", 400}});
         openList();
-        f->nav->popViewController(false);
-        QTRY_COMPARE(f->seen("activity/getActity_app.do"), 1);
-        QTest::qWait(600);
-        QCOMPARE(f->nav->viewControllers().size(), 1);
+        QCOMPARE(f->leaveAndSettle(), QStringList());
+        QCOMPARE(f->seen("activity/getActity_app.do"), 1);
     }
 
     void answerChecksParticipationThenOpensTheQuiz() {
@@ -277,11 +280,12 @@ private slots:
         f->script("visit/getActivity_cheacked_count.do", script);
         ActivityXQViewController* page = openPage(0);
         QTRY_VERIFY(!page->findChild<QLabel*>("activityTitle")->text().isEmpty());
+        const Toasts::ToastRecorder toasts;
         tapOn(page->findChild<QWidget*>("answerButton"));
         QTRY_VERIFY(f->seen("visit/getActivity_cheacked_count.do") >= 1);
-        QTest::qWait(300);
+        QVERIFY(f->settle());
         QCOMPARE(f->top<ActivityXQViewController>(), page);
-        QTRY_VERIFY(f->shownToasts().isEmpty());
+        QCOMPARE(toasts.messages(), QStringList());
     }
 
     // The description's links: the user's own activation of a web address leaves the page for

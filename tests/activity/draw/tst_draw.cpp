@@ -1,5 +1,4 @@
 #include "activity/draw/SweepstakesViewController.h"
-#include "app/AppScreens.h"
 #include "core/ui/QXBaseViewController.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/Config.h"
@@ -9,6 +8,7 @@
 #include "support/ScreenFixture.h"
 #include "support/ScriptedSocialProvider.h"
 #include "support/Tap.h"
+#include "support/Toasts.h"
 
 #include <QLabel>
 #include <QtTest>
@@ -167,7 +167,7 @@ private slots:
             // Nothing to show: the no-result notice, the button still works but no draw is left.
             QTRY_VERIFY(f->shownToasts().contains("没有抽奖次数了!"));
         } else {
-            QTest::qWait(100);
+            QVERIFY(f->settle());
             QCOMPARE(f->seen(draw), 1);
         }
     }
@@ -239,7 +239,7 @@ private slots:
         QVERIFY(!named(s, "beginButton"));
         QVERIFY(!named(s, "scratchCard"));
         QVERIFY(s->leftBtn()->isVisible());
-        QTest::qWait(100);
+        QVERIFY(f->settle());
         QCOMPARE(f->seen(draw), 0);
     }
 
@@ -328,9 +328,11 @@ private slots:
 
     void scratchCardUncoversNothingWithoutAReply() {
         f->script(draw, {{"body", "<html>down</html>"}, {"http_status", 503}});
+        const Toasts::ToastRecorder toasts;
         SweepstakesViewController* s = openDraw(Card);
         QTRY_VERIFY(f->seen(draw) >= 1);
-        QTRY_VERIFY(f->shownToasts().isEmpty());
+        QVERIFY(f->settle());
+        QCOMPARE(toasts.messages(), QStringList());
         QVERIFY(s->scratchCardView->image().isNull());
         QCOMPARE(s->count(), 1);
     }

@@ -1,6 +1,5 @@
 #include "activity/limit/LimitRegionCell.h"
 #include "activity/limit/LimitViewController.h"
-#include "app/AppScreens.h"
 #include "core/store/SettingsKeys.h"
 #include "core/ui/QXBaseViewController.h"
 #include "core/ui/Screens.h"
@@ -8,6 +7,7 @@
 #include "platform/services/UserDefaults.h"
 #include "support/RequestLog.h"
 #include "support/ScreenFixture.h"
+#include "support/StandIns.h"
 #include "support/Tap.h"
 
 #include <QDate>
@@ -59,7 +59,7 @@ class TestLimit : public QObject {
 
 private slots:
     void initTestCase() {
-        AppScreens::defineAll();
+        StandIns::defineAll();
         Screens::define(Screens::Personal, [](const QVariantMap&) { return new Personal; });
     }
     void init() {
@@ -266,7 +266,7 @@ private slots:
         if (signedIn)
             QVERIFY(dynamic_cast<Personal*>(top));
         else
-            QCOMPARE(top->metaObject()->className(), "LoginViewController");
+            QCOMPARE(StandIns::nameOf(top), Screens::SignIn);
     }
 
     // Night: grey bar, rows and background; day: white bar and rows on a clear background.

@@ -2,7 +2,6 @@
 #include "activity/quiz/AnswerQuestionViewController.h"
 #include "activity/quiz/AnswerResultsViewController.h"
 #include "activity/quiz/QuestionView.h"
-#include "app/AppScreens.h"
 #include "core/store/SettingsKeys.h"
 #include "core/ui/QXBaseViewController.h"
 #include "platform/services/Config.h"
@@ -12,6 +11,7 @@
 #include "support/Replies.h"
 #include "support/ScreenFixture.h"
 #include "support/Tap.h"
+#include "support/Toasts.h"
 
 #include <QLabel>
 #include <QtTest>
@@ -130,8 +130,9 @@ private slots:
         tapOn(r->leftBtn());
         QTRY_VERIFY(f->settled(quiz));
         pick(quiz, 'A');
+        const ScreenFixture::Watch watch = f->watch();
         tapOn(quiz->nextBtn());
-        QTest::qWait(200);
+        QCOMPARE(watch.happened(), QStringList());
         QCOMPARE(f->seen(answers), 1);
     }
 
@@ -195,9 +196,11 @@ private slots:
         QFETCH(QJsonObject, script);
         QFETCH(bool, built);
         f->script("activity/getSubject_app.do", script);
+        const Toasts::ToastRecorder toasts;
         AnswerQuestionViewController* quiz = openQuiz("A2015001");
         QTRY_VERIFY(f->seen("activity/getSubject_app.do") >= 1);
-        QTRY_VERIFY(f->shownToasts().isEmpty());
+        QVERIFY(f->settle());
+        QCOMPARE(toasts.messages(), QStringList());
         QCOMPARE(quiz->nextBtn() != nullptr, built);
         if (built) {
             QVERIFY(!quiz->nextBtn()->isEnabled());

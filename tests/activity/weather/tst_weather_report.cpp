@@ -1,6 +1,6 @@
 #include "activity/weather/WeatherReportViewController.h"
+#include "activity/screens/ActivityScreens.h"
 #include "activity/weather/WeatherStrip.h"
-#include "app/AppScreens.h"
 #include "core/NotificationNames.h"
 #include "core/net/QXNetworkItem.h"
 #include "core/ui/Screens.h"
@@ -10,6 +10,7 @@
 #include "platform/services/NotificationCenter.h"
 #include "platform/views/ImageView.h"
 #include "support/ScreenFixture.h"
+#include "support/StandIns.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -54,7 +55,10 @@ class TestWeatherReport : public QObject {
     }
 
 private slots:
-    void initTestCase() { AppScreens::defineAll(); }
+    void initTestCase() {
+        StandIns::defineAll();
+        ActivityScreens::define();
+    }
 
     void init() {
         f = std::make_unique<ScreenFixture>();
@@ -230,7 +234,7 @@ private slots:
             LocationService::AuthorizationStatus::Denied);
         open(QVariant());
         QTRY_VERIFY(f->toasts().contains("请打开你的位置服务"));
-        QTest::qWait(300);
+        QVERIFY(f->settle());
         QCOMPARE(f->server->requests(kPath).size(), 0);
     }
 
@@ -239,8 +243,7 @@ private slots:
         open(QVariant());
         report->rightBtnClick();
         QTRY_COMPARE(f->nav->viewControllers().size(), 3);
-        QCOMPARE(QString(f->nav->viewControllers().last()->metaObject()->className()),
-                 QString("LoginViewController"));
+        QCOMPARE(StandIns::nameOf(f->nav->viewControllers().last()), Screens::SignIn);
     }
 };
 

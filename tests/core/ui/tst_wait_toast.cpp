@@ -289,13 +289,33 @@ private slots:
         QCOMPARE(Toasts::texts(window.get()), shown);
     }
 
+    // A closed window keeps its toast until it leaves on its own; a destroyed one takes its
+    // toasts and their timers with it, and with no window the calls make nothing anywhere.
     void closedOrDestroyedWindowIsHarmless() {
+        window->close();
+        WaitVC::showWaitViewWithMessage("closed");
+        QCOMPARE(Toasts::texts(window.get()), QStringList{"closed"});
+        QTRY_VERIFY(Toasts::all(window.get()).isEmpty());
+
         WaitVC::showWaitViewWithMessage("x");
         window.reset(); // the toast and its timer go with the window
+        QCOMPARE(Window::current(), nullptr);
         WaitVC::showWaitViewWithMessage("no window");
         WaitVC::showWaitView();
         WaitVC::closeWaitView();
-        QTest::qWait(Timeouts::toastMs() + 2 * HudView::kFadeMs);
+        for (QWidget* w : QApplication::allWidgets())
+            QVERIFY2(Tags::tag(w) != WaitVC::kHudTag && Tags::tag(w) != WaitVC::kDismissButtonTag,
+                     w->metaObject()->className());
+
+        // A new window shows none of them, also once their time has passed: a toast of its own,
+        // shown after them, has left by then.
+        const Toasts::ToastRecorder shown;
+        window = std::make_unique<Window>();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        WaitVC::showWaitViewWithMessage("new");
+        QTRY_VERIFY(Toasts::all(window.get()).isEmpty());
+        QCOMPARE(shown.texts(), QStringList{"new"});
     }
 };
 

@@ -191,21 +191,33 @@ private slots:
         QTest::newRow("wrapped") << QString("这是一条很长的评论").repeated(6) << 3;
         QTest::newRow("wrapped latin") << QString("word ").repeated(60) << 3;
     }
+    // The row holds what it shows: the content label, tall enough for its lines, and the
+    // controls below it; a single line gives the fixed row.
     void rowHeightByContent() {
         QFETCH(QString, content);
         QFETCH(int, lines);
         const double got = MsgTableViewCell::heightWithContent(content, kWidth);
-        const QFont bold = Fonts::boldSystem(14);
+        const auto cell = filledCell(record(content));
+        cell->resize(320, int(got));
+        const QRect label = cell->messageContent()->geometry();
+        const int controlsBottom = cell->btnDing()->geometry().bottom() + 1;
+        const double line = QFontMetricsF(Fonts::boldSystem(14)).height();
+        const int needed = cell->messageContent()->heightForWidth(label.width());
         if (lines == 1) {
             QCOMPARE(got, 76.0);
-            QCOMPARE(MsgTableViewCell::contentLabelHeight(content, bold, kWidth), 20.0);
-            return;
+            QCOMPARE(label.height(), 20);
+            QVERIFY2(needed < 2 * line, qPrintable(QString::number(needed))); // one line
+        } else {
+            QVERIFY(got > 76);
+            QVERIFY(label.height() >= lines * line);
+            QVERIFY2(needed <= label.height(),
+                     qPrintable(QString("%1 %2").arg(needed).arg(label.height())));
+            // The detail measures its table with a larger font: taller, never shorter.
+            QVERIFY(MsgTableViewCell::heightWithContent(content, kWidth, 16) > got);
         }
-        const double h = MsgTableViewCell::contentHeight(content, bold, kWidth);
-        QVERIFY(h >= lines * QFontMetricsF(bold).height());
-        QCOMPARE(got, h + 56 + h / 14 * 6);
-        // The detail measures its table with a larger font: taller, never shorter.
-        QVERIFY(MsgTableViewCell::heightWithContent(content, kWidth, 16) > got);
+        QVERIFY(cell->rect().contains(label));
+        QCOMPARE(cell->btnDing()->y(), label.bottom() + 1);
+        QVERIFY2(controlsBottom <= got, qPrintable(QString("%1 %2").arg(controlsBottom).arg(got)));
     }
 
     void badRecordsDoNotCrash_data() {

@@ -1,11 +1,10 @@
-#include "account/LoginViewController.h"
-#include "app/AppScreens.h"
 #include "core/ui/Screens.h"
 #include "news/cells/MsgTableViewCell.h"
 #include "news/comments/CommentViewController.h"
 #include "platform/views/Keyboard.h"
 #include "platform/views/RefreshHeader.h"
 #include "platform/views/TableView.h"
+#include "support/NewsScreens.h"
 #include "support/Replies.h"
 #include "support/ScreenFixture.h"
 #include "support/Tap.h"
@@ -54,7 +53,7 @@ class TestCommentList : public QObject {
 
 private slots:
     void initTestCase() {
-        AppScreens::defineAll();
+        defineNewsScreens();
         Keyboard::install();
     }
     void init() {
@@ -113,11 +112,11 @@ private slots:
         QVERIFY(list);
         QTRY_VERIFY(row(list, 0));
         tapOn(row(list, 0)->btnDing());
-        QTRY_VERIFY(qobject_cast<LoginViewController*>(f->nav->topViewController()));
+        QTRY_VERIFY(StandIns::nameOf(f->nav->topViewController()) == Screens::SignIn);
         f->nav->popViewController(false);
         QTRY_COMPARE(f->nav->topViewController(), list);
         tapOn(list->findChild<QWidget*>("submitBtn"));
-        QTRY_VERIFY(qobject_cast<LoginViewController*>(f->nav->topViewController()));
+        QTRY_VERIFY(StandIns::nameOf(f->nav->topViewController()) == Screens::SignIn);
         QVERIFY(f->server->requests("newsfeedback/getDing_app.do").isEmpty());
         QVERIFY(f->server->requests(kSave).isEmpty());
     }

@@ -1,5 +1,3 @@
-#include "account/LoginViewController.h"
-#include "app/AppScreens.h"
 #include "core/net/QXNetworkItem.h"
 #include "core/store/CommentContent.h"
 #include "core/ui/Screens.h"
@@ -15,6 +13,7 @@
 #include "platform/views/ScrollView.h"
 #include "platform/views/TableView.h"
 #include "support/DetailPage.h"
+#include "support/NewsScreens.h"
 #include "support/Replies.h"
 #include "support/RequestLog.h"
 #include "support/ScreenFixture.h"
@@ -83,7 +82,7 @@ class TestDetailActions : public QObject {
 
 private slots:
     void initTestCase() {
-        AppScreens::defineAll();
+        defineNewsScreens();
         QVERIFY2(WebView::engineAvailable(), "web engine module");
     }
 
@@ -120,7 +119,7 @@ private slots:
         for (const auto& control : controls) {
             tapOn(control());
             QTRY_VERIFY_WITH_TIMEOUT(
-                qobject_cast<LoginViewController*>(f->nav->topViewController()), kWait);
+                StandIns::nameOf(f->nav->topViewController()) == Screens::SignIn, kWait);
             f->nav->popViewController(false);
             QTRY_COMPARE(f->nav->topViewController(), screen);
         }

@@ -1,4 +1,3 @@
-#include "app/AppScreens.h"
 #include "core/net/QXNetworkItem.h"
 #include "core/net/Reply.h"
 #include "core/net/ServerAddress.h"
@@ -16,6 +15,7 @@
 #include "platform/views/ScrollView.h"
 #include "support/DetailPage.h"
 #include "support/Files.h"
+#include "support/NewsScreens.h"
 #include "support/ScreenFixture.h"
 #include "support/WebPage.h"
 
@@ -118,7 +118,7 @@ class TestDetailPage : public QObject {
 
 private slots:
     void initTestCase() {
-        AppScreens::defineAll();
+        defineNewsScreens();
         QVERIFY2(WebView::engineAvailable(), "web engine module");
         Keyboard::install();
     }

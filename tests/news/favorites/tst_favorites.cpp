@@ -1,4 +1,3 @@
-#include "app/AppScreens.h"
 #include "core/store/SettingsKeys.h"
 #include "core/ui/Screens.h"
 #include "news/favorites/FavoriteCell.h"
@@ -10,6 +9,7 @@
 #include "platform/services/UserDefaults.h"
 #include "platform/views/Button.h"
 #include "platform/views/Tags.h"
+#include "support/NewsScreens.h"
 #include "support/Replies.h"
 #include "support/ScreenFixture.h"
 #include "support/Tap.h"
@@ -81,7 +81,7 @@ class TestFavorites : public QObject {
 
 private slots:
     void initTestCase() {
-        AppScreens::defineAll();
+        defineNewsScreens();
         QVERIFY(WebView::engineAvailable());
     }
     void init() {
@@ -239,7 +239,7 @@ private slots:
                                   script.contains("close") ? 2 : 1, kWait);
         if (!toast.isEmpty())
             QTRY_VERIFY_WITH_TIMEOUT(f->toasts().contains(toast), kWait);
-        QTest::qWait(300);
+        QVERIFY(f->settle(kWait));
         QVERIFY(!s->listTable());
         choose(s, "--全部--");
         QVERIFY(!s->listTable());
@@ -248,7 +248,7 @@ private slots:
     void guestIsSentToSignIn() {
         ViewController* s = nullptr;
         QVERIFY(Screens::push(f->nav->topViewController(), Screens::Favorites));
-        QTRY_VERIFY(f->nav->topViewController()->inherits("LoginViewController"));
+        QTRY_COMPARE(StandIns::nameOf(f->nav->topViewController()), Screens::SignIn);
         s = f->nav->viewControllers().at(1);
         QVERIFY(qobject_cast<MyFavoriteViewController*>(s));
         QVERIFY(f->server->requests(kList).isEmpty());
@@ -298,24 +298,10 @@ private slots:
         QCOMPARE(eval("document.body.style.fontSize"), QString("150%"));
         QCOMPARE(eval("document.body.style.webkitTextFillColor"), QString("white"));
 
-        QVERIFY(WebPage::surface(web));
-        // On a loaded machine the engine may drop a click that comes before it takes input:
-        // tap both links again until the web link is reported; the file link must never be.
-        // A link the engine did not place in time is asked for again on the next attempt.
-        for (int attempt = 0; attempt < 3 && opened.isEmpty(); ++attempt) {
-            for (const char* id : {"f", "a"})
-                WebPage::clickElement(web, id, kWait);
-            (void)QTest::qWaitFor([&] { return !opened.isEmpty(); }, 3000);
-        }
-        QTest::qWait(200); // a late report of the file link would show here
-        if (opened.isEmpty()) {
-            // The engine took no click at all (a starved machine): ask the page as the engine
-            // asks it for a tapped link.
-            WebView::Delegate* asked = page;
-            QVERIFY(!asked->shouldStartLoad(QUrl("file:///etc/passwd"),
-                                            WebView::NavigationType::LinkClicked));
-            QVERIFY(!asked->shouldStartLoad(link, WebView::NavigationType::LinkClicked));
-        }
+        // The file link is tapped first: were it reported, it would come before the web link.
+        QVERIFY(WebPage::clickElement(web, "f", kWait));
+        QVERIFY(WebPage::clickElement(web, "a", kWait));
+        QTRY_VERIFY_WITH_TIMEOUT(!opened.isEmpty(), kWait);
         QCOMPARE(opened, QList<QUrl>{link});
         QTRY_COMPARE_WITH_TIMEOUT(eval("document.getElementById('a') ? 'stayed' : ''"),
                                   QString("stayed"), kWait);
@@ -351,10 +337,7 @@ private slots:
         page->setNewsId("1");
         f->push(page);
         QTRY_COMPARE_WITH_TIMEOUT(f->server->requests(kPage).size(), 1, kWait);
-        f->nav->popViewController(false);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QTest::qWait(900);
-        QVERIFY(!f->toasts().contains("迟到"));
+        QCOMPARE(f->leaveAndSettle(kWait), QStringList());
     }
 };
 

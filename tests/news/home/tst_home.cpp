@@ -1,5 +1,3 @@
-#include "account/LoginViewController.h"
-#include "app/AppScreens.h"
 #include "core/net/QXNetworkItem.h"
 #include "core/net/Timeouts.h"
 #include "core/store/DBManager.h"
@@ -25,6 +23,7 @@
 #include "platform/views/RefreshHeader.h"
 #include "platform/views/Tags.h"
 #include "support/Gestures.h"
+#include "support/NewsScreens.h"
 #include "support/Replies.h"
 #include "support/RequestLog.h"
 #include "support/ScreenFixture.h"
@@ -159,7 +158,7 @@ class TestHome : public QObject {
     }
 
 private slots:
-    void initTestCase() { AppScreens::defineAll(); }
+    void initTestCase() { defineNewsScreens(); }
 
     void init() {
         f = std::make_unique<ScreenFixture>();
@@ -167,8 +166,6 @@ private slots:
     }
 
     void cleanup() {
-        f->window.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         NetworkStatus::instance().setOverride(std::nullopt);
         Timeouts::setScaleForTesting(1);
         f.reset();
@@ -596,15 +593,18 @@ private slots:
 
     // A script that waits for idle sees the drawer where it stops, never on its way.
     void idleWaitsForTheDrawer() {
+        // Idle waits for every request and picture of the start: a guard against a hang, as
+        // long as a starved machine may need, not a measure of speed.
+        constexpr int kIdle = 120000;
         startOnline();
-        QTRY_VERIFY_WITH_TIMEOUT(ActivityMonitor::idle(), 20000); // a loaded machine is slow
+        QTRY_VERIFY_WITH_TIMEOUT(ActivityMonitor::idle(), kIdle);
         QTest::mouseClick(home->leftBtn(), Qt::LeftButton);
         QVERIFY(!ActivityMonitor::idle());
-        QTRY_VERIFY(ActivityMonitor::idle());
+        QTRY_VERIFY_WITH_TIMEOUT(ActivityMonitor::idle(), kIdle);
         QCOMPARE(home->leftView()->geometry(), QRect(0, 0, 215, 568));
         QTest::mouseClick(home->leftViewPushedBG(), Qt::LeftButton, {}, QPoint(280, 300));
         QVERIFY(!ActivityMonitor::idle());
-        QTRY_VERIFY(ActivityMonitor::idle());
+        QTRY_VERIFY_WITH_TIMEOUT(ActivityMonitor::idle(), kIdle);
         QCOMPARE(home->leftView()->geometry(), QRect(-215, 0, 215, 568));
     }
 
@@ -663,7 +663,7 @@ private slots:
         // Signed out, the activity centre asks for a sign-in.
         openDrawer();
         QTest::mouseClick(menuHeader(5), Qt::LeftButton);
-        QTRY_VERIFY(qobject_cast<LoginViewController*>(f->nav->topViewController()));
+        QTRY_VERIFY(StandIns::nameOf(f->nav->topViewController()) == Screens::SignIn);
     }
 
     void nightSwitchRecolours() {
@@ -778,7 +778,7 @@ private slots:
         QTRY_VERIFY(menuHeader(1));
         QCOMPARE(menuHeader(1)->textLabel()->text(), QString("活动中心"));
         QTest::mouseClick(menuHeader(1), Qt::LeftButton);
-        QTRY_VERIFY(qobject_cast<LoginViewController*>(f->nav->topViewController()));
+        QTRY_VERIFY(StandIns::nameOf(f->nav->topViewController()) == Screens::SignIn);
         f->nav->popViewController(false);
         QTRY_VERIFY(home->isOnScreen());
         QTest::mouseClick(home->leftViewPushedBG(), Qt::LeftButton, {}, QPoint(280, 300));
@@ -848,7 +848,7 @@ private slots:
         };
         QVERIFY(rowColours(2) != rowColours(7)); // the line's row against the panel below it
         QCOMPARE(rowColours(0), rowColours(7));
-        AppScreens::defineAll();
+        defineNewsScreens();
     }
 
     // The drawer's entries open their screens through the screen directory.
@@ -876,7 +876,7 @@ private slots:
         QTest::mouseClick(menuHeader(section), Qt::LeftButton);
         QTRY_COMPARE(f->nav->topViewController()->objectName(), screen);
         QCOMPARE(f->nav->viewControllers().size(), 2);
-        AppScreens::defineAll();
+        defineNewsScreens();
     }
 
     // After a comment the detail's footer and the row it came from show the same click count.

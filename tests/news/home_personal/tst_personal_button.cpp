@@ -1,4 +1,3 @@
-#include "app/AppScreens.h"
 #include "core/store/SettingsKeys.h"
 #include "core/ui/QXBaseViewController.h"
 #include "core/ui/Screens.h"
@@ -7,6 +6,7 @@
 #include "platform/views/BadgeView.h"
 #include "support/Replies.h"
 #include "support/ScreenFixture.h"
+#include "support/StandIns.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -58,16 +58,15 @@ class TestPersonalButton : public QObject {
     }
 
 private slots:
-    void initTestCase() { AppScreens::defineAll(); }
+    void initTestCase() { StandIns::defineAll(); }
     void init() { f = std::make_unique<ScreenFixture>(); }
     void cleanup() { f.reset(); }
 
     void rightButtonOpens_data() {
         QTest::addColumn<QString>("jobNumber");
         QTest::addColumn<QString>("screenClass");
-        QTest::newRow("signed out") << QString() << "LoginViewController";
-        QTest::newRow("signed in") << "jz1001"
-                                   << "PersonalViewController";
+        QTest::newRow("signed out") << QString() << Screens::SignIn;
+        QTest::newRow("signed in") << "jz1001" << Screens::Personal;
     }
     void rightButtonOpens() {
         QFETCH(QString, jobNumber);
@@ -76,7 +75,7 @@ private slots:
             UserDefaults::standard().set(Keys::JobNumber, jobNumber);
         open();
         QTest::mouseClick(screen->rightBtn(), Qt::LeftButton);
-        QTRY_COMPARE(QString(f->nav->topViewController()->metaObject()->className()), screenClass);
+        QTRY_COMPARE(StandIns::nameOf(f->nav->topViewController()), screenClass);
     }
 
     // The flag is set only by an unread reply addressed to the signed-in user.

@@ -1,14 +1,15 @@
-#include "app/AppScreens.h"
 #include "core/ui/Screens.h"
 #include "news/cells/MainCell.h"
 #include "news/detail/WebLoadViewController.h"
 #include "news/search/SearchViewController.h"
 #include "platform/screens/Device.h"
 #include "platform/views/Tags.h"
+#include "support/NewsScreens.h"
 #include "support/Replies.h"
 #include "support/RequestLog.h"
 #include "support/ScreenFixture.h"
 #include "support/Tap.h"
+#include "support/Toasts.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -46,7 +47,7 @@ class TestSearch : public QObject {
     int rows() const { return screen->resultTable()->numberOfRowsInSection(0); }
 
 private slots:
-    void initTestCase() { AppScreens::defineAll(); }
+    void initTestCase() { defineNewsScreens(); }
 
     void init() {
         f = std::make_unique<ScreenFixture>();
@@ -130,7 +131,7 @@ private slots:
         scrollPastEnd();
         QTRY_COMPARE_WITH_TIMEOUT(f->server->requests(kSearch).size(), 2, kWait);
         search("员工风采");
-        QTest::qWait(2500);
+        QVERIFY(f->settle(kWait)); // the late page too
         QCOMPARE(rows(), 10);
         for (const NewsModel& m : screen->dataArray())
             QVERIFY(m.title().contains("员工风采"));
@@ -169,8 +170,9 @@ private slots:
             QCOMPARE(rows(), count);
             QCOMPARE(screen->totalPage(), 1);
         }
+        const ScreenFixture::Watch watch = f->watch();
         scrollPastEnd();
-        QTest::qWait(400);
+        QCOMPARE(watch.happened(kWait), QStringList());
         QCOMPARE(f->server->requests(kSearch).size(), 1);
         QVERIFY(!Tags::viewWithTag(screen->resultTable(), SearchViewController::kFooterTag));
     }
@@ -247,6 +249,7 @@ private slots:
         const NewsModel before = screen->dataArray().at(0);
         script.insert("path", kClick);
         f->server->script(script);
+        const Toasts::ToastRecorder toasts;
         tapOn(screen->resultTable()->cellForRowAtIndexPath({0, 0}));
         QTRY_COMPARE_WITH_TIMEOUT(f->server->requests(kClick).size(), opens ? 1 : 2, kWait);
         if (opens) {
@@ -255,9 +258,10 @@ private slots:
                 detail = qobject_cast<WebLoadViewController*>(f->nav->topViewController()), kWait);
             QCOMPARE(detail->model().clickOnThe(), before.clickOnThe());
         } else {
-            QTest::qWait(300);
+            QVERIFY(f->settle(kWait));
             QCOMPARE(f->nav->topViewController(), screen);
-            QVERIFY(f->toasts().filter("失败").isEmpty());
+            QVERIFY2(toasts.messages().filter("失败").isEmpty(),
+                     qPrintable(toasts.texts().join(',')));
         }
     }
 
@@ -265,11 +269,8 @@ private slots:
     void lateRepliesAfterLeaving() {
         f->server->script({{"path", kSearch}, {"delay_ms", 500}});
         search("集团要闻");
-        f->nav->popViewController(false);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QTRY_COMPARE_WITH_TIMEOUT(f->server->requests(kSearch).size(), 1, kWait);
-        QTest::qWait(800);
-        QCOMPARE(f->nav->viewControllers().size(), 1);
+        QCOMPARE(f->leaveAndSettle(kWait), QStringList());
+        QCOMPARE(f->server->requests(kSearch).size(), 1);
     }
 };
 

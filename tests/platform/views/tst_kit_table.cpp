@@ -426,14 +426,26 @@ private slots:
         QVERIFY(!footer->isRefreshing());
     }
 
+    // A reply that ends a refresh after its table has gone: a header its owner kept touches no
+    // table and is done refreshing; one left to the table went with it.
     void lateEndAfterTableIsGoneIsHarmless() {
+        model.rows = {30};
         build();
-        QPointer<RefreshHeader> header = new RefreshHeader(table, [] {});
-        header->beginRefreshing();
+        int actions = 0;
+        std::unique_ptr<RefreshHeader> kept(new RefreshHeader(table, [&] { ++actions; }));
+        QPointer<RefreshHeader> left = new RefreshHeader(table, [] {});
+        kept->beginRefreshing();
+        QVERIFY(kept->isRefreshing());
+        const int before = actions;
+        kept->setParent(nullptr);
         delete table;
         table = nullptr;
-        QVERIFY(!header); // it went with its table
+        QVERIFY(!left); // it went with its table
+        QCOMPARE(kept->scrollView(), nullptr);
+        kept->endRefreshing();
+        QVERIFY(!kept->isRefreshing());
         QCoreApplication::processEvents();
+        QCOMPARE(actions, before);
     }
 };
 

@@ -1,10 +1,10 @@
-#include "app/AppScreens.h"
 #include "core/net/QXNetworkItem.h"
 #include "news/detail/WebLoadViewController.h"
 #include "news/home/carousel/CarouselHeader.h"
 #include "platform/services/Config.h"
 #include "platform/services/RepeatingTimer.h"
 #include "platform/views/TableView.h"
+#include "support/NewsScreens.h"
 #include "support/ScreenFixture.h"
 
 #include <QJsonArray>
@@ -51,7 +51,7 @@ class TestCarousel : public QObject {
     void settle() { QTRY_VERIFY(!QXNetworkItem::lastRequest()->isRunning()); }
 
 private slots:
-    void initTestCase() { AppScreens::defineAll(); }
+    void initTestCase() { defineNewsScreens(); }
     void init() { f = std::make_unique<ScreenFixture>(); }
     void cleanup() { f.reset(); }
 
@@ -125,7 +125,7 @@ private slots:
         f->server->script({{"path", kCarousel}, {"body", pictures({"2"})}});
         carousel->getISHAveImage();
         QTRY_COMPARE(carousel->imageViewArray().size(), 1);
-        QTest::qWait(700);
+        QVERIFY(f->settle()); // the earlier reply too
         QCOMPARE(carousel->imageViewArray().size(), 1);
         QCOMPARE(carousel->cycTitleArray(), QStringList{"标题2"});
     }
@@ -159,8 +159,7 @@ private slots:
         f->server->script({{"path", kDetail}, {"body", R"({"status":"1","msg":"新闻不存在"})"}});
         carousel->cycView()->contentViewTapAction();
         QTRY_COMPARE(f->server->requests(kDetail).size(), 1);
-        settle();
-        QTest::qWait(100);
+        QVERIFY(f->settle());
         QCOMPARE(f->nav->viewControllers().size(), 1);
     }
 

@@ -1,5 +1,3 @@
-#include "activity/weather/WeatherReportViewController.h"
-#include "app/AppScreens.h"
 #include "core/NotificationNames.h"
 #include "core/net/QXNetworkItem.h"
 #include "news/home/weather/WeatherWidget.h"
@@ -8,6 +6,7 @@
 #include "platform/services/NotificationCenter.h"
 #include "platform/views/ImageView.h"
 #include "support/ScreenFixture.h"
+#include "support/StandIns.h"
 #include "support/Tap.h"
 
 #include <QJsonArray>
@@ -52,7 +51,7 @@ class TestWeatherWidget : public QObject {
     }
 
 private slots:
-    void initTestCase() { AppScreens::defineAll(); }
+    void initTestCase() { StandIns::defineAll(); }
 
     void init() {
         f = std::make_unique<ScreenFixture>();
@@ -174,7 +173,7 @@ private slots:
             LocationService::AuthorizationStatus::Denied);
         widget->start();
         QTRY_VERIFY(f->toasts().contains("请打开你的位置服务"));
-        QTest::qWait(300);
+        QVERIFY(f->settle());
         QCOMPARE(f->server->requests(kPath).size(), 0);
         QVERIFY(!widget->weatherIV());
     }
@@ -187,10 +186,9 @@ private slots:
               QString::fromUtf8(QJsonDocument(weatherReply("北京市", "晴", "1℃")).toJson())}});
         widget->start();
         QTRY_COMPARE(f->server->requests(kPath).size(), 1);
-        f->window.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QTest::qWait(700); // past the delayed reply: nothing to crash on
+        f->window.reset(); // the screen goes before the reply comes
         QVERIFY(!home);
+        QVERIFY(f->settle()); // past the delayed reply: nothing to crash on
     }
 
     void tapOpensTheReportWithTheLastReply() {
@@ -199,9 +197,10 @@ private slots:
         QTRY_VERIFY(widget->weatherIV());
         tapOn(widget->weatherIV());
         QTRY_COMPARE(f->nav->viewControllers().size(), 2);
-        auto* report = qobject_cast<WeatherReportViewController*>(f->nav->viewControllers().last());
+        auto* report = dynamic_cast<NamedScreen*>(f->nav->viewControllers().last());
         QVERIFY(report);
-        QCOMPARE(report->weatherDic(), widget->weatherDic());
+        QCOMPARE(report->name, StandIns::kWeatherReport);
+        QCOMPARE(report->args.value("weatherDic"), widget->weatherDic());
     }
 };
 
