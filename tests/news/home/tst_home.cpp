@@ -715,7 +715,8 @@ private slots:
             if (!caption || !caption->isVisible())
                 return 0.0;
             const QImage shot = windowShot(caption);
-            const QRect r = frameInWindow(caption);
+            // The caption without the page's bottom line, which crosses its last row.
+            const QRect r = frameInWindow(caption).adjusted(0, 0, 0, -2);
             // The band's own colour at the caption's empty right end.
             const QColor band = shot.pixelColor(r.right() - 2, r.center().y());
             return Contrast::best(shot, r, band);
@@ -727,6 +728,8 @@ private slots:
                 QCOMPARE(UserDefaults::standard().boolean("dayOrNight"), night);
                 QTRY_COMPARE(home->leftView()->geometry().x(), -215);
             }
+            // No toast over the caption.
+            QTRY_VERIFY_WITH_TIMEOUT(f->shownToasts().isEmpty(), 10000);
             const double contrast = captionContrast();
             QVERIFY2(contrast >= 4.5,
                      qPrintable(QString("%1 by %2").arg(contrast).arg(night ? "night" : "day")));
