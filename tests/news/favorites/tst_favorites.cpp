@@ -160,68 +160,6 @@ private slots:
         }
     }
 
-    // Dragged up as far as a finger goes, the list stops with its last row on the screen: a
-    // short list does not move, a long one ends at the screen's bottom edge.
-    void listEndsAtItsLastRow_data() {
-        QTest::addColumn<QSize>("screen");
-        QTest::addColumn<QString>("entry");
-        QTest::addColumn<int>("rows");
-        QTest::newRow("320, all") << QSize(320, 568) << "--全部--" << 12;
-        QTest::newRow("320, two") << QSize(320, 568) << "媒体聚焦" << 2;
-        QTest::newRow("375, all") << QSize(375, 667) << "--全部--" << 12;
-    }
-    void listEndsAtItsLastRow() {
-        QFETCH(QSize, screen);
-        QFETCH(QString, entry);
-        QFETCH(int, rows);
-        Config::instance().set("device/screenWidth", screen.width());
-        Config::instance().set("device/screenHeight", screen.height());
-        QVERIFY(f->showStack());
-        UserDefaults::standard().set(Keys::AllSecond, QStringList{"推荐", "媒体聚焦"});
-        signIn(kTwelve);
-        MyFavoriteViewController* s = openList();
-        QVERIFY(s);
-        if (entry != "--全部--")
-            choose(s, entry);
-        QCOMPARE(s->selectedArray().size(), rows);
-        TableView* list = s->listTable();
-        const QRect frame = frameInWindow(list);
-        const QRect last = lastRowAfterDragging(list);
-        QVERIFY(!last.isEmpty());
-        QCOMPARE(last.bottom(), frame.top() + std::min(rows * 65, frame.height()) - 1);
-        QVERIFY2(last.bottom() < f->window->height(),
-                 qPrintable(QString("last row ends at %1").arg(last.bottom() + 1)));
-    }
-
-    // At 320 points a title too long for its row ends with "…" where the row's title stops,
-    // not inside a character at the label's edge.
-    void longTitlesEndWithAnEllipsis() {
-        const AppFont font;
-        signIn(kTwelve);
-        MyFavoriteViewController* s = openList();
-        QVERIFY(s);
-        const QImage shot = windowShot(s);
-        int cut = 0;
-        for (TableViewCell* visible : s->listTable()->visibleCells()) {
-            auto* cell = qobject_cast<FavoriteCell*>(visible);
-            auto* title = qobject_cast<Label*>(cell->titleLabel());
-            QVERIFY(title);
-            if (title->fontMetrics().horizontalAdvance(title->text()) <= title->width() ||
-                !shot.rect().contains(frameInWindow(title)))
-                continue;
-            ++cut;
-            const QString shown = title->shownText();
-            QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
-            QVERIFY(title->text().startsWith(shown.chopped(1)));
-            // Nothing is drawn in the last two columns of the label.
-            const QRect frame = frameInWindow(title);
-            const QColor background = shot.pixelColor(frame.right() + 5, frame.center().y());
-            const QRect edge(frame.right() - 1, frame.top(), 2, frame.height());
-            QVERIFY2(Contrast::best(shot, edge, background) < 1.5, qPrintable(title->text()));
-        }
-        QVERIFY(cut > 0);
-    }
-
     // A delete removes the record it was sent for, even when the filter changed before the
     // reply; changing the filter afterwards does not bring it back.
     void deleteNamesItsRecord() {
@@ -422,6 +360,68 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QTest::qWait(900);
         QVERIFY(!f->toasts().contains("迟到"));
+    }
+
+    // Dragged up as far as a finger goes, the list stops with its last row on the screen: a
+    // short list does not move, a long one ends at the screen's bottom edge.
+    void listEndsAtItsLastRow_data() {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("320, all") << QSize(320, 568) << "--全部--" << 12;
+        QTest::newRow("320, two") << QSize(320, 568) << "媒体聚焦" << 2;
+        QTest::newRow("375, all") << QSize(375, 667) << "--全部--" << 12;
+    }
+    void listEndsAtItsLastRow() {
+        QFETCH(QSize, screen);
+        QFETCH(QString, entry);
+        QFETCH(int, rows);
+        Config::instance().set("device/screenWidth", screen.width());
+        Config::instance().set("device/screenHeight", screen.height());
+        QVERIFY(f->showStack());
+        UserDefaults::standard().set(Keys::AllSecond, QStringList{"推荐", "媒体聚焦"});
+        signIn(kTwelve);
+        MyFavoriteViewController* s = openList();
+        QVERIFY(s);
+        if (entry != "--全部--")
+            choose(s, entry);
+        QCOMPARE(s->selectedArray().size(), rows);
+        TableView* list = s->listTable();
+        const QRect frame = frameInWindow(list);
+        const QRect last = lastRowAfterDragging(list);
+        QVERIFY(!last.isEmpty());
+        QCOMPARE(last.bottom(), frame.top() + std::min(rows * 65, frame.height()) - 1);
+        QVERIFY2(last.bottom() < f->window->height(),
+                 qPrintable(QString("last row ends at %1").arg(last.bottom() + 1)));
+    }
+
+    // At 320 points a title too long for its row ends with "…" where the row's title stops,
+    // not inside a character at the label's edge.
+    void longTitlesEndWithAnEllipsis() {
+        const AppFont font;
+        signIn(kTwelve);
+        MyFavoriteViewController* s = openList();
+        QVERIFY(s);
+        const QImage shot = windowShot(s);
+        int cut = 0;
+        for (TableViewCell* visible : s->listTable()->visibleCells()) {
+            auto* cell = qobject_cast<FavoriteCell*>(visible);
+            auto* title = qobject_cast<Label*>(cell->titleLabel());
+            QVERIFY(title);
+            if (title->fontMetrics().horizontalAdvance(title->text()) <= title->width() ||
+                !shot.rect().contains(frameInWindow(title)))
+                continue;
+            ++cut;
+            const QString shown = title->shownText();
+            QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
+            QVERIFY(title->text().startsWith(shown.chopped(1)));
+            // Nothing is drawn in the last two columns of the label.
+            const QRect frame = frameInWindow(title);
+            const QColor background = shot.pixelColor(frame.right() + 5, frame.center().y());
+            const QRect edge(frame.right() - 1, frame.top(), 2, frame.height());
+            QVERIFY2(Contrast::best(shot, edge, background) < 1.5, qPrintable(title->text()));
+        }
+        QVERIFY(cut > 0);
     }
 };
 
