@@ -1,27 +1,20 @@
 #pragma once
 
+#include "support/Contrast.h"
+
 #include <QApplication>
 #include <QColor>
 #include <QImage>
 #include <QRect>
 #include <QWidget>
-#include <QtMath>
 
 // What a view draws on the window as a user sees it: the pixels of a window grab that change
 // when the view is hidden, and how far they stand out from what lies behind them.
 namespace DrawnInk {
 
-// The contrast ratio of two colours (1 to 21), from their relative luminances.
+// The contrast ratio of two colours (1 to 21).
 inline double contrast(const QColor& a, const QColor& b) {
-    const auto luminance = [](const QColor& c) {
-        const auto channel = [](double v) {
-            return v <= 0.04045 ? v / 12.92 : qPow((v + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
-               0.0722 * channel(c.blueF());
-    };
-    const double la = luminance(a), lb = luminance(b);
-    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+    return Contrast::ratio(a, b);
 }
 
 struct Trace {

@@ -73,15 +73,17 @@ QString messageReply(const QString& typed, const QString& name, const QString& c
     return build(typed, name, ownText(content));
 }
 
-QColor nameColour() {
-    return QColor(53, 145, 250);
+QColor nameColour(bool night) {
+    // The day's blue is as light as the night grey: a dark blue stands out from it.
+    return night ? QColor(0, 40, 120) : QColor(53, 145, 250);
 }
 
-QColor quoteColour() {
-    return QColor::fromRgbF(0.5f, 0.5f, 0.5f);
+QColor quoteColour(bool night) {
+    // The day's grey is the night background itself.
+    return night ? QColor(Qt::white) : QColor::fromRgbF(0.5f, 0.5f, 0.5f);
 }
 
-CellText cellText(const QString& content) {
+CellText cellText(const QString& content, bool night) {
     const QStringList parts = split(content);
     if (parts.size() != 3)
         return {content, {}};
@@ -90,9 +92,9 @@ CellText cellText(const QString& content) {
     const int head = int(parts.at(1).size());
     const int quote = int(parts.at(2).size());
     if (head > 0)
-        cell.colours.append({own, head, nameColour()});
+        cell.colours.append({own, head, nameColour(night)});
     if (quote > 0)
-        cell.colours.append({own + head, quote, quoteColour()});
+        cell.colours.append({own + head, quote, quoteColour(night)});
     return cell;
 }
 

@@ -49,11 +49,12 @@ struct CellText {
     QString text;
     QList<ColourRange> colours;
 };
-// The quoted author ("||" + N + ":") in blue, the quote in grey; a content that does not split
-// into exactly three parts is shown whole, uncoloured.
-CellText cellText(const QString& content);
-QColor nameColour();
-QColor quoteColour();
+// The quoted author ("||" + N + ":") in blue, the quote in grey (by night, on the night grey,
+// dark blue and white); a content that does not split into exactly three parts is shown whole,
+// uncoloured.
+CellText cellText(const QString& content, bool night = false);
+QColor nameColour(bool night = false);
+QColor quoteColour(bool night = false);
 
 // The message centre's reading: the own text, the quote's head ("@" + N + ":") and the quote.
 // A content of fewer than three parts has no quote.

@@ -14,6 +14,7 @@
 #include "platform/views/Button.h"
 #include "platform/views/Fonts.h"
 #include "platform/views/ImageView.h"
+#include "platform/views/Label.h"
 #include "platform/views/ScrollView.h"
 #include "platform/views/Tags.h"
 
@@ -142,7 +143,7 @@ void QXBaseViewController::createLeftView(QWidget*) {}
 void QXBaseViewController::createTitle(const QString& text) {
     if (m_titleLB)
         delete m_titleLB.data();
-    auto* label = new QLabel(m_bgImage);
+    auto* label = new Label(m_bgImage);
     label->setObjectName("titleLB");
     label->setGeometry(frame(10, 0, 300, 44));
     label->setText(text);

@@ -82,11 +82,29 @@ QLineEdit* createTextFieldWithFrame(const QRectF& frame, BorderStyle borderStyle
     field->setEchoMode(secureEntry ? QLineEdit::Password : QLineEdit::Normal);
     field->setFrame(borderStyle != BorderStyle::None);
     if (borderStyle == BorderStyle::RoundedRect)
-        field->setStyleSheet(QStringLiteral(
-            "QLineEdit { border: 1px solid #cccccc; border-radius: 5px; background: white; }"));
+        setTextFieldColors(field, borderStyle, Qt::white, Qt::black);
     else if (borderStyle == BorderStyle::Line)
         field->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid black; }"));
     // No automatic capitalisation: a desktop line edit has none.
     return field;
+}
+
+void setTextFieldColors(QLineEdit* field, BorderStyle borderStyle, const QColor& background,
+                        const QColor& text) {
+    const QString colours = QStringLiteral("background: %1; color: %2;")
+                                .arg(background.name(QColor::HexArgb), text.name(QColor::HexArgb));
+    if (borderStyle == BorderStyle::RoundedRect) {
+        field->setStyleSheet(
+            QStringLiteral("QLineEdit { border: 1px solid #cccccc; border-radius: 5px; %1 }")
+                .arg(colours));
+    } else if (borderStyle == BorderStyle::Line) {
+        field->setStyleSheet(
+            QStringLiteral("QLineEdit { border: 1px solid black; %1 }").arg(colours));
+    } else {
+        QPalette p = field->palette();
+        p.setColor(QPalette::Base, background);
+        p.setColor(QPalette::Text, text);
+        field->setPalette(p);
+    }
 }
 } // namespace UIFactory

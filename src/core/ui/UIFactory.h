@@ -36,6 +36,11 @@ ActionSheet* createActionSheetWithTitle(const QString& title,
                                         std::function<void(int buttonIndex)> handler,
                                         const QString& otherButton1, const QString& otherButton2);
 enum class BorderStyle { None, Line, Bezel, RoundedRect };
+// A rounded-rectangle field is white with black text; setTextFieldColors changes that.
 QLineEdit* createTextFieldWithFrame(const QRectF& frame, BorderStyle borderStyle,
                                     const QString& placeHolder, bool secureEntry);
+// The background and text colours of a field made with borderStyle. The style sheet that draws
+// a border would paint over the palette, so it carries the colours itself.
+void setTextFieldColors(QLineEdit* field, BorderStyle borderStyle, const QColor& background,
+                        const QColor& text);
 } // namespace UIFactory

@@ -3,12 +3,13 @@
 #include "platform/screens/Device.h"
 #include "platform/views/Fonts.h"
 #include "platform/views/ImageView.h"
+#include "platform/views/Label.h"
 
 #include <QLabel>
 
 namespace {
 QLabel* label(QWidget* parent, const char* name, const QRect& frame, double fontSize) {
-    auto* l = new QLabel(parent);
+    auto* l = new Label(parent);
     l->setObjectName(name);
     l->setTextFormat(Qt::PlainText);
     l->setGeometry(frame);

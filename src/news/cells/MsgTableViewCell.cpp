@@ -10,6 +10,7 @@
 #include "platform/views/Button.h"
 #include "platform/views/Fonts.h"
 #include "platform/views/ImageView.h"
+#include "platform/views/Label.h"
 #include "platform/views/Tags.h"
 
 #include <QFontMetricsF>
@@ -20,10 +21,12 @@
 namespace {
 constexpr double kMaxContentHeight = 2000;
 constexpr double kOneLineHeight = 20;
+// The name above the content and the controls below it.
+constexpr double kRowChrome = 56;
 
 // Server text is shown as it stands, never read as markup.
 QLabel* plainLabel(QWidget* parent, const QRect& frame, double fontSize) {
-    auto* label = new QLabel(parent);
+    auto* label = new Label(parent);
     label->setTextFormat(Qt::PlainText);
     label->setGeometry(frame);
     label->setFont(Fonts::system(fontSize));
@@ -86,12 +89,17 @@ void MsgTableViewCell::setMessageContent(AttributedLabel* label) {
     }
 }
 
+void MsgTableViewCell::setNight(bool night) {
+    m_night = night;
+    setBackgroundColor(night ? QColor::fromRgbF(0.5f, 0.5f, 0.5f) : QColor(Qt::white));
+}
+
 void MsgTableViewCell::setContent(const CommentRecord& record) {
     WebImageLoader::sharedInstance().setImage(m_icon, record.avatarUrl(ServerAddress::serverBase()),
                                               Bundle::image("defaultHeadPic"));
     m_titleLabel->setText(record.nickname);
     if (m_messageContent) {
-        const CommentContent::CellText cell = CommentContent::cellText(record.content);
+        const CommentContent::CellText cell = CommentContent::cellText(record.content, m_night);
         m_messageContent->setText(cell.text);
         m_messageContent->setFont(Fonts::boldSystem(14), 0, int(cell.text.size()));
         for (const CommentContent::ColourRange& range : cell.colours)
@@ -121,6 +129,14 @@ void MsgTableViewCell::layoutBelowContent() {
     m_messageTime->setGeometry(50, bottom, 150, 20);
 }
 
+void MsgTableViewCell::layoutContent(const QString& content, double width, const QFont& font) {
+    if (m_messageContent)
+        m_messageContent->setGeometry(QRectF(50, m_titleLabel->geometry().bottom() + 1, width,
+                                             contentLabelHeight(content, font, width))
+                                          .toRect());
+    layoutBelowContent();
+}
+
 double MsgTableViewCell::contentHeight(const QString& content, const QFont& font, double width) {
     // Measured as the content label lays it out, so that the row fits what the label draws.
     AttributedLabel measure;
@@ -146,6 +162,5 @@ double MsgTableViewCell::heightWithContent(const QString& content, double width,
 
 double MsgTableViewCell::heightWithContent(const QString& content, double width,
                                            const QFont& font) {
-    const double h = contentHeight(content, font, width);
-    return isOneLine(h, font) ? 76 : h + 56 + h / 14 * 6;
+    return contentLabelHeight(content, font, width) + kRowChrome;
 }

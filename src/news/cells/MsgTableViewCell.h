@@ -34,6 +34,9 @@ public:
     QLabel* btnDingLabel() const { return m_btnDingLabel; }
     Button* back() const { return m_back; }
 
+    // The background and the content's colours for the day or the night grey; before
+    // setContent.
+    void setNight(bool night);
     // Fills the cell from a comment record (or a message record with the same keys).
     void setContent(const CommentRecord& record);
     void theBackBlock(BackBlock block);
@@ -44,13 +47,18 @@ public:
     // Moves the time, the up-vote button and count and the reply button below the content
     // (to the top of the cell while there is no content label).
     void layoutBelowContent();
+    // Gives the content label the height of contentLabelHeight (content measured in font,
+    // wrapped at width), under the name, then lays out the controls below it: the row height
+    // of heightWithContent holds them.
+    void layoutContent(const QString& content, double width, const QFont& font);
 
     // Height of the text the cell shows for content, in font, wrapped at width, at most 2000.
     static double contentHeight(const QString& content, const QFont& font, double width);
     // Height of the content label: 20 for one line, else the text's height h plus h / 14 x 6.
     static double contentLabelHeight(const QString& content, const QFont& font, double width);
-    // Row height for content: 76 while the text, in the bold system font of fontSize wrapped at
-    // width, takes one line; else its height h plus 56 plus h / 14 x 6.
+    // Row height for content: the content label's height plus 56 (the name above, the controls
+    // below): 76 while the text, in the bold system font of fontSize wrapped at width, takes one
+    // line; else its height h plus 56 plus h / 14 x 6.
     static double heightWithContent(const QString& content, double width, double fontSize = 14);
     // The same rule measured in font: give it the content label's font, and the row holds the
     // label and the controls below it.
@@ -67,4 +75,5 @@ private:
     QLabel* m_btnDingLabel;
     Button* m_back;
     BackBlock m_backBlock;
+    bool m_night = false;
 };

@@ -1,18 +1,17 @@
 #include "news/comments/CommentViewController.h"
 
 #include "core/actions/RequestInfoFromUrl.h"
+#include "core/net/FormFields.h"
 #include "core/net/Reply.h"
 #include "core/store/CommentContent.h"
 #include "core/store/SettingsKeys.h"
-#include "core/store/UserInfoManager.h"
 #include "core/ui/AttributedLabel.h"
 #include "core/ui/Screens.h"
-#include "core/ui/ViewCommon.h"
 #include "core/ui/WaitVC.h"
 #include "news/cells/CommentRecord.h"
 #include "news/cells/MsgTableViewCell.h"
+#include "news/comments/CommentSave.h"
 #include "platform/screens/Device.h"
-#include "platform/services/Analytics.h"
 #include "platform/services/Bundle.h"
 #include "platform/services/NotificationCenter.h"
 #include "platform/services/UserDefaults.h"
@@ -44,23 +43,17 @@ void toast(const QString& message) {
         WaitVC::showWaitViewWithMessage(message);
 }
 
-// Request fields in their order, ending at the first absent value.
-QVariantMap fieldsUntilAbsent(std::initializer_list<std::pair<const char*, QString>> fields) {
-    QVariantMap map;
-    for (const auto& [key, value] : fields) {
-        if (value.isNull())
-            break;
-        map.insert(QLatin1String(key), value);
-    }
-    return map;
-}
-
 QRect barFrame(double y) {
     return frame(0, y, screenW(), kBarHeight);
 }
 
 double contentWidth() {
     return screenW() - 60;
+}
+
+// The font the content is measured in (the cell draws it bold).
+QFont contentFont() {
+    return Fonts::boldSystem(14);
 }
 } // namespace
 
@@ -181,31 +174,27 @@ int CommentViewController::numberOfRowsInSection(TableView*, int) {
 
 qreal CommentViewController::heightForRowAtIndexPath(TableView*, const IndexPath& indexPath) {
     return MsgTableViewCell::heightWithContent(CommentRecord(m_array.value(indexPath.row)).content,
-                                               contentWidth(), 14);
+                                               contentWidth(), contentFont());
 }
 
 TableViewCell* CommentViewController::cellForRowAtIndexPath(TableView* tableView,
                                                             const IndexPath& indexPath) {
     const int row = indexPath.row;
+    Q_UNUSED(tableView)
     auto* cell = new MsgTableViewCell(QStringLiteral("commentCellID"));
-    cell->setBackgroundColor(isNight() ? nightGrey() : QColor(Qt::white));
+    cell->setNight(isNight());
     Button* ding = cell->btnDing();
     connect(ding, &QAbstractButton::clicked, this, [this, ding] { btnDingClick(Tags::tag(ding)); });
     const QVariantMap record = m_array.value(row).toMap();
     const CommentRecord comment(record);
-    const int titleBottom = int(ViewCommon::bottom(cell->titleLabel()));
-    const double width = tableView->width() - 60;
     auto* content = new AttributedLabel;
-    content->setGeometry(frame(50, titleBottom, width, 20));
     content->setFont(Fonts::system(14));
     cell->setMessageContent(content);
     Tags::setTag(ding, row);
     cell->setContent(comment);
     cell->setSelectionStyle(TableViewCell::SelectionStyle::None);
-    const double h = MsgTableViewCell::contentHeight(comment.content, Fonts::boldSystem(14), width);
-    if (h > 20)
-        content->setGeometry(frame(50, titleBottom, width, h + h / 14 * 6));
-    cell->layoutBelowContent();
+    // Measured as the row height is, so that the controls stay inside the row.
+    cell->layoutContent(comment.content, contentWidth(), contentFont());
     Tags::setTag(cell->back(), row + 100);
     cell->theBackBlock([this, record](int, int) { replyTo(record); });
     return cell;
@@ -303,35 +292,11 @@ void CommentViewController::submitBtnClick() {
     } else {
         m_bhfJobNumber = QStringLiteral("");
     }
-    RequestInfoFromUrl::sharedInstance().requestInfoOfDictionary(
-        fieldsUntilAbsent({{"jobNumber", UserInfoManager::sharedInstance().getUserJobNumber()},
-                           {"userName", UserDefaults::standard().string(Keys::Nickname)},
-                           {"content", content},
-                           {"newsId", m_model.newsid()},
-                           {"bhfJobNumber", m_bhfJobNumber},
-                           {"args5", QStringLiteral("2")}}),
-        QStringLiteral("newsfeedback/getNewsMessageSave_app.do"),
-        [this](const QVariant& reply) {
-            if (Reply::isSuccess(reply)) {
-                WaitVC::showWaitViewWithMessage(QStringLiteral("评论成功"));
-                Analytics::event(QStringLiteral("Discuss_Action"),
-                                 {{QStringLiteral("新闻ID"), m_model.newsid()},
-                                  {QStringLiteral("标题"), m_model.title()}});
-                requestUrl();
-                RequestInfoFromUrl::sharedInstance().onMessageHeader(m_model.title(),
-                                                                     QStringLiteral("3"));
-                if (m_changeblock)
-                    m_changeblock();
-            } else if (Reply::status(reply)) {
-                WaitVC::showWaitViewWithMessage(QStringLiteral("评论失败请稍后再试"));
-            } else {
-                WaitVC::showWaitViewWithMessage(QStringLiteral("网络不好,评论失败"));
-            }
-        },
-        [](const QXNetworkError&) {
-            WaitVC::showWaitViewWithMessage(QStringLiteral("网络不好,评论失败"));
-        },
-        this);
+    CommentSave::send(m_model, content, m_bhfJobNumber, this, [this] {
+        requestUrl();
+        if (m_changeblock)
+            m_changeblock();
+    });
     m_textView->clearFocus();
     m_textView->setPlainText(QString());
 }

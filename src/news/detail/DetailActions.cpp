@@ -8,15 +8,12 @@
 #include "core/store/SettingsKeys.h"
 #include "core/ui/WaitVC.h"
 #include "news/cells/CommentRecord.h"
-#include "news/cells/MsgTableViewCell.h"
+#include "news/comments/CommentSave.h"
 #include "news/detail/DetailComments.h"
 #include "news/detail/DetailFooter.h"
 #include "platform/services/Analytics.h"
-#include "platform/services/Bundle.h"
 #include "platform/services/FormClient.h"
 #include "platform/services/UserDefaults.h"
-#include "platform/views/Button.h"
-#include "platform/views/TableView.h"
 
 namespace {
 QVariantMap newsAttributes(const NewsModel& model) {
@@ -38,9 +35,7 @@ DetailActions::DetailActions(QObject* parent, const NewsModel& model, DetailComm
     : QObject(parent), m_model(model), m_comments(comments), m_formClient(new FormClient(this)) {}
 
 void DetailActions::setFooter(DetailFooter* footer) {
-    m_labelzan = footer->zanLabel();
-    m_saveBtn = footer->saveButton();
-    m_table = footer->table();
+    m_footer = footer;
 }
 
 void DetailActions::isSaveNow(std::function<void()> loaded) {
@@ -53,8 +48,8 @@ void DetailActions::isSaveNow(std::function<void()> loaded) {
                 const QVariant data = reply.toMap().value(QStringLiteral("data"));
                 if (data.typeId() == QMetaType::QVariantMap) {
                     m_goodNum = Reply::text(data, QStringLiteral("appreciation"));
-                    if (m_labelzan)
-                        m_labelzan->setText(m_goodNum);
+                    if (m_footer)
+                        m_footer->setLikes(m_goodNum);
                 }
             }
             loaded();
@@ -67,12 +62,12 @@ void DetailActions::isSaveNow(std::function<void()> loaded) {
 }
 
 void DetailActions::requestComments(std::function<void(const QVariantList&)> show) {
-    const QPointer<TableView> table = m_table;
+    const QPointer<DetailFooter> footer = m_footer;
     m_formClient->post(
         QUrl(ServerAddress::actionUrl(QStringLiteral("newsfeedback/feedback_applist.do"))),
         fieldsUntilAbsent({{"newsId", m_model.newsid()}}), FormClient::Raw, this,
-        [this, table, show](const FormReply& answer) {
-            if (!table || table != m_table)
+        [this, footer, show](const FormReply& answer) {
+            if (!footer || footer != m_footer)
                 return;
             QString text = QString::fromUtf8(answer.data);
             text.remove(QLatin1Char('\r'));
@@ -95,8 +90,8 @@ void DetailActions::clickZan() {
             if (Reply::isSuccess(reply)) {
                 m_goodNum = QStringLiteral("赞:%1").arg(Reply::text(
                     Reply::object(reply, QStringLiteral("data")), QStringLiteral("appreciation")));
-                if (m_labelzan)
-                    m_labelzan->setText(m_goodNum);
+                if (m_footer)
+                    m_footer->setLikes(m_goodNum);
                 Analytics::event(QStringLiteral("Zan_Action"),
                                  {{QStringLiteral("newsid"), m_model.newsid()},
                                   {QStringLiteral("newsTitle"), m_model.title()}});
@@ -124,11 +119,8 @@ void DetailActions::collectionRequest() {
             if (m_isSave)
                 Analytics::event(QStringLiteral("Save_Action"), newsAttributes(m_model));
             toast(Reply::text(reply, QStringLiteral("data")));
-            const QString image = m_isSave ? QStringLiteral("收藏a1") : QStringLiteral("收藏a");
-            if (m_saveBtn) {
-                m_saveBtn->setBackgroundImage(Bundle::image(image));
-                m_saveBtn->setProperty("imageName", image);
-            }
+            if (m_footer)
+                m_footer->setSaved(m_isSave);
         },
         [](const QXNetworkError&) {
             WaitVC::showWaitViewWithMessage(QStringLiteral("网络问题，请稍后再试！"));
@@ -151,48 +143,21 @@ void DetailActions::btnDingClick(int row) {
     if (row < 0 || row >= records.size())
         return;
     const CommentRecord comment(records.at(row));
-    const QPointer<TableView> table = m_table;
+    const QPointer<DetailFooter> footer = m_footer;
     RequestInfoFromUrl::sharedInstance().requestInfoOfDictionary(
         {{QStringLiteral("id"), comment.id},
          {QStringLiteral("jobNumber"), userSetting(Keys::JobNumber)}},
         QStringLiteral("newsfeedback/getDing_app.do"),
-        [table, row, comment](const QVariant& reply) {
+        [footer, row, comment](const QVariant& reply) {
             if (reply.typeId() != QMetaType::QVariantMap)
                 return;
             toast(Reply::message(reply));
-            if (!Reply::isSuccess(reply) || !table)
-                return;
-            if (auto* cell =
-                    qobject_cast<MsgTableViewCell*>(table->cellForRowAtIndexPath({0, row})))
-                cell->btnDingLabel()->setText(QString::number(comment.dingCount.toInt() + 1));
+            if (Reply::isSuccess(reply) && footer)
+                footer->setCommentLikes(row, QString::number(comment.dingCount.toInt() + 1));
         },
         {}, this);
 }
 
 void DetailActions::submit(const CommentComposer::Draft& draft, std::function<void()> saved) {
-    RequestInfoFromUrl::sharedInstance().requestInfoOfDictionary(
-        fieldsUntilAbsent({{"jobNumber", userSetting(Keys::JobNumber)},
-                           {"userName", userSetting(Keys::Nickname)},
-                           {"content", draft.content},
-                           {"newsId", m_model.newsid()},
-                           {"bhfJobNumber", draft.bhfJobNumber},
-                           {"args5", QStringLiteral("2")}}),
-        QStringLiteral("newsfeedback/getNewsMessageSave_app.do"),
-        [this, saved](const QVariant& reply) {
-            if (Reply::isSuccess(reply)) {
-                WaitVC::showWaitViewWithMessage(QStringLiteral("评论成功"));
-                Analytics::event(QStringLiteral("Discuss_Action"), newsAttributes(m_model));
-                saved();
-                RequestInfoFromUrl::sharedInstance().onMessageHeader(m_model.title(),
-                                                                     QStringLiteral("3"));
-            } else if (Reply::status(reply)) {
-                WaitVC::showWaitViewWithMessage(QStringLiteral("评论失败请稍后再试"));
-            } else {
-                WaitVC::showWaitViewWithMessage(QStringLiteral("网络不好,评论失败"));
-            }
-        },
-        [](const QXNetworkError&) {
-            WaitVC::showWaitViewWithMessage(QStringLiteral("网络不好,评论失败"));
-        },
-        this);
+    CommentSave::send(m_model, draft.content, draft.bhfJobNumber, this, std::move(saved));
 }

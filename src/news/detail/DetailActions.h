@@ -3,18 +3,15 @@
 #include "core/store/NewsModel.h"
 #include "news/detail/CommentComposer.h"
 
-#include <QLabel>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QVariantList>
 #include <functional>
 
-class Button;
 class DetailComments;
 class DetailFooter;
 class FormClient;
-class TableView;
 
 // The detail page's requests and their replies: the favourite state and like count the footer
 // starts from, the short comment list, and the actions on the item and its comments (like,
@@ -30,7 +27,7 @@ public:
     const QString& goodNum() const { return m_goodNum; }
     bool isSave() const { return m_isSave; }
 
-    // The footer whose like label, favourite button and table the replies update.
+    // The footer whose like count, favourite mark and comment rows the replies update.
     void setFooter(DetailFooter* footer);
     // The first comments of the item for the footer's table; a footer built since then asks
     // for its own list.
@@ -49,7 +46,5 @@ private:
     FormClient* m_formClient;
     QString m_goodNum;
     bool m_isSave = false;
-    QPointer<QLabel> m_labelzan;
-    QPointer<Button> m_saveBtn;
-    QPointer<TableView> m_table;
+    QPointer<DetailFooter> m_footer;
 };

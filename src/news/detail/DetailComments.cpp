@@ -74,8 +74,7 @@ TableViewCell* DetailComments::cellForRowAtIndexPath(TableView* tableView,
         qobject_cast<MsgTableViewCell*>(tableView->dequeueReusableCellWithIdentifier(identifier));
     if (!cell) {
         cell = new MsgTableViewCell(identifier);
-        cell->setBackgroundColor(QXBaseViewController::isNight() ? QXBaseViewController::nightGrey()
-                                                                 : QColor(Qt::white));
+        cell->setNight(QXBaseViewController::isNight());
         // The button's tag names its row at the time of the tap.
         Button* ding = cell->btnDing();
         connect(ding, &QAbstractButton::clicked, this,
@@ -83,19 +82,14 @@ TableViewCell* DetailComments::cellForRowAtIndexPath(TableView* tableView,
     }
     const QVariantMap record = m_dataArray.at(row).toMap();
     const CommentRecord comment(record);
-    const int titleBottom = int(ViewCommon::bottom(cell->titleLabel()));
     auto* content = new AttributedLabel;
-    content->setGeometry(50, titleBottom, 100, 20);
     content->setFont(commentFont());
     cell->setMessageContent(content);
     Tags::setTag(cell->btnDing(), row);
     cell->setContent(comment);
     cell->setSelectionStyle(TableViewCell::SelectionStyle::None);
-    const double width = tableView->width() - 60;
-    const double h = MsgTableViewCell::contentHeight(comment.content, content->font(), width);
-    if (h > 20)
-        content->setGeometry(frame(50, titleBottom, width, h + h / 14 * 6));
-    cell->layoutBelowContent();
+    // Measured as the row height is, so that the controls stay inside the row.
+    cell->layoutContent(comment.content, commentWidth(), commentFont());
     Tags::setTag(cell->back(), row + 100);
     cell->theBackBlock([this, record](int, int) { m_handlers.reply(record); });
     return cell;

@@ -2,6 +2,7 @@
 
 #include "core/ui/QXBaseViewController.h"
 #include "core/ui/ViewCommon.h"
+#include "news/cells/MsgTableViewCell.h"
 #include "platform/services/Bundle.h"
 #include "platform/views/Button.h"
 #include "platform/views/Fonts.h"
@@ -26,12 +27,14 @@ void setColour(QWidget* view, QPalette::ColorRole role, const QColor& colour) {
     view->setPalette(p);
 }
 
-QLabel* label(QWidget* parent, const QRect& rect, const QString& text, const char* name) {
+QLabel* label(QWidget* parent, const QRect& rect, const QString& text, const char* name,
+              bool night) {
     auto* l = new QLabel(text, parent);
     l->setObjectName(QLatin1String(name));
     l->setGeometry(rect);
     l->setFont(Fonts::system(12));
-    setColour(l, QPalette::WindowText, Qt::black);
+    // The bar is black at night.
+    setColour(l, QPalette::WindowText, night ? Qt::white : Qt::black);
     // Labels take no touches: the caption overlaps the like button.
     l->setAttribute(Qt::WA_TransparentForMouseEvents);
     return l;
@@ -54,11 +57,12 @@ DetailFooter::DetailFooter(const Setup& setup) {
     const QFontMetricsF metrics(Fonts::system(12));
     const double infoWidth = std::ceil(
         metrics.boundingRect(QRectF(0, 0, 2000, 20), Qt::TextWrapAnywhere, setup.counts).width());
-    m_newsInfo =
-        label(head, frame(W - infoWidth - 10, 0, infoWidth, 20), setup.counts, "theNewsInfo");
+    m_newsInfo = label(head, frame(W - infoWidth - 10, 0, infoWidth, 20), setup.counts,
+                       "theNewsInfo", setup.night);
     const double infoLeft = ViewCommon::left(m_newsInfo);
 
-    m_zanLabel = label(head, frame(infoLeft - 30, 0, 40, 20), setup.goodNum, "labelzan");
+    m_zanLabel =
+        label(head, frame(infoLeft - 30, 0, 40, 20), setup.goodNum, "labelzan", setup.night);
 
     auto* zan = new Button(head);
     zan->setObjectName(QStringLiteral("zanBtn"));
@@ -73,14 +77,11 @@ DetailFooter::DetailFooter(const Setup& setup) {
     auto* save = new Button(head);
     save->setObjectName(QStringLiteral("saveBtn"));
     save->setGeometry(frame(infoLeft - 95, 3, 15, 15));
-    save->setBackgroundImage(
-        Bundle::image(setup.saved ? QStringLiteral("收藏a1") : QStringLiteral("收藏a")));
-    save->setProperty("imageName",
-                      setup.saved ? QStringLiteral("收藏a1") : QStringLiteral("收藏a"));
     m_save = save;
+    setSaved(setup.saved);
     connect(save, &QAbstractButton::clicked, this, [f = setup.onSave] { f(); });
     label(head, frame(ViewCommon::right(save) + 5, 0, 50, 20), QStringLiteral("收藏"),
-          "saveCaption");
+          "saveCaption", setup.night);
 
     auto* share = new Button(head);
     share->setObjectName(QStringLiteral("shareBtn"));
@@ -138,4 +139,29 @@ DetailFooter::DetailFooter(const Setup& setup) {
     m_box = box;
     for (QWidget* w : {box, head, static_cast<QWidget*>(table), line})
         w->show();
+}
+
+void DetailFooter::setLikes(const QString& goodNum) {
+    if (m_zanLabel)
+        m_zanLabel->setText(goodNum);
+}
+
+void DetailFooter::setSaved(bool saved) {
+    if (!m_save)
+        return;
+    const QString image = saved ? QStringLiteral("收藏a1") : QStringLiteral("收藏a");
+    m_save->setBackgroundImage(Bundle::image(image));
+    m_save->setProperty("imageName", image);
+}
+
+void DetailFooter::setCounts(const QString& counts) {
+    if (m_newsInfo)
+        m_newsInfo->setText(counts);
+}
+
+void DetailFooter::setCommentLikes(int row, const QString& count) {
+    if (!m_table)
+        return;
+    if (auto* cell = qobject_cast<MsgTableViewCell*>(m_table->cellForRowAtIndexPath({0, row})))
+        cell->btnDingLabel()->setText(count);
 }

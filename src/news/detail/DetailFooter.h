@@ -34,11 +34,15 @@ public:
 
     explicit DetailFooter(const Setup& setup);
 
+    // What the bar shows: the like count, the favourite mark, the counts text.
+    void setLikes(const QString& goodNum);
+    void setSaved(bool saved);
+    void setCounts(const QString& counts);
+    // The up-vote count a comment row shows (nothing for a row without a cell).
+    void setCommentLikes(int row, const QString& count);
+
     QWidget* head() const { return m_head; }
     QLabel* newsInfo() const { return m_newsInfo; }
-    QLabel* zanLabel() const { return m_zanLabel; }
-    Button* saveButton() const { return m_save; }
-    Button* shareButton() const { return m_share; }
     TableView* table() const { return m_table; }
     QWidget* box() const { return m_box; }
     QPlainTextEdit* textView() const { return m_text; }

@@ -2,6 +2,7 @@
 
 #include "platform/views/Button.h"
 #include "platform/views/Fonts.h"
+#include "platform/views/Label.h"
 
 #include <QLabel>
 
@@ -15,11 +16,11 @@ void setTextColor(QLabel* label, const QColor& color) {
 
 FavoriteCell::FavoriteCell(const QString& reuseIdentifier, QWidget* parent)
     : TableViewCell(reuseIdentifier, parent) {
-    m_titleLabel = new QLabel(contentView());
+    m_titleLabel = new Label(contentView());
     m_titleLabel->setObjectName(QStringLiteral("titleLabel"));
     m_titleLabel->setFont(Fonts::system(16));
     m_titleLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_timeLabel = new QLabel(contentView());
+    m_timeLabel = new Label(contentView());
     m_timeLabel->setObjectName(QStringLiteral("timeLabel"));
     m_timeLabel->setFont(Fonts::system(12));
     m_timeLabel->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -18,6 +18,7 @@
 #include "platform/views/Button.h"
 #include "platform/views/Fonts.h"
 #include "platform/views/ImageView.h"
+#include "platform/views/Label.h"
 #include "platform/views/Tags.h"
 #include "platform/views/TapGestureRecognizer.h"
 
@@ -128,7 +129,9 @@ void MyFavoriteViewController::initView() {
 }
 
 double MyFavoriteViewController::usableHeight() const {
-    return isIOS7OrLater() ? screenH() - 44 - 40 : screenH() - 20 - 44 - 40;
+    // The content view starts 20 points down and reaches as far below the screen: the list ends
+    // at the screen's bottom edge, so that its last row can be seen.
+    return screenH() - 20 - 44 - 40;
 }
 
 double MyFavoriteViewController::listHeight() const {
@@ -299,7 +302,7 @@ TableViewCell* MyFavoriteViewController::cellForRowAtIndexPath(TableView* tableV
         auto* cell = new TableViewCell;
         cell->setSelectionStyle(TableViewCell::SelectionStyle::None);
         cell->setBackgroundColor(isNight() ? nightGrey() : QColor(Qt::white));
-        auto* label = new QLabel(cell->contentView());
+        auto* label = new Label(cell->contentView());
         label->setObjectName(QStringLiteral("textLabel"));
         label->setGeometry(15, 0, int(screenW()) - 50, kFilterRowHeight);
         label->setFont(Fonts::system(15));

@@ -2,11 +2,12 @@
 
 #include "platform/views/Fonts.h"
 #include "platform/views/ImageView.h"
+#include "platform/views/Label.h"
 
 #include <QLabel>
 
 LeftCell::LeftCell(const QString& reuseIdentifier, QWidget* parent)
-    : TableViewCell(reuseIdentifier, parent), m_titleLabel(new QLabel(contentView())),
+    : TableViewCell(reuseIdentifier, parent), m_titleLabel(new Label(contentView())),
       m_iconImageView(new ImageView(contentView())), m_topImageView(new ImageView(contentView())),
       m_footImageView(new ImageView(contentView())) {
     m_topImageView->setGeometry(0, 0, 140, 1);

@@ -5,6 +5,7 @@
 #include "news/home/ChannelDrawer.h"
 #include "news/home/ChannelPages.h"
 #include "news/home/DrawerMenu.h"
+#include "news/home/carousel/CarouselHeader.h"
 #include "platform/services/Bundle.h"
 #include "platform/views/TableView.h"
 
@@ -30,6 +31,8 @@ void NightPainter::changeNightMode() const {
     if (QWidget* panel = m_drawer.panel())
         for (TableView* table : panel->findChildren<TableView*>())
             table->reloadData();
+    if (CarouselHeader* carousel = m_pages.carousel())
+        carousel->changeNightMode();
     ViewCommon::fillBackground(m_screen->bgImage(),
                                night ? QXBaseViewController::nightGrey() : day);
     ViewCommon::fillBackground(m_drawer.panel(), tableBackground());

@@ -1,6 +1,7 @@
 #include "news/home/QXSectionHeaderButton.h"
 
 #include "platform/services/Bundle.h"
+#include "platform/views/Label.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -9,7 +10,7 @@
 QXSectionHeaderButton::QXSectionHeaderButton(const QRectF& frame, const QString& unselectedImgName,
                                              const QString& selectedImgName, const QString& text,
                                              QWidget* parent)
-    : Button(parent), m_signButton(new Button(this)), m_textLabel(new QLabel(this)),
+    : Button(parent), m_signButton(new Button(this)), m_textLabel(new Label(this)),
       m_topLineBtn(new Button(this)), m_bottomLineBtn(new Button(this)) {
     setGeometry(frame.toRect());
     m_signButton->setGeometry(QRectF(5, 9.5, 25, 25).toRect());

@@ -64,10 +64,11 @@ void SearchViewController::initView() {
                                                      QStringLiteral("请输入关键字..."), false);
     m_searchTF->setObjectName(QStringLiteral("searchTF"));
     m_searchTF->setParent(bgImage());
+    // The night grey with white text at night; by day the field's own white shows.
     changeBgColorWithView(m_searchTF);
-    QPalette p = m_searchTF->palette();
-    p.setColor(QPalette::Text, isNight() ? Qt::white : Qt::black);
-    m_searchTF->setPalette(p);
+    if (isNight())
+        UIFactory::setTextFieldColors(m_searchTF, UIFactory::BorderStyle::RoundedRect, nightGrey(),
+                                      Qt::white);
     m_searchTF->show();
 
     Button* search = UIFactory::createButtonWithFrame(
@@ -113,7 +114,9 @@ void SearchViewController::loadDataWithIsLoadMore(bool isLoadMore) {
 }
 
 double SearchViewController::usableHeight() const {
-    return isIOS7OrLater() ? screenH() - 44 - 40 : screenH() - 20 - 44 - 40;
+    // The content view starts 20 points down and reaches as far below the screen: the list ends
+    // at the screen's bottom edge, so that its last row can be seen.
+    return screenH() - 20 - 44 - 40;
 }
 
 void SearchViewController::searchReply(const QVariant& reply, bool isLoadMore) {

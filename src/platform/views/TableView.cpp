@@ -189,6 +189,10 @@ void TableView::setAccessory(QPointer<QWidget>& slot, QWidget* view) {
     }
     slot = view;
     if (view) {
+        // A view never given a size is as tall as its size hint: a plain widget set to end the
+        // list adds nothing (Qt would count it 640 x 480).
+        if (!view->testAttribute(Qt::WA_Resized))
+            view->resize(width(), std::max(0, view->sizeHint().height()));
         view->setParent(contentView());
         view->installEventFilter(this);
         view->show();

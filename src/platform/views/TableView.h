@@ -103,7 +103,9 @@ public:
     void deselectRowAtIndexPath(const IndexPath& indexPath, bool animated = false);
 
     // Shown above the first section / below the last, at their own height and the table's
-    // width. A replaced view is hidden, not deleted; nullptr removes it.
+    // width; a view never resized takes the height of its size hint (none for a plain widget:
+    // an empty footer only ends the list). A replaced view is hidden, not deleted; nullptr
+    // removes it.
     QWidget* tableHeaderView() const { return m_tableHeader; }
     void setTableHeaderView(QWidget* view);
     QWidget* tableFooterView() const { return m_tableFooter; }

@@ -1,14 +1,20 @@
+#include "core/store/SettingsKeys.h"
 #include "core/ui/Screens.h"
 #include "news/cells/MsgTableViewCell.h"
 #include "news/comments/CommentViewController.h"
+#include "platform/services/UserDefaults.h"
 #include "platform/views/Keyboard.h"
 #include "platform/views/RefreshHeader.h"
 #include "platform/views/TableView.h"
+#include "support/Contrast.h"
+#include "support/ListEnd.h"
 #include "support/NewsScreens.h"
 #include "support/Replies.h"
 #include "support/ScreenFixture.h"
 #include "support/Tap.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QtTest>
@@ -18,6 +24,20 @@ namespace {
 constexpr int kWait = 30000;
 const char* const kList = "newsfeedback/feedback_applist.do";
 const char* const kSave = "newsfeedback/getNewsMessageSave_app.do";
+
+// A list reply of count one-line comments.
+QString oneLiners(int count) {
+    QJsonArray data;
+    for (int i = 0; i < count; ++i)
+        data.append(QJsonObject{{"id", QString::number(i + 1)},
+                                {"jobNumber", "dealer01"},
+                                {"nickname", "华东经销商"},
+                                {"content", QString("第%1条评论").arg(i + 1)},
+                                {"time", "2026-03-01 10:00:00"},
+                                {"dingCount", "1"}});
+    return QString::fromUtf8(
+        QJsonDocument(QJsonObject{{"status", "0"}, {"data", data}}).toJson(QJsonDocument::Compact));
+}
 } // namespace
 
 class TestCommentList : public QObject {
@@ -71,6 +91,90 @@ private slots:
         QCOMPARE(table(list)->geometry(), QRect(0, 64, 320, 464));
         QTRY_VERIFY(row(list, 1));
         QCOMPARE(row(list, 0)->titleLabel()->text(), list->records().first().toMap()["nickname"]);
+    }
+
+    // Dragged up as far as a finger goes, the list stops at its last row: a short list does not
+    // move, a long one ends with its last row at the list's bottom edge, above the comment bar.
+    void listEndsAtItsLastRow_data() {
+        QTest::addColumn<int>("count"); // 0: the sample's five comments, one of them a reply
+        QTest::newRow("five") << 0;
+        QTest::newRow("twelve") << 12;
+    }
+    void listEndsAtItsLastRow() {
+        QFETCH(int, count);
+        const AppFont font;
+        if (count > 0)
+            f->server->script({{"path", kList}, {"body", oneLiners(count)}});
+        CommentViewController* list = open();
+        QVERIFY(list);
+        TableView* t = table(list);
+        const int rows = t->numberOfRowsInSection(0);
+        QVERIFY(rows >= 5);
+        const QRect frame = frameInWindow(t);
+        const int content = t->rectForRowAtIndexPath({0, rows - 1}).bottom() + 1;
+        const QRect last = lastRowAfterDragging(t, 6);
+        QVERIFY(!last.isEmpty());
+        QCOMPARE(last.bottom(), frame.top() + std::min(content, frame.height()) - 1);
+        QVERIFY(last.bottom() < frameInWindow(list->findChild<QWidget*>("bgView")).top());
+    }
+
+    // A one-line comment measures a little over 20 points in the application's font: its
+    // time, like and reply still lie inside the row, above the separator, below the text.
+    void rowsHoldTheirControls() {
+        const AppFont font;
+        f->server->script({{"path", kList}, {"body", oneLiners(3)}});
+        CommentViewController* list = open();
+        QVERIFY(list);
+        QTRY_VERIFY(row(list, 2));
+        for (int r = 0; r < 3; ++r) {
+            MsgTableViewCell* cell = row(list, r);
+            QCOMPARE(cell->height(), 76);
+            const QRect inside(0, 0, cell->width(), cell->height() - 1); // the separator below
+            const AttributedLabel* text = cell->messageContent();
+            for (QWidget* part : QList<QWidget*>{cell->messageTime(), cell->btnDing(),
+                                                 cell->btnDingLabel(), cell->back()}) {
+                const QRect at(part->mapTo(cell, QPoint(0, 0)), part->size());
+                QVERIFY2(inside.contains(at), qPrintable(QString("%1 ends at %2 in a row of %3")
+                                                             .arg(part->objectName())
+                                                             .arg(at.bottom() + 1)
+                                                             .arg(cell->height())));
+                QVERIFY(at.top() > text->mapTo(cell, QPoint(0, text->height() - 1)).y());
+            }
+            QVERIFY(text->heightForWidth(text->width()) <= text->height() + 1);
+        }
+    }
+
+    // At night a reply's quote shows on the night grey at a contrast that can be read.
+    void replyQuoteReadableAtNight() {
+        const AppFont font;
+        UserDefaults::standard().set(Keys::DayOrNight, true);
+        CommentViewController* list = open();
+        QVERIFY(list);
+        int r = 0;
+        while (r < list->records().size() &&
+               !list->records().at(r).toMap().value("content").toString().contains("||"))
+            ++r;
+        QTRY_VERIFY(row(list, r) && row(list, r)->isVisible());
+        MsgTableViewCell* reply = row(list, r);
+        const QString shown = reply->messageContent()->text();
+        QVERIFY2(shown.contains("||"), qPrintable(shown));
+        const QImage shot = windowShot(list);
+        const QRect text = frameInWindow(reply->messageContent());
+        const QColor background = shot.pixelColor(frameInWindow(reply).topRight() + QPoint(-3, 3));
+        QCOMPARE(background, QColor(128, 128, 128));
+        // The own text and the name are dark; the quote is the text drawn lighter than the grey.
+        const int quoteInk =
+            Contrast::pixelsAbove(shot, text, background, 3.0, Contrast::Ink::Lighter);
+        QVERIFY2(quoteInk > 40, qPrintable(QString::number(quoteInk)));
+        // The quoted author's name, in blue, stands out from the grey too.
+        int nameInk = 0;
+        for (int y = text.top(); y <= text.bottom(); ++y)
+            for (int x = text.left(); x <= text.right(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                if (c.blue() - c.red() > 40 && Contrast::ratio(c, background) >= 3.0)
+                    ++nameInk;
+            }
+        QVERIFY2(nameInk > 20, qPrintable(QString::number(nameInk)));
     }
 
     void emptyListIsZeroRows() {

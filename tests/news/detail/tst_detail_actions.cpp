@@ -1,5 +1,6 @@
 #include "core/net/QXNetworkItem.h"
 #include "core/store/CommentContent.h"
+#include "core/store/SettingsKeys.h"
 #include "core/ui/Screens.h"
 #include "news/cells/MsgTableViewCell.h"
 #include "news/comments/CommentViewController.h"
@@ -12,6 +13,7 @@
 #include "platform/views/Button.h"
 #include "platform/views/ScrollView.h"
 #include "platform/views/TableView.h"
+#include "support/Contrast.h"
 #include "support/DetailPage.h"
 #include "support/NewsScreens.h"
 #include "support/Replies.h"
@@ -19,6 +21,7 @@
 #include "support/ScreenFixture.h"
 #include "support/ScriptedSocialProvider.h"
 #include "support/Tap.h"
+#include "support/WindowShot.h"
 
 #include <QJsonDocument>
 #include <QLabel>
@@ -322,6 +325,7 @@ private slots:
     }
     void commentRowsHoldWhatTheyDraw() {
         QFETCH(QString, content);
+        const AppFont font;
         const QJsonObject record{{"id", "1"},          {"nickname", "王五"},
                                  {"content", content}, {"time", "2015-03-02 10:20"},
                                  {"dingCount", "3"},   {"photo", ""}};
@@ -362,6 +366,41 @@ private slots:
         }
         // The table holds its rows.
         QVERIFY(table->height() >= 30 + row(screen, 0)->height() + row(screen, 1)->height());
+    }
+
+    // The bar above the comments is black at night: "收藏", the like count and the counts are
+    // drawn light on it; by day dark on its light picture.
+    void footerBarReadable_data() {
+        QTest::addColumn<bool>("night");
+        QTest::newRow("day") << false;
+        QTest::newRow("night") << true;
+    }
+    void footerBarReadable() {
+        QFETCH(bool, night);
+        const AppFont font;
+        UserDefaults::standard().set(Keys::DayOrNight, night);
+        WebLoadViewController* screen = open(newsWithComments());
+        QVERIFY(screen);
+        QWidget* head = in<QWidget>(screen, "headview");
+        QVERIFY(head && head->isVisible());
+        // The bar in view, below the top bar.
+        auto* scroll = in<ScrollView>(screen, "scroll");
+        scroll->setContentOffset(
+            {0, std::max(0, head->mapTo(scroll->contentView(), QPoint()).y() - 100)});
+        const QImage shot = windowShot(head);
+        for (const char* name : {"saveCaption", "labelzan", "theNewsInfo"}) {
+            auto* label = in<QLabel>(screen, name);
+            QVERIFY2(label && !label->text().isEmpty(), name);
+            const QRect text = frameInWindow(label).intersected(frameInWindow(head));
+            // The bar's own colour below the text (the labels take its top 20 points).
+            const QColor background =
+                shot.pixelColor(text.left() + 2, frameInWindow(head).top() + 26);
+            const double contrast = Contrast::best(
+                shot, text, background, night ? Contrast::Ink::Lighter : Contrast::Ink::Darker);
+            QVERIFY2(
+                contrast >= 4.5,
+                qPrintable(QString("%1: %2 on %3").arg(name).arg(contrast).arg(background.name())));
+        }
     }
 
     // From the carousel no opener hears the count; the submit's fields end at the first absent

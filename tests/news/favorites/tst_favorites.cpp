@@ -5,10 +5,14 @@
 #include "news/favorites/MyFavoriteViewController.h"
 #include "platform/WebView.h"
 #include "platform/screens/Device.h"
+#include "platform/services/Config.h"
 #include "platform/services/SystemBrowser.h"
 #include "platform/services/UserDefaults.h"
 #include "platform/views/Button.h"
+#include "platform/views/Label.h"
 #include "platform/views/Tags.h"
+#include "support/Contrast.h"
+#include "support/ListEnd.h"
 #include "support/NewsScreens.h"
 #include "support/Replies.h"
 #include "support/ScreenFixture.h"
@@ -77,7 +81,8 @@ class TestFavorites : public QObject {
             out << r.toMap().value("args1").toString();
         return out;
     }
-    static double usable() { return Device::screenSize().height() - 44 - 40; }
+    // Below the filter bar down to the screen's bottom edge.
+    static double usable() { return Device::screenSize().height() - 20 - 44 - 40; }
 
 private slots:
     void initTestCase() {
@@ -338,6 +343,68 @@ private slots:
         f->push(page);
         QTRY_COMPARE_WITH_TIMEOUT(f->server->requests(kPage).size(), 1, kWait);
         QCOMPARE(f->leaveAndSettle(kWait), QStringList());
+    }
+
+    // Dragged up as far as a finger goes, the list stops with its last row on the screen: a
+    // short list does not move, a long one ends at the screen's bottom edge.
+    void listEndsAtItsLastRow_data() {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("320, all") << QSize(320, 568) << "--全部--" << 12;
+        QTest::newRow("320, two") << QSize(320, 568) << "媒体聚焦" << 2;
+        QTest::newRow("375, all") << QSize(375, 667) << "--全部--" << 12;
+    }
+    void listEndsAtItsLastRow() {
+        QFETCH(QSize, screen);
+        QFETCH(QString, entry);
+        QFETCH(int, rows);
+        Config::instance().set("device/screenWidth", screen.width());
+        Config::instance().set("device/screenHeight", screen.height());
+        QVERIFY(f->showStack());
+        UserDefaults::standard().set(Keys::AllSecond, QStringList{"推荐", "媒体聚焦"});
+        signIn(kTwelve);
+        MyFavoriteViewController* s = openList();
+        QVERIFY(s);
+        if (entry != "--全部--")
+            choose(s, entry);
+        QCOMPARE(s->selectedArray().size(), rows);
+        TableView* list = s->listTable();
+        const QRect frame = frameInWindow(list);
+        const QRect last = lastRowAfterDragging(list);
+        QVERIFY(!last.isEmpty());
+        QCOMPARE(last.bottom(), frame.top() + std::min(rows * 65, frame.height()) - 1);
+        QVERIFY2(last.bottom() < f->window->height(),
+                 qPrintable(QString("last row ends at %1").arg(last.bottom() + 1)));
+    }
+
+    // At 320 points a title too long for its row ends with "…" where the row's title stops,
+    // not inside a character at the label's edge.
+    void longTitlesEndWithAnEllipsis() {
+        const AppFont font;
+        signIn(kTwelve);
+        MyFavoriteViewController* s = openList();
+        QVERIFY(s);
+        const QImage shot = windowShot(s);
+        int cut = 0;
+        for (TableViewCell* visible : s->listTable()->visibleCells()) {
+            auto* cell = qobject_cast<FavoriteCell*>(visible);
+            auto* title = qobject_cast<Label*>(cell->titleLabel());
+            QVERIFY(title);
+            if (title->fontMetrics().horizontalAdvance(title->text()) <= title->width() ||
+                !shot.rect().contains(frameInWindow(title)))
+                continue;
+            ++cut;
+            const QString shown = title->shownText();
+            QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
+            QVERIFY(title->text().startsWith(shown.chopped(1)));
+            // Nothing is drawn in the last two columns of the label.
+            const QRect frame = frameInWindow(title);
+            const QColor background = shot.pixelColor(frame.right() + 5, frame.center().y());
+            const QRect edge(frame.right() - 1, frame.top(), 2, frame.height());
+            QVERIFY2(Contrast::best(shot, edge, background) < 1.5, qPrintable(title->text()));
+        }
+        QVERIFY(cut > 0);
     }
 };
 

@@ -9,6 +9,7 @@
 #include "news/home/LeftCell.h"
 #include "news/home/QXBaseSortViewController.h"
 #include "news/home/QXSectionHeaderButton.h"
+#include "news/home/carousel/CarouselHeader.h"
 #include "platform/screens/AppEvents.h"
 #include "platform/services/Config.h"
 #include "platform/services/KeyedArchive.h"
@@ -22,11 +23,13 @@
 #include "platform/views/RefreshFooter.h"
 #include "platform/views/RefreshHeader.h"
 #include "platform/views/Tags.h"
+#include "support/Contrast.h"
 #include "support/Gestures.h"
 #include "support/NewsScreens.h"
 #include "support/Replies.h"
 #include "support/RequestLog.h"
 #include "support/ScreenFixture.h"
+#include "support/WindowShot.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -694,6 +697,44 @@ private slots:
                  QXBaseViewController::contentGrey());
         cell = qobject_cast<MainCell*>(table(0)->cellForRowAtIndexPath({0, 0}));
         QCOMPARE(textColor(cell->titleLabel()), QColor(Qt::black));
+    }
+
+    // The carousel's caption follows the drawer's day/night switch at once, each way: it stays
+    // readable on the band under it without a reload.
+    void carouselCaptionFollowsTheNightSwitch() {
+        const AppFont font;
+        startOnline();
+        CarouselHeader* carousel = home->carousel();
+        QTRY_VERIFY(carousel->headView() && table(0)->tableHeaderView() == carousel->headView());
+        const int loads = f->seen("lunBoImages/lunBoImages_app.do");
+        const auto captionContrast = [&] {
+            const QList<QWidget*> pages = carousel->cycView()->contentViews();
+            QLabel* caption = pages.size() > 1 && pages.at(1)
+                                  ? pages.at(1)->findChild<QLabel*>("carouselTitle")
+                                  : nullptr;
+            if (!caption || !caption->isVisible())
+                return 0.0;
+            const QImage shot = windowShot(caption);
+            // The caption without the page's bottom line, which crosses its last row.
+            const QRect r = frameInWindow(caption).adjusted(0, 0, 0, -2);
+            // The band's own colour at the caption's empty right end.
+            const QColor band = shot.pixelColor(r.right() - 2, r.center().y());
+            return Contrast::best(shot, r, band);
+        };
+        for (bool night : {false, true, false}) {
+            if (night != UserDefaults::standard().boolean("dayOrNight")) {
+                openDrawer();
+                QTest::mouseClick(menuHeader(7), Qt::LeftButton);
+                QCOMPARE(UserDefaults::standard().boolean("dayOrNight"), night);
+                QTRY_COMPARE(home->leftView()->geometry().x(), -215);
+            }
+            // No toast over the caption.
+            QTRY_VERIFY_WITH_TIMEOUT(f->shownToasts().isEmpty(), 10000);
+            const double contrast = captionContrast();
+            QVERIFY2(contrast >= 4.5,
+                     qPrintable(QString("%1 by %2").arg(contrast).arg(night ? "night" : "day")));
+        }
+        QCOMPARE(f->seen("lunBoImages/lunBoImages_app.do"), loads);
     }
 
     // A channel tree that fails, or is accepted without a usable channel list, leaves the stored

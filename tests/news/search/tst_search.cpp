@@ -1,9 +1,15 @@
+#include "core/store/SettingsKeys.h"
+#include "core/ui/QXBaseViewController.h"
 #include "core/ui/Screens.h"
 #include "news/cells/MainCell.h"
 #include "news/detail/WebLoadViewController.h"
 #include "news/search/SearchViewController.h"
 #include "platform/screens/Device.h"
+#include "platform/services/Config.h"
+#include "platform/services/UserDefaults.h"
 #include "platform/views/Tags.h"
+#include "support/Contrast.h"
+#include "support/ListEnd.h"
 #include "support/NewsScreens.h"
 #include "support/Replies.h"
 #include "support/RequestLog.h"
@@ -24,8 +30,23 @@ constexpr int kWait = 20000;
 const QString kSearch = QStringLiteral("newsClassification/newsTitleList_app.do");
 const QString kClick = QStringLiteral("newsClassification/newClickNum_app.do");
 
+// Below the search field down to the screen's bottom edge.
 double usableHeight() {
-    return Device::screenSize().height() - 44 - 40;
+    return Device::screenSize().height() - 20 - 44 - 40;
+}
+
+// One page of count results.
+QString onePage(int count) {
+    QJsonArray data;
+    for (int i = 0; i < count; ++i)
+        data.append(QJsonObject{{"newsid", QString::number(500 + i)},
+                                {"title", QString("集团要闻：第%1条结果").arg(i + 1)},
+                                {"comment", "2"},
+                                {"clickOnThe", "30"}});
+    return QString::fromUtf8(QJsonDocument(QJsonObject{{"status", "0"},
+                                                       {"pageMap", QJsonObject{{"pageTotal", 1}}},
+                                                       {"data", data}})
+                                 .toJson(QJsonDocument::Compact));
 }
 } // namespace
 
@@ -45,6 +66,15 @@ class TestSearch : public QObject {
         table->setContentOffset(QPoint(0, end + 10));
     }
     int rows() const { return screen->resultTable()->numberOfRowsInSection(0); }
+    // The screen again, on a phone of this size and with this day/night setting.
+    void reopen(QSize size, bool night) {
+        Config::instance().set("device/screenWidth", size.width());
+        Config::instance().set("device/screenHeight", size.height());
+        UserDefaults::standard().set(Keys::DayOrNight, night);
+        QVERIFY(f->showStack());
+        screen = f->open<SearchViewController>(Screens::Search, {}, kWait);
+        QVERIFY(screen);
+    }
 
 private slots:
     void initTestCase() { defineNewsScreens(); }
@@ -60,6 +90,54 @@ private slots:
     void cleanup() {
         f.reset();
         screen = nullptr;
+    }
+
+    // Dragged up as far as a finger goes, the last result is on the screen with its count line.
+    void lastResultCanBeSeen_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("320") << QSize(320, 568);
+        QTest::newRow("375") << QSize(375, 667);
+    }
+    void lastResultCanBeSeen() {
+        QFETCH(QSize, size);
+        reopen(size, false);
+        f->server->script({{"path", kSearch}, {"body", onePage(10)}});
+        search("集团要闻");
+        QTRY_VERIFY_WITH_TIMEOUT(screen->resultTable() && rows() == 10 && f->idle(), kWait);
+        TableView* table = screen->resultTable();
+        const QRect last = lastRowAfterDragging(table);
+        QVERIFY(!last.isEmpty());
+        // Rows of fractional heights end within a point of the list's edge.
+        QVERIFY2(
+            std::abs(last.bottom() - frameInWindow(table).bottom()) <= 1,
+            qPrintable(QString("%1 / %2").arg(last.bottom()).arg(frameInWindow(table).bottom())));
+        QVERIFY2(last.bottom() < f->window->height(),
+                 qPrintable(QString("last row ends at %1").arg(last.bottom() + 1)));
+        auto* cell = qobject_cast<MainCell*>(table->cellForRowAtIndexPath({0, 9}));
+        QVERIFY(cell);
+        QVERIFY(frameInWindow(cell->infoLabel()).bottom() < f->window->height());
+    }
+
+    // At night the field is the night grey with white text, by day white with black text.
+    void fieldFollowsDayAndNight_data() {
+        QTest::addColumn<bool>("night");
+        QTest::newRow("day") << false;
+        QTest::newRow("night") << true;
+    }
+    void fieldFollowsDayAndNight() {
+        QFETCH(bool, night);
+        const AppFont font;
+        reopen({320, 568}, night);
+        QLineEdit* field = screen->searchTF();
+        field->setText("集团要闻");
+        const QImage shot = windowShot(field);
+        const QRect frame = frameInWindow(field);
+        const QColor background = shot.pixelColor(frame.left() + 150, frame.top() + 4);
+        QCOMPARE(background.rgb(),
+                 (night ? QXBaseViewController::nightGrey() : QColor(Qt::white)).rgb());
+        const double text = Contrast::best(shot, frame.adjusted(4, 4, -60, -4), background,
+                                           night ? Contrast::Ink::Lighter : Contrast::Ink::Darker);
+        QVERIFY2(text >= (night ? 3.5 : 15), qPrintable(QString::number(text)));
     }
 
     void layoutBeforeAnySearch() {

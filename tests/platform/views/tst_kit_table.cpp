@@ -192,6 +192,28 @@ private slots:
         QCOMPARE(table->rectForRowAtIndexPath({0, 0}), QRect(0, 30, 320, 40));
     }
 
+    // A plain widget set as the footer only ends the list: dragged up as far as a finger goes,
+    // a short list stays put and a long one stops with its last row at the bottom edge.
+    void plainFooterEndsTheList_data() {
+        QTest::addColumn<int>("rows");
+        QTest::newRow("two rows") << 2;
+        QTest::newRow("a screen and a half") << 16;
+    }
+    void plainFooterEndsTheList() {
+        QFETCH(int, rows);
+        model.rows = {rows};
+        table->setBounces(false);
+        table->setTableFooterView(new QWidget);
+        build();
+        for (int i = 0; i < 3; ++i)
+            slowDrag(table, QPoint(160, 450), QPoint(160, 50));
+        TableViewCell* last = table->cellForRowAtIndexPath({0, rows - 1});
+        QVERIFY(last && last->isVisible());
+        const int lastBottom = last->mapTo(table, QPoint(0, last->height())).y();
+        QCOMPARE(lastBottom, std::min(rows * 44, table->height()));
+        QCOMPARE(table->cellForRowAtIndexPath({0, 0}) != nullptr, rows * 44 <= table->height());
+    }
+
     void reloadOfOneRow() {
         build();
         const auto before = model.asked;

@@ -1,5 +1,6 @@
 #include "platform/screens/AppEvents.h"
 #include "platform/views/BadgeView.h"
+#include "platform/views/Label.h"
 #include "platform/views/PageControl.h"
 #include "platform/views/PagingScrollView.h"
 #include "platform/views/TableView.h"
@@ -191,6 +192,42 @@ private slots:
         BadgeView::clearBadge(nullptr);
         QVERIFY(!BadgeView::showBadge(nullptr, BadgeView::Style::RedDot, 1,
                                       BadgeView::Animation::None));
+    }
+
+    // A one-line label ends a text too wide for it with "…" and draws nothing past it; a text
+    // that fits, and a label that wraps, draw as they are.
+    void oneLineLabelEndsWithAnEllipsis_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("wrap");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("fits") << "集团要闻" << false << false;
+        QTest::newRow("too wide") << "集团要闻：新能源车型试驾活动启动" << false << true;
+        QTest::newRow("wraps") << "集团要闻：新能源车型试驾活动启动" << true << false;
+    }
+    void oneLineLabelEndsWithAnEllipsis() {
+        QFETCH(QString, text);
+        QFETCH(bool, wrap);
+        QFETCH(bool, cut);
+        auto* label = new Label(text, window.get());
+        label->setGeometry(10, 10, 200, wrap ? 60 : 28);
+        label->setFont(QFont("Noto Sans CJK SC", 16));
+        label->setWordWrap(wrap);
+        label->setAutoFillBackground(true);
+        QPalette p = label->palette();
+        p.setColor(QPalette::Window, Qt::white);
+        p.setColor(QPalette::WindowText, Qt::black);
+        label->setPalette(p);
+        label->show();
+        QCOMPARE(label->text(), text);
+        const QString shown = label->shownText();
+        QCOMPARE(shown.endsWith(QChar(0x2026)), cut);
+        QCOMPARE(shown == text, !cut);
+        QVERIFY(text.startsWith(cut ? shown.chopped(1) : shown));
+        // No ink in the last two columns: no character is cut at the edge.
+        const QImage image = label->grab().toImage();
+        for (int x = image.width() - 2; x < image.width(); ++x)
+            for (int y = 0; y < image.height(); ++y)
+                QVERIFY(qGray(image.pixel(x, y)) > 200);
     }
 };
 

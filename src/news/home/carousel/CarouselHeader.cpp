@@ -14,6 +14,7 @@
 #include "platform/services/WebImageLoader.h"
 #include "platform/views/Fonts.h"
 #include "platform/views/ImageView.h"
+#include "platform/views/Label.h"
 #include "platform/views/PageControl.h"
 #include "platform/views/TableView.h"
 
@@ -70,6 +71,23 @@ void CarouselHeader::setHeader(QWidget* view) {
             table->setTableHeaderView(view);
 }
 
+void CarouselHeader::colourCaption(QLabel* caption) {
+    // The caption lies on the table's own background: black at night.
+    QPalette p = caption->palette();
+    p.setColor(QPalette::WindowText,
+               QXBaseViewController::isNight() ? QColor(Qt::white) : QColor(Qt::black));
+    caption->setPalette(p);
+}
+
+void CarouselHeader::changeNightMode() {
+    for (const QPointer<QWidget>& page : m_imageViewArray)
+        if (page)
+            for (QLabel* caption : page->findChildren<QLabel*>(QStringLiteral("carouselTitle")))
+                colourCaption(caption);
+    if (m_cycView)
+        m_cycView->reloadPages();
+}
+
 QWidget* CarouselHeader::makePage(int k) {
     const double w = screenW();
     // Tall enough for the line under the caption.
@@ -81,14 +99,11 @@ QWidget* CarouselHeader::makePage(int k) {
     image->setGeometry(frame(0, 0, w, 180));
     WebImageLoader::sharedInstance().setImage(image, QUrl(m_cycImageArray.at(k)),
                                               Bundle::image(QStringLiteral("l-33")));
-    auto* caption = new QLabel(m_cycTitleArray.at(k), page);
+    auto* caption = new Label(m_cycTitleArray.at(k), page);
     caption->setObjectName(QStringLiteral("carouselTitle"));
     caption->setGeometry(frame(10, 180, w - 10, 24));
     caption->setFont(Fonts::system(15));
-    QPalette p = caption->palette();
-    p.setColor(QPalette::WindowText,
-               QXBaseViewController::isNight() ? QColor(Qt::white) : QColor(Qt::black));
-    caption->setPalette(p);
+    colourCaption(caption);
     auto* line = new QWidget(page);
     line->setGeometry(frame(0, 203, w, 1));
     line->setAutoFillBackground(true);

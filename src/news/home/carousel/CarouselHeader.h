@@ -10,6 +10,7 @@
 #include <QVariant>
 #include <functional>
 
+class QLabel;
 class TableView;
 class ViewController;
 
@@ -29,6 +30,8 @@ public:
     // Tap on picture k, with the news ids of the reply that made the pages.
     void tapAction(int k, const QStringList& newsIds);
     void detailReply(const QVariant& reply);
+    // The captions take the colour of the day or the night setting now in force.
+    void changeNightMode();
 
     QWidget* headView() const { return m_headView; }
     CycleScrollView* cycView() const { return m_cycView; }
@@ -39,6 +42,7 @@ public:
 
 private:
     QWidget* makePage(int k);
+    static void colourCaption(QLabel* caption);
     void setHeader(QWidget* view);
 
     QPointer<ViewController> m_screen;

@@ -135,6 +135,11 @@ void CycleScrollView::configContentViews() {
     m_scrollView->setContentOffset(QPoint(w, 0));
 }
 
+void CycleScrollView::reloadPages() {
+    if (m_totalPageCount > 0)
+        configContentViews();
+}
+
 void CycleScrollView::scrollViewDidScroll(ScrollView* scrollView) {
     const int w = scrollView->width();
     const int x = scrollView->contentOffset().x();

@@ -34,6 +34,9 @@ public:
     double animationDuration() const { return m_animationDuration; }
     // The views now in the three slots.
     QList<QWidget*> contentViews() const;
+    // Lays the current page and its neighbours out again as they look now (a page shown in two
+    // slots is pictured afresh).
+    void reloadPages();
 
     void animationTimerDidFired();
     void contentViewTapAction();

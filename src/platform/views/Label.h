@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QLabel>
+
+// A label of one line, as the phone draws it: a text wider than the label ends with "…" at the
+// label's right edge instead of being cut inside a character. text() stays the whole text; a
+// label that wraps words or holds line breaks or rich text draws as QLabel does.
+class Label : public QLabel {
+    Q_OBJECT
+public:
+    explicit Label(QWidget* parent = nullptr);
+    Label(const QString& text, QWidget* parent = nullptr);
+
+    // What the label draws: the text, or its start and "…" when it does not fit.
+    QString shownText() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
