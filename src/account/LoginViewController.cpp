@@ -41,8 +41,7 @@ LoginViewController::LoginViewController(QWidget* parent) : QXBaseViewController
 void LoginViewController::viewDidLoad() {
     QXBaseViewController::viewDidLoad();
     createTitle(QStringLiteral("登录"));
-    createLeftButtonWithImage(QStringLiteral("P3-1-1答题成功-2_03"),
-                              [this] { leftNavItemClick(); });
+    createBackButton();
     initView();
 }
 

@@ -35,8 +35,7 @@ QString FeedbackViewController::problemPrefix() {
 void FeedbackViewController::viewDidLoad() {
     QXBaseViewController::viewDidLoad();
     createTitle(QStringLiteral("意见反馈"));
-    createLeftButtonWithImage(QStringLiteral("P3-1-1答题成功-2_03"),
-                              [this] { leftNavItemClick(); });
+    createBackButton();
     initView();
 }
 

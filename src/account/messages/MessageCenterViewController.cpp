@@ -88,8 +88,7 @@ void MessageCenterViewController::viewDidLoad() {
     postMessageStatus();
     QXBaseViewController::viewDidLoad();
     createTitle(QStringLiteral("消息中心"));
-    createLeftButtonWithImage(QStringLiteral("P3-1-1答题成功-2_03"),
-                              [this] { leftNavItemClick(); });
+    createBackButton();
     initView();
     // The reply bar rests on the keyboard, and hides under the bottom edge again after it.
     m_keyboard.follow(

@@ -53,8 +53,7 @@ HeadImageDelegate* HeadImageSettingViewController::delegate() const {
 void HeadImageSettingViewController::viewDidLoad() {
     QXBaseViewController::viewDidLoad();
     createTitle(QStringLiteral("设置头像"));
-    createLeftButtonWithImage(QStringLiteral("P3-1-1答题成功-2_03"),
-                              [this] { leftNavItemClick(); });
+    createBackButton();
     initView();
 }
 

@@ -42,8 +42,7 @@ MyOwnInfoViewController::MyOwnInfoViewController(QWidget* parent) : QXBaseViewCo
 void MyOwnInfoViewController::viewDidLoad() {
     QXBaseViewController::viewDidLoad();
     createTitle(QStringLiteral("编辑个人信息"));
-    createLeftButtonWithImage(QStringLiteral("P3-1-1答题成功-2_03"),
-                              [this] { leftNavItemClick(); });
+    createBackButton();
     initView();
 }
 

@@ -38,8 +38,7 @@ double APPRecommendViewController::contentHeightForCount(qsizetype count) {
 void APPRecommendViewController::viewDidLoad() {
     QXBaseViewController::viewDidLoad();
     createTitle(QStringLiteral("APP推荐"));
-    createLeftButtonWithImage(QStringLiteral("P3-1-1答题成功-2_03"),
-                              [this] { leftNavItemClick(); });
+    createBackButton();
     m_modelArray.clear();
     QPointer<APPRecommendViewController> self(this);
     auto item = std::make_shared<QXNetworkItem>(

@@ -52,8 +52,7 @@ LimitViewController::~LimitViewController() {
 void LimitViewController::viewDidLoad() {
     QXBaseViewController::viewDidLoad();
     createTitle(QStringLiteral("限行信息"));
-    createLeftButtonWithImage(QStringLiteral("P3-1-1答题成功-2_03"),
-                              [this] { leftNavItemClick(); });
+    createBackButton();
     createRightButtonWithImage(QStringLiteral("P3-1-1答题成功-1_03"), [this] { rightBtnClick(); });
     const double h = screenH();
     changeBgColorWithView(createBgScrollViewWithHeight(isIOS7OrLater() ? h - 44 : h - 64));

@@ -36,8 +36,4 @@ Reply::Outcome show(const QVariant& reply, const Toasts& toasts, const QString& 
 bool accepted(const QVariant& reply, const Toasts& toasts, const QString& key) {
     return show(reply, toasts, key) == Reply::Outcome::Accepted;
 }
-
-bool succeeded(const QVariant& reply, const QString& unreadable) {
-    return accepted(reply, {.unreadable = unreadable});
-}
 } // namespace ReplyToast

@@ -29,7 +29,4 @@ Reply::Outcome show(const QVariant& reply, const Toasts& toasts,
 // show() came to Accepted.
 bool accepted(const QVariant& reply, const Toasts& toasts,
               const QString& key = QStringLiteral("status"));
-
-// The earlier form of accepted(): a refusal's "msg" when it has one, or always.
-bool succeeded(const QVariant& reply, const QString& unreadable);
 } // namespace ReplyToast
