@@ -1,6 +1,7 @@
 #include "account/LoginViewController.h"
 #include "account/JXViewController.h"
 #include "core/store/SettingsKeys.h"
+#include "core/ui/ReplyToast.h"
 #include "core/ui/Screens.h"
 
 #include "core/net/Reply.h"
@@ -40,8 +41,7 @@ LoginViewController::LoginViewController(QWidget* parent) : QXBaseViewController
 void LoginViewController::viewDidLoad() {
     QXBaseViewController::viewDidLoad();
     createTitle(QStringLiteral("登录"));
-    createLeftButtonWithImage(QStringLiteral("P3-1-1答题成功-2_03"),
-                              [this] { leftNavItemClick(); });
+    createBackButton();
     initView();
 }
 
@@ -143,17 +143,12 @@ void LoginViewController::loginClick() {
 void LoginViewController::memberSignInReplied(const QString& jobNumber, const QString& password,
                                               const QVariant& reply) {
     qCDebug(lcDiag) << "login returnData:" << reply;
-    const std::optional<int> status = Reply::status(reply);
     // No reply to read (an error page, not JSON, no status) is a failed connection, not a
     // wrong account.
-    if (!status) {
-        WaitVC::showWaitViewWithMessage(QStringLiteral("连接失败"));
+    if (!ReplyToast::accepted(reply, {.unreadable = QStringLiteral("连接失败"),
+                                      .refused = ReplyToast::Refusal::Text,
+                                      .refusedText = QStringLiteral("工号或身份证号错误")}))
         return;
-    }
-    if (*status != 0) {
-        WaitVC::showWaitViewWithMessage(QStringLiteral("工号或身份证号错误"));
-        return;
-    }
     // Without a member record there is nobody to sign in: storing the job number alone would
     // leave a user signed in whom the server refuses everywhere.
     const QVariantMap member = Reply::object(reply, QStringLiteral("data"));
@@ -278,10 +273,12 @@ void LoginViewController::sendPlatformSignIn(Platform platform, const QVariantMa
 void LoginViewController::platformSignInReplied(Platform platform, const QVariant& reply) {
     qCDebug(lcDiag) << "returnData:" << reply;
     // A refused sign-in (a token that does not match, or no reply to read) says so.
-    if (!Reply::isSuccess(reply, QStringLiteral("state"))) {
-        WaitVC::showWaitViewWithMessage(kPlatformFailed);
+    if (!ReplyToast::accepted(reply,
+                              {.unreadable = kPlatformFailed,
+                               .refused = ReplyToast::Refusal::Text,
+                               .refusedText = kPlatformFailed},
+                              QStringLiteral("state")))
         return;
-    }
     // An accepted reply without the member signs nobody in.
     if (!MemberKeys::storePlatformMember(Reply::object(reply, QStringLiteral("data")))) {
         WaitVC::showWaitViewWithMessage(kPlatformFailed);

@@ -29,7 +29,7 @@ SetPasswardViewController::~SetPasswardViewController() {
 void SetPasswardViewController::viewDidLoad() {
     QXBaseViewController::viewDidLoad();
     createTitle(QStringLiteral("密码修改"));
-    createLeftButtonWithImage(kArrow, [this] { leftNavItemClick(); });
+    createBackButton();
     // The row starts enabled whatever the stored switch says.
     m_state = true;
     m_tableview = new TableView(this);

@@ -10,6 +10,5 @@ void ActivityCenterRootViewController::viewDidLoad() {
     createTitle(m_navTitle);
     if (NavigationController* nav = navigationController())
         nav->setNavigationBarHidden(true);
-    createLeftButtonWithImage(QStringLiteral("P3-1-1答题成功-2_03"),
-                              [this] { leftNavItemClick(); });
+    createBackButton();
 }

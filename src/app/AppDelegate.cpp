@@ -154,7 +154,7 @@ void AppDelegate::launchImageReplied(const FormReply& reply) {
         launch();
         return;
     }
-    if (!Reply::isSuccess(reply.json)) {
+    if (Reply::outcome(reply.json) != Reply::Outcome::Accepted) {
         launch();
         return;
     }
@@ -195,8 +195,9 @@ void AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(const QByteAr
         ServerAddress::actionUrl(QStringLiteral("device/deviceToken_app.do")), params,
         QXNetworkItem::Options{.delegate = this, .hashValue = 10, .showHUD = true},
         [](const QVariant& reply) {
-            qCDebug(lcDiag).noquote() << (Reply::isSuccess(reply) ? QStringLiteral("保存成功")
-                                                                  : QStringLiteral("保存失败"));
+            qCDebug(lcDiag).noquote()
+                << (Reply::outcome(reply) == Reply::Outcome::Accepted ? QStringLiteral("保存成功")
+                                                                      : QStringLiteral("保存失败"));
         },
         [](const QXNetworkError&) { qCDebug(lcDiag).noquote() << QStringLiteral("保存失败"); });
     QXNetworkItem::setLastRequest(item);

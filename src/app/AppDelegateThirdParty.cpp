@@ -6,6 +6,7 @@
 #include "core/net/Reply.h"
 #include "core/net/ServerAddress.h"
 #include "core/store/MemberKeys.h"
+#include "core/ui/ReplyToast.h"
 #include "core/ui/Screens.h"
 #include "core/ui/WaitVC.h"
 #include "platform/screens/NavigationController.h"
@@ -90,11 +91,10 @@ void AppDelegate::weiboProfileArrived(const QString& userID, const QString& acce
 void AppDelegate::platformSignInReplied(const QVariant& reply) {
     qCDebug(lcDiag) << "returnData:" << reply;
     // No reply to read is a failure like a lost connection; a refusal says nothing.
-    if (!Reply::status(reply, QStringLiteral("state")).has_value()) {
-        WaitVC::showWaitViewWithMessage(QStringLiteral("登陆失败，请重试"));
-        return;
-    }
-    if (!Reply::isSuccess(reply, QStringLiteral("state")))
+    if (!ReplyToast::accepted(reply,
+                              {.unreadable = QStringLiteral("登陆失败，请重试"),
+                               .refused = ReplyToast::Refusal::Silent},
+                              QStringLiteral("state")))
         return;
     // An accepted reply without the member signs nobody in.
     if (!MemberKeys::storePlatformMember(Reply::object(reply, QStringLiteral("data")))) {

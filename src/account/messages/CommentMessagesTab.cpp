@@ -26,11 +26,6 @@ QString setting(const QString& key) {
     return UserDefaults::standard().string(key);
 }
 
-void toast(const QString& message) {
-    if (!message.isEmpty())
-        WaitVC::showWaitViewWithMessage(message);
-}
-
 void setBackground(QWidget* view, const QColor& colour) {
     view->setAutoFillBackground(true);
     QPalette p = view->palette();
@@ -136,9 +131,13 @@ void CommentMessagesTab::hfBtnPressed() {
         QStringLiteral("newsfeedback/getNewsMessageSave_app.do"),
         [](const QVariant& reply) {
             const QString msg = Reply::message(reply);
-            toast(msg.isEmpty() && !Reply::status(reply) ? QStringLiteral("请求失败!") : msg);
+            WaitVC::showMessageIfAny(msg.isEmpty() &&
+                                             Reply::outcome(reply) == Reply::Outcome::Unreadable
+                                         ? QStringLiteral("请求失败!")
+                                         : msg);
         },
-        [](const QXNetworkError& error) { toast(error.localizedDescription); }, this);
+        [](const QXNetworkError& error) { WaitVC::showMessageIfAny(error.localizedDescription); },
+        this);
     closeReplyField();
 }
 
@@ -152,18 +151,19 @@ void CommentMessagesTab::openNews(int row) {
     const auto markFailed = [] { WaitVC::showWaitViewWithMessage(QStringLiteral("状态置位失败")); };
     m_screen->send(
         QStringLiteral("newsfeedback/modify.do.do"),
-        fieldsUntilAbsent({{"id", id}, {"args5", QStringLiteral("1")}}), false, 1, false,
+        fieldsUntilAbsent({{"id", id}, {"args5", QStringLiteral("1")}}), {.hashValue = 1},
         [self, row, id, newsId, markFailed](const QVariant& reply) {
             if (!self)
                 return;
             // A reply that cannot be read is a failed request; a refusal goes on to the item.
-            if (!Reply::status(reply)) {
+            const Reply::Outcome outcome = Reply::outcome(reply);
+            if (outcome == Reply::Outcome::Unreadable) {
                 markFailed();
                 return;
             }
             // Only a mark the server took shows as read.
             QVariantList& records = self->m_records;
-            if (Reply::isSuccess(reply) && row < records.size() &&
+            if (outcome == Reply::Outcome::Accepted && row < records.size() &&
                 Reply::text(records.at(row), QStringLiteral("id")) == id) {
                 QVariantMap marked = records.at(row).toMap();
                 marked.insert(QStringLiteral("args5"), QStringLiteral("1"));
@@ -171,11 +171,12 @@ void CommentMessagesTab::openNews(int row) {
             }
             self->m_screen->send(
                 QStringLiteral("favore/getFavoreMessage_app.do"),
-                fieldsUntilAbsent({{"id", newsId}}), false, 1, true,
+                fieldsUntilAbsent({{"id", newsId}}), {.hashValue = 1, .writeCache = true},
                 [self](const QVariant& reply) {
                     const QVariantMap data = Reply::object(reply, QStringLiteral("data"));
                     // A refused or empty reply opens no empty page.
-                    if (!self || !Reply::isSuccess(reply) || data.isEmpty()) {
+                    if (!self || Reply::outcome(reply) != Reply::Outcome::Accepted ||
+                        data.isEmpty()) {
                         qCDebug(lcDiag) << "调用失败！";
                         return;
                     }

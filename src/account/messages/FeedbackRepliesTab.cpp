@@ -4,7 +4,7 @@
 #include "core/net/FormFields.h"
 #include "core/net/Reply.h"
 #include "core/store/SettingsKeys.h"
-#include "core/ui/WaitVC.h"
+#include "core/ui/ReplyToast.h"
 #include "platform/screens/Device.h"
 #include "platform/services/UserDefaults.h"
 #include "platform/views/AlertView.h"
@@ -22,17 +22,12 @@ void FeedbackRepliesTab::load() {
     const QPointer<FeedbackRepliesTab> self(this);
     m_screen->send(
         QStringLiteral("feedback/feedbackList_app.do"),
-        fieldsUntilAbsent({{"jobNumber", UserDefaults::standard().string(Keys::JobNumber)}}), true,
-        0, true,
+        fieldsUntilAbsent({{"jobNumber", UserDefaults::standard().string(Keys::JobNumber)}}),
+        {.showHUD = true, .writeCache = true},
         [self](const QVariant& reply) {
-            if (!self || !Reply::status(reply) || self->table())
+            // A second reply finds the table built and changes nothing.
+            if (!self || self->table() || !ReplyToast::accepted(reply, {}))
                 return;
-            if (!Reply::isSuccess(reply)) {
-                const QString msg = Reply::message(reply);
-                if (!msg.isEmpty())
-                    WaitVC::showWaitViewWithMessage(msg);
-                return;
-            }
             ScrollView* pages = self->m_screen->pages();
             self->show(Reply::array(reply, QStringLiteral("data")), pages ? pages->height() : 0);
         },

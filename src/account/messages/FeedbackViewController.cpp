@@ -35,8 +35,7 @@ QString FeedbackViewController::problemPrefix() {
 void FeedbackViewController::viewDidLoad() {
     QXBaseViewController::viewDidLoad();
     createTitle(QStringLiteral("意见反馈"));
-    createLeftButtonWithImage(QStringLiteral("P3-1-1答题成功-2_03"),
-                              [this] { leftNavItemClick(); });
+    createBackButton();
     initView();
 }
 
@@ -91,7 +90,7 @@ void FeedbackViewController::submitBtnClick() {
         ServerAddress::actionUrl(QStringLiteral("feedback/save_app.do")), fields,
         QXNetworkItem::Options{.showHUD = true},
         [self](const QVariant& reply) {
-            if (!ReplyToast::succeeded(reply, QStringLiteral("反馈信息提交失败!")))
+            if (!ReplyToast::accepted(reply, {.unreadable = QStringLiteral("反馈信息提交失败!")}))
                 return;
             WaitVC::showWaitViewWithMessage(QStringLiteral("反馈成功"));
             if (self && self->navigationController() &&

@@ -5,12 +5,12 @@
 #include "account/messages/PrizeRecordsTab.h"
 #include "account/messages/SystemMessagesTab.h"
 #include "core/net/FormFields.h"
-#include "core/net/Reply.h"
 #include "core/net/ServerAddress.h"
 #include "core/store/SettingsKeys.h"
+#include "core/ui/ReplyToast.h"
 #include "core/ui/UIFactory.h"
+#include "core/ui/ViewCommon.h"
 #include "core/ui/WaitVC.h"
-#include "platform/screens/Device.h"
 #include "platform/services/Bundle.h"
 #include "platform/services/Log.h"
 #include "platform/services/NotificationCenter.h"
@@ -20,19 +20,15 @@
 #include "platform/views/TableView.h"
 #include "platform/views/Tags.h"
 
+using ViewCommon::screenH;
+using ViewCommon::screenW;
+
 namespace {
 constexpr int kPagesTag = 888;
 constexpr int kFirstButtonTag = 100;
 constexpr int kBarHeight = 56;
 
 const char* const kTabTitles[] = {"我的评论", "系统消息", "中奖记录", "意见回复"};
-
-double screenW() {
-    return Device::screenSize().width();
-}
-double screenH() {
-    return Device::screenSize().height();
-}
 
 QRect barFrame(double y) {
     return QRectF(0, y, screenW(), kBarHeight).toRect();
@@ -74,13 +70,12 @@ void MessageCenterViewController::hfBtnPressed() {
 }
 
 void MessageCenterViewController::send(const QString& action, const QVariantMap& fields,
-                                       bool showHUD, quint64 hash, bool writeCache,
+                                       QXNetworkItem::Options options,
                                        QXNetworkItem::SuccessBlock success,
                                        QXNetworkItem::FailureBlock failure) {
+    options.delegate = this;
     m_netWorkItem = std::make_shared<QXNetworkItem>(
-        ServerAddress::actionUrl(action), fields,
-        QXNetworkItem::Options{
-            .delegate = this, .hashValue = hash, .showHUD = showHUD, .writeCache = writeCache},
+        ServerAddress::actionUrl(action), fields, options,
         [action, success](const QVariant& reply) {
             qCDebug(lcDiag) << action << "returnData :" << reply;
             success(reply);
@@ -93,8 +88,7 @@ void MessageCenterViewController::viewDidLoad() {
     postMessageStatus();
     QXBaseViewController::viewDidLoad();
     createTitle(QStringLiteral("消息中心"));
-    createLeftButtonWithImage(QStringLiteral("P3-1-1答题成功-2_03"),
-                              [this] { leftNavItemClick(); });
+    createBackButton();
     initView();
     // The reply bar rests on the keyboard, and hides under the bottom edge again after it.
     m_keyboard.follow(
@@ -103,16 +97,17 @@ void MessageCenterViewController::viewDidLoad() {
 }
 
 void MessageCenterViewController::postMessageStatus() {
-    const auto failed = [] { WaitVC::showWaitViewWithMessage(QStringLiteral("网络错误！")); };
+    const QString failed = QStringLiteral("网络错误！");
     send(
         QStringLiteral("newsfeedback/modifyMsgStatusByJobNumber.do"),
-        fieldsUntilAbsent({{"jobNumber", UserDefaults::standard().string(Keys::JobNumber)}}), true,
-        0, false,
+        fieldsUntilAbsent({{"jobNumber", UserDefaults::standard().string(Keys::JobNumber)}}),
+        {.showHUD = true},
         [failed](const QVariant& reply) {
-            if (!Reply::isSuccess(reply))
-                failed();
+            ReplyToast::show(reply, {.unreadable = failed,
+                                     .refused = ReplyToast::Refusal::Text,
+                                     .refusedText = failed});
         },
-        [failed](const QXNetworkError&) { failed(); });
+        [failed](const QXNetworkError&) { WaitVC::showWaitViewWithMessage(failed); });
 }
 
 void MessageCenterViewController::initView() {

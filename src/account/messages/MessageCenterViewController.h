@@ -40,10 +40,11 @@ public:
 
     // What the tabs build on and send through.
     ScrollView* pages() const { return m_scrollView; }
-    // Sends an action with the screen as its delegate; it becomes the screen's last request.
-    void send(const QString& action, const QVariantMap& fields, bool showHUD, quint64 hash,
-              bool writeCache, QXNetworkItem::SuccessBlock success,
-              QXNetworkItem::FailureBlock failure);
+    // Sends an action as options say, e.g. {.hashValue = 1, .showHUD = true}, always with the
+    // screen as its delegate (a delegate in options is not used); it becomes the screen's last
+    // request.
+    void send(const QString& action, const QVariantMap& fields, QXNetworkItem::Options options,
+              QXNetworkItem::SuccessBlock success, QXNetworkItem::FailureBlock failure);
 
 protected:
     void viewDidLoad() override;

@@ -5,6 +5,7 @@
 #include "core/net/FormFields.h"
 #include "core/net/Reply.h"
 #include "core/store/SettingsKeys.h"
+#include "core/ui/ReplyToast.h"
 #include "core/ui/WaitVC.h"
 #include "platform/screens/Device.h"
 #include "platform/services/UserDefaults.h"
@@ -58,25 +59,18 @@ void MessageTabPage::loadMessageList(const QString& messageType) {
         fieldsUntilAbsent({{"jurisdiction", defaults.string(Keys::MemberLevel)},
                            {"messageType", messageType},
                            {"args1", defaults.string(Keys::JobNumber)}}),
-        true, 1, true,
+        {.hashValue = 1, .showHUD = true, .writeCache = true},
         [self, H](const QVariant& reply) {
             if (!self)
                 return;
-            if (!Reply::status(reply)) {
-                WaitVC::showWaitViewWithMessage(QStringLiteral("加载失败"));
+            if (!ReplyToast::accepted(reply, {.unreadable = QStringLiteral("加载失败"),
+                                              .refused = ReplyToast::Refusal::Silent}) ||
+                self->table())
                 return;
-            }
-            if (!Reply::isSuccess(reply) || self->table())
-                return;
-            const QString msg = Reply::message(reply);
-            if (!msg.isEmpty())
-                WaitVC::showWaitViewWithMessage(msg);
+            WaitVC::showMessageIfAny(Reply::message(reply));
             self->show(Reply::array(reply, QStringLiteral("data")), H - 104);
         },
-        [](const QXNetworkError& error) {
-            if (!error.localizedDescription.isEmpty())
-                WaitVC::showWaitViewWithMessage(error.localizedDescription);
-        });
+        [](const QXNetworkError& error) { WaitVC::showMessageIfAny(error.localizedDescription); });
 }
 
 int MessageTabPage::numberOfRowsInSection(TableView*, int) {

@@ -17,8 +17,7 @@ SystemMessageViewController::Parts SystemMessageViewController::split(const QStr
 void SystemMessageViewController::viewDidLoad() {
     QXBaseViewController::viewDidLoad();
     createTitle(QStringLiteral("系统消息"));
-    createLeftButtonWithImage(QStringLiteral("P3-1-1答题成功-2_03"),
-                              [this] { leftNavItemClick(); });
+    createBackButton();
     initView();
 }
 

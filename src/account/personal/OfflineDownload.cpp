@@ -119,7 +119,7 @@ void OfflineDownload::connectionDidFinishLoading(const QString& error) {
         return;
     }
     const QVariant reply = QXNetworkItem::parseReply(std::exchange(m_downLoadData, {}));
-    if (!Reply::isSuccess(reply)) {
+    if (Reply::outcome(reply) != Reply::Outcome::Accepted) {
         failed(Reply::message(reply));
         return;
     }

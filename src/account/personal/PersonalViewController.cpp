@@ -9,7 +9,9 @@
 #include "core/net/ServerAddress.h"
 #include "core/store/SettingsKeys.h"
 #include "core/ui/ProgressWidgets.h"
+#include "core/ui/ReplyToast.h"
 #include "core/ui/Screens.h"
+#include "core/ui/ViewCommon.h"
 #include "core/ui/WaitVC.h"
 #include "platform/screens/Device.h"
 #include "platform/screens/NavigationController.h"
@@ -34,6 +36,9 @@
 #include <QMouseEvent>
 #include <QRegularExpression>
 
+using ViewCommon::screenH;
+using ViewCommon::screenW;
+
 namespace {
 constexpr int kMessagesAction = 3;
 constexpr int kOfflineAction = 5;
@@ -46,13 +51,6 @@ struct MenuRow {
 const MenuRow kMenu[] = {{"ownInfo", "个人信息"}, {"passWord", "密码修改"},
                          {"favourite", "收藏夹"}, {"comments", "我的消息"},
                          {"setting", "设置"},     {"cache", "离线新闻"}};
-
-double screenW() {
-    return Device::screenSize().width();
-}
-double screenH() {
-    return Device::screenSize().height();
-}
 
 // "memberLevel" as its leading whole number; anything else counts as 0.
 int leadingNumber(const QString& text) {
@@ -234,15 +232,10 @@ void PersonalViewController::requestProfile() {
 
 void PersonalViewController::profileReply(const QVariant& reply) {
     qCDebug(lcDiag) << "personal info returnData :" << reply;
-    if (!Reply::status(reply)) {
-        // No envelope at all: as a transport failure.
-        WaitVC::showWaitViewWithMessage(QStringLiteral("请求失败!"));
+    // No envelope at all: as a transport failure.
+    if (!ReplyToast::accepted(reply, {.unreadable = QStringLiteral("请求失败!"),
+                                      .refused = ReplyToast::Refusal::MessageEvenEmpty}))
         return;
-    }
-    if (!Reply::isSuccess(reply)) {
-        WaitVC::showWaitViewWithMessage(Reply::message(reply));
-        return;
-    }
     const QVariant data = reply.toMap().value(QStringLiteral("data"));
     // Only a member record replaces what is stored and shown: an accepted reply without one
     // (no data, a list, a record without the name) is a failed request.

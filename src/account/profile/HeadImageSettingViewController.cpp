@@ -5,6 +5,7 @@
 #include "core/net/Reply.h"
 #include "core/net/ServerAddress.h"
 #include "core/store/SettingsKeys.h"
+#include "core/ui/ReplyToast.h"
 #include "core/ui/UIFactory.h"
 #include "core/ui/WaitVC.h"
 #include "platform/screens/Device.h"
@@ -52,8 +53,7 @@ HeadImageDelegate* HeadImageSettingViewController::delegate() const {
 void HeadImageSettingViewController::viewDidLoad() {
     QXBaseViewController::viewDidLoad();
     createTitle(QStringLiteral("设置头像"));
-    createLeftButtonWithImage(QStringLiteral("P3-1-1答题成功-2_03"),
-                              [this] { leftNavItemClick(); });
+    createBackButton();
     initView();
 }
 
@@ -218,23 +218,18 @@ bool HeadImageSettingViewController::writeCopy(const QString& fileName) {
 void HeadImageSettingViewController::headPortraitSuccess(const QByteArray& body) {
     const QVariant reply = QXNetworkItem::parseReply(body);
     qCDebug(lcDiag) << "-----------Success" << reply;
-    const std::optional<int> status = Reply::status(reply);
     // No envelope to read (an error page, not JSON) is a failed upload.
-    if (!status) {
+    const Reply::Outcome outcome = ReplyToast::show(reply, {.acceptedMessage = true});
+    if (outcome == Reply::Outcome::Unreadable) {
         headPortraitFail(QString());
         return;
     }
-    if (*status == 0) {
-        // A reply without a usable path leaves the earlier copy where it is.
-        const QString name = copyFileName(Reply::text(reply, QStringLiteral("data")));
-        if (!name.isNull())
-            writeCopy(name);
-    }
-    const QString msg = Reply::message(reply);
-    if (!msg.isEmpty())
-        WaitVC::showWaitViewWithMessage(msg);
-    if (*status != 0)
+    if (outcome != Reply::Outcome::Accepted)
         return;
+    // A reply without a usable path leaves the earlier copy where it is.
+    const QString name = copyFileName(Reply::text(reply, QStringLiteral("data")));
+    if (!name.isNull())
+        writeCopy(name);
     m_headImage = m_preview;
     if (HeadImageDelegate* d = delegate())
         d->changeHeadImage(m_headImage);

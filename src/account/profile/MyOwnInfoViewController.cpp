@@ -42,8 +42,7 @@ MyOwnInfoViewController::MyOwnInfoViewController(QWidget* parent) : QXBaseViewCo
 void MyOwnInfoViewController::viewDidLoad() {
     QXBaseViewController::viewDidLoad();
     createTitle(QStringLiteral("编辑个人信息"));
-    createLeftButtonWithImage(QStringLiteral("P3-1-1答题成功-2_03"),
-                              [this] { leftNavItemClick(); });
+    createBackButton();
     initView();
 }
 
@@ -86,7 +85,8 @@ void MyOwnInfoViewController::initView() {
 
 void MyOwnInfoViewController::profileReplied(const QVariant& reply, const QString& cachePath) {
     qCDebug(lcDiag) << "personal info returnData :" << reply;
-    if (!ReplyToast::succeeded(reply, kUnreadable, ReplyToast::EmptyMessage::Shown))
+    if (!ReplyToast::accepted(
+            reply, {.unreadable = kUnreadable, .refused = ReplyToast::Refusal::MessageEvenEmpty}))
         return;
     QSaveFile cache(cachePath);
     const QByteArray json = QJsonDocument::fromVariant(reply).toJson(QJsonDocument::Compact);
@@ -169,15 +169,7 @@ void MyOwnInfoViewController::updateBtnClick() {
 }
 
 void MyOwnInfoViewController::changeReplied(const QString& nickname, const QVariant& reply) {
-    const std::optional<int> status = Reply::status(reply);
-    if (!status) {
-        WaitVC::showWaitViewWithMessage(kUnreadable);
-        return;
-    }
-    const QString msg = Reply::message(reply);
-    if (!msg.isEmpty())
-        WaitVC::showWaitViewWithMessage(msg);
-    if (*status != 0)
+    if (!ReplyToast::accepted(reply, {.unreadable = kUnreadable, .acceptedMessage = true}))
         return;
     // The cached profile holds the old nickname now: the next opening asks the server.
     QFile::remove(profileCachePath());

@@ -19,8 +19,7 @@ APPDetailViewController::APPDetailViewController(QWidget* parent) : QXBaseViewCo
 void APPDetailViewController::viewDidLoad() {
     QXBaseViewController::viewDidLoad();
     createTitle(m_model.name);
-    createLeftButtonWithImage(QStringLiteral("P3-1-1答题成功-2_03"),
-                              [this] { leftNavItemClick(); });
+    createBackButton();
     initView();
     getAPPNum();
 }

@@ -38,8 +38,7 @@ double APPRecommendViewController::contentHeightForCount(qsizetype count) {
 void APPRecommendViewController::viewDidLoad() {
     QXBaseViewController::viewDidLoad();
     createTitle(QStringLiteral("APP推荐"));
-    createLeftButtonWithImage(QStringLiteral("P3-1-1答题成功-2_03"),
-                              [this] { leftNavItemClick(); });
+    createBackButton();
     m_modelArray.clear();
     QPointer<APPRecommendViewController> self(this);
     auto item = std::make_shared<QXNetworkItem>(
@@ -63,7 +62,8 @@ void APPRecommendViewController::viewDidLoad() {
 
 void APPRecommendViewController::listReplied(const QVariant& reply) {
     qCDebug(lcDiag) << "APP returnData :" << reply;
-    if (!ReplyToast::succeeded(reply, kUnreadable, ReplyToast::EmptyMessage::Shown))
+    if (!ReplyToast::accepted(
+            reply, {.unreadable = kUnreadable, .refused = ReplyToast::Refusal::MessageEvenEmpty}))
         return;
     // The list is asked for once; a second content area is never made.
     if (bgScroll())

@@ -60,7 +60,7 @@ void ActivityCenterViewController::requestInfo() {
     RequestInfoFromUrl::sharedInstance().requestInfoOfDictionary(
         fields, QStringLiteral("activity/getActity_app.do"),
         [self](const QVariant& reply) {
-            if (!self || !Reply::isSuccess(reply))
+            if (!self || Reply::outcome(reply) != Reply::Outcome::Accepted)
                 return;
             self->m_array = Reply::array(reply, QStringLiteral("data"));
             if (self->m_tableview)

@@ -6,8 +6,8 @@
 #include "core/net/Reply.h"
 #include "core/net/ServerAddress.h"
 #include "core/store/SettingsKeys.h"
+#include "core/ui/ReplyToast.h"
 #include "core/ui/UIFactory.h"
-#include "core/ui/WaitVC.h"
 #include "platform/WebView.h"
 #include "platform/screens/Device.h"
 #include "platform/screens/NavigationController.h"
@@ -87,7 +87,7 @@ void ActivityXQViewController::requestInfo() {
     RequestInfoFromUrl::sharedInstance().requestInfoOfDictionary(
         {{QStringLiteral("id"), m_activityId}}, QStringLiteral("activity/getActityContent_app.do"),
         [self](const QVariant& reply) {
-            if (self && Reply::isSuccess(reply))
+            if (self && Reply::outcome(reply) == Reply::Outcome::Accepted)
                 self->fill(Reply::object(reply, QStringLiteral("data")));
         },
         {}, this);
@@ -134,13 +134,9 @@ void ActivityXQViewController::requestInfoActivityCounts() {
             getActivityNum(visit);
             if (!self)
                 return;
-            const std::optional<int> status = Reply::status(reply);
-            if (!status)
-                return; // no reply to read: as a failed connection, nothing
-            if (*status == 0)
+            // No reply to read: as a failed connection, nothing.
+            if (ReplyToast::accepted(reply, {.refused = ReplyToast::Refusal::MessageEvenEmpty}))
                 self->pushQuiz();
-            else
-                WaitVC::showWaitViewWithMessage(Reply::message(reply));
         },
         [visit](const QXNetworkError&) { getActivityNum(visit); });
 }

@@ -172,7 +172,7 @@ void SweepstakesViewController::requestInfo() {
             if (!self)
                 return;
             // Nothing to read is a failed connection: the draw is not spent.
-            if (!Reply::status(reply))
+            if (Reply::outcome(reply) == Reply::Outcome::Unreadable)
                 return;
             self->drawReplied(reply, jobNumber);
         },
@@ -181,8 +181,10 @@ void SweepstakesViewController::requestInfo() {
 
 void SweepstakesViewController::drawReplied(const QVariant& reply, const QString& jobNumber) {
     --m_count;
-    const int status = *Reply::status(reply);
-    if (status == 0 || status == -1 || status == 1) {
+    // The draw answers with status 0 or its own codes -1 and 1 (a prize won); any other
+    // refusal is no answer.
+    const bool won = Reply::refusedWith(reply, 1);
+    if (Reply::outcome(reply) == Reply::Outcome::Accepted || Reply::refusedWith(reply, -1) || won) {
         m_msg = Reply::message(reply);
         const QVariant data = reply.toMap().value(QStringLiteral("data"));
         const QVariantMap prize = Reply::object(reply, QStringLiteral("data"));
@@ -193,7 +195,7 @@ void SweepstakesViewController::drawReplied(const QVariant& reply, const QString
             m_data = data.toString();
         else
             m_data = Reply::text(data);
-        if (status == 1) {
+        if (won) {
             Analytics::event(QStringLiteral("Prize_Have"),
                              present({{QStringLiteral("工号"), jobNumber},
                                       {QStringLiteral("活动名称"), draw.name},

@@ -8,9 +8,9 @@
 #include "core/store/SettingsKeys.h"
 #include "core/ui/Screens.h"
 #include "core/ui/UIFactory.h"
+#include "core/ui/ViewCommon.h"
 #include "core/ui/WaitVC.h"
 #include "platform/screens/AppEvents.h"
-#include "platform/screens/Device.h"
 #include "platform/services/Bundle.h"
 #include "platform/services/Log.h"
 #include "platform/views/Fonts.h"
@@ -21,6 +21,9 @@
 #include <QPropertyAnimation>
 #include <QtMath>
 
+using ViewCommon::screenH;
+using ViewCommon::screenW;
+
 namespace {
 const QString kTitlesAction = QStringLiteral("limitLine/getLimitLineTitle_app.do");
 const QString kContentAction = QStringLiteral("limitLine/limitLineNum_app.do");
@@ -30,9 +33,6 @@ constexpr int kAnimationMs = 200;
 constexpr quint64 kTitlesHash = 10000;
 constexpr quint64 kContentHash = 1;
 
-double screenW() {
-    return Device::screenSize().width();
-}
 QRect closedListFrame() {
     return QRectF(10, 40, screenW() - 20, 0).toRect();
 }
@@ -52,10 +52,9 @@ LimitViewController::~LimitViewController() {
 void LimitViewController::viewDidLoad() {
     QXBaseViewController::viewDidLoad();
     createTitle(QStringLiteral("限行信息"));
-    createLeftButtonWithImage(QStringLiteral("P3-1-1答题成功-2_03"),
-                              [this] { leftNavItemClick(); });
+    createBackButton();
     createRightButtonWithImage(QStringLiteral("P3-1-1答题成功-1_03"), [this] { rightBtnClick(); });
-    const double h = Device::screenSize().height();
+    const double h = screenH();
     changeBgColorWithView(createBgScrollViewWithHeight(isIOS7OrLater() ? h - 44 : h - 64));
     m_sectionArray.clear();
 }
@@ -184,7 +183,7 @@ void LimitViewController::contentReplied(const QVariant& reply) {
         return;
     }
     // This action fails only on status 1.
-    if (Reply::integer(reply, QStringLiteral("status")) == 1) {
+    if (Reply::refusedWith(reply, 1)) {
         WaitVC::showWaitViewWithMessage(Reply::message(reply));
         return;
     }

@@ -26,7 +26,7 @@ void AnswerQuestionViewController::requestInfo() {
     RequestInfoFromUrl::sharedInstance().requestInfoOfDictionary(
         {{QStringLiteral("aid"), activityname}}, QStringLiteral("activity/getSubject_app.do"),
         [self](const QVariant& reply) {
-            if (!self || !Reply::isSuccess(reply) || self->m_built)
+            if (!self || Reply::outcome(reply) != Reply::Outcome::Accepted || self->m_built)
                 return;
             const QVariantMap object = reply.toMap();
             if (object.contains(QStringLiteral("data")))
@@ -147,20 +147,21 @@ void AnswerQuestionViewController::answersFailed() {
 }
 
 void AnswerQuestionViewController::answersReplied(const QVariant& reply) {
-    const std::optional<int> status = Reply::status(reply);
-    if (!status) {
+    const Reply::Outcome outcome = Reply::outcome(reply);
+    if (outcome == Reply::Outcome::Unreadable) {
         answersFailed();
         return;
     }
     auto* result = new AnswerResultsViewController;
     QPointer<AnswerResultsViewController> weak(result);
-    if (*status == 0) {
+    // Status 1 is the failed quiz; another refusal shows neither result.
+    if (outcome == Reply::Outcome::Accepted) {
         result->draw = draw;
         result->successOrfail = [weak] {
             if (weak)
                 weak->createSuccessUI();
         };
-    } else if (*status == 1) {
+    } else if (Reply::refusedWith(reply, 1)) {
         result->successOrfail = [weak] {
             if (weak)
                 weak->createfailUI();

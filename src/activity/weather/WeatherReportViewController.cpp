@@ -28,8 +28,7 @@ void WeatherReportViewController::viewDidLoad() {
     QXBaseViewController::viewDidLoad();
     createNaVBar();
     createTitle(QStringLiteral("天气预报"));
-    createLeftButtonWithImage(QStringLiteral("P3-1-1答题成功-2_03"),
-                              [this] { leftNavItemClick(); });
+    createBackButton();
     createRightButtonWithImage(QStringLiteral("P3-1-1答题成功-1_03"), [this] { rightBtnClick(); });
 
     m_weather->start();

@@ -67,8 +67,9 @@ void RequestInfoFromUrl::onMessageHeader(const QString& header, const QString& m
         [](const QVariant& reply) {
             qCDebug(lcDiag).noquote() << "---" << reply;
             // Only a reply that says so counts as recorded.
-            RequestAnnouncer::message(Reply::isSuccess(reply) ? QStringLiteral("记录成功")
-                                                              : QStringLiteral("记录失败"));
+            RequestAnnouncer::message(Reply::outcome(reply) == Reply::Outcome::Accepted
+                                          ? QStringLiteral("记录成功")
+                                          : QStringLiteral("记录失败"));
         },
         [](const QXNetworkError&) { RequestAnnouncer::message(QStringLiteral("记录失败")); });
 }

@@ -57,9 +57,19 @@ std::optional<int> status(const QVariant& reply, const QString& key) {
     return int(*n);
 }
 
-bool isSuccess(const QVariant& reply, const QString& key) {
+Outcome outcome(const QVariant& reply, const QString& key) {
     const auto s = status(reply, key);
-    return s && *s == 0;
+    if (!s)
+        return Outcome::Unreadable;
+    return *s == 0 ? Outcome::Accepted : Outcome::Refused;
+}
+
+bool refusedWith(const QVariant& reply, int code) {
+    return code != 0 && status(reply) == code;
+}
+
+bool isSuccess(const QVariant& reply, const QString& key) {
+    return outcome(reply, key) == Outcome::Accepted;
 }
 
 QString message(const QVariant& reply) {

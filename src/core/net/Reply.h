@@ -10,10 +10,23 @@
 // through these, so that a missing key, a wrong type or a reply that is not JSON never breaks a
 // caller.
 namespace Reply {
-// The integer status under key ("status", or "state" for the platform sign-in): present only
-// when reply is an object and the value is a whole number or the text of one ("0" and 0 alike).
+// What a reply comes to. Screens decide by outcome() (or ReplyToast, which shows its toast),
+// never by reading the status themselves.
+enum class Outcome {
+    Unreadable, // no readable status: an error page, not JSON, no status key; as a lost connection
+    Refused,    // a status other than 0
+    Accepted,   // status 0
+};
+// The outcome by the status under key ("status", or "state" for the platform sign-in).
+Outcome outcome(const QVariant& reply, const QString& key = QStringLiteral("status"));
+// A refusal under this status in particular, for the few actions whose refusals differ by code
+// (the draw's answers, the quiz's failure, the traffic restrictions' only failure).
+bool refusedWith(const QVariant& reply, int status);
+
+// The integer status under key: present only when reply is an object and the value is a whole
+// number or the text of one ("0" and 0 alike). What outcome() reads.
 std::optional<int> status(const QVariant& reply, const QString& key = QStringLiteral("status"));
-// Success only when the status is present and reads 0.
+// outcome() is Accepted.
 bool isSuccess(const QVariant& reply, const QString& key = QStringLiteral("status"));
 // The reply's "msg" as text (null when missing).
 QString message(const QVariant& reply);

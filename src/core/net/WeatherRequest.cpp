@@ -35,8 +35,7 @@ void send(double longitude, double latitude, QObject* owner, QXNetworkItem::Succ
 }
 
 bool isSuccess(const QVariant& reply) {
-    const std::optional<int> error = Reply::status(reply, QStringLiteral("error"));
-    return error && *error == 0;
+    return Reply::outcome(reply, QStringLiteral("error")) == Reply::Outcome::Accepted;
 }
 
 QString status(const QVariant& reply) {

@@ -138,6 +138,11 @@ void QXBaseViewController::createLeftButtonWithImage(const QString& imageName,
     btn->show();
 }
 
+void QXBaseViewController::createBackButton() {
+    createLeftButtonWithImage(QStringLiteral("P3-1-1答题成功-2_03"),
+                              [this] { leftNavItemClick(); });
+}
+
 void QXBaseViewController::createLeftView(QWidget*) {}
 
 void QXBaseViewController::createTitle(const QString& text) {

@@ -32,6 +32,8 @@ public:
     void createNaVBar();
     void createLeftButton();
     void createLeftButtonWithImage(const QString& imageName, std::function<void()> action);
+    // The red back arrow at the left of the top bar; a tap runs leftNavItemClick().
+    void createBackButton();
     virtual void createLeftView(QWidget* view);
     void createTitle(const QString& text);
     void createRightButton(const QString& title);

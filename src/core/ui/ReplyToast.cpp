@@ -1,22 +1,39 @@
 #include "core/ui/ReplyToast.h"
 
-#include "core/net/Reply.h"
 #include "core/ui/WaitVC.h"
 
 namespace ReplyToast {
 
-bool succeeded(const QVariant& reply, const QString& unreadable, EmptyMessage empty) {
-    const std::optional<int> status = Reply::status(reply);
-    if (!status) {
-        WaitVC::showWaitViewWithMessage(unreadable);
-        return false;
+Reply::Outcome show(const QVariant& reply, const Toasts& toasts, const QString& key) {
+    const Reply::Outcome outcome = Reply::outcome(reply, key);
+    switch (outcome) {
+    case Reply::Outcome::Unreadable:
+        WaitVC::showMessageIfAny(toasts.unreadable);
+        break;
+    case Reply::Outcome::Refused:
+        switch (toasts.refused) {
+        case Refusal::Message:
+            WaitVC::showMessageIfAny(Reply::message(reply));
+            break;
+        case Refusal::MessageEvenEmpty:
+            WaitVC::showWaitViewWithMessage(Reply::message(reply));
+            break;
+        case Refusal::Text:
+            WaitVC::showMessageIfAny(toasts.refusedText);
+            break;
+        case Refusal::Silent:
+            break;
+        }
+        break;
+    case Reply::Outcome::Accepted:
+        if (toasts.acceptedMessage)
+            WaitVC::showMessageIfAny(Reply::message(reply));
+        break;
     }
-    if (*status == 0)
-        return true;
-    const QString msg = Reply::message(reply);
-    if (!msg.isEmpty() || empty == EmptyMessage::Shown)
-        WaitVC::showWaitViewWithMessage(msg);
-    return false;
+    return outcome;
 }
 
+bool accepted(const QVariant& reply, const Toasts& toasts, const QString& key) {
+    return show(reply, toasts, key) == Reply::Outcome::Accepted;
+}
 } // namespace ReplyToast

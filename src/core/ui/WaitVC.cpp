@@ -69,6 +69,11 @@ void WaitVC::showWaitViewWithMessage(const QString& message) {
     });
 }
 
+void WaitVC::showMessageIfAny(const QString& message) {
+    if (!message.isEmpty())
+        showWaitViewWithMessage(message);
+}
+
 void WaitVC::showWaitView() {
     Window* window = Window::current();
     if (!window)

@@ -26,6 +26,8 @@ public:
     // Adds a text box over everything for Timeouts::toastMs() (between its fades); touches pass
     // through it. Earlier boxes stay: each call adds its own.
     static void showWaitViewWithMessage(const QString& message);
+    // The same, but an empty message shows nothing (no bare box).
+    static void showMessageIfAny(const QString& message);
     // The spinner variant: closes the first toast, then covers the window until closeWaitView().
     static void showWaitView();
     // Removes the earliest toast still on the window, if any, and then clears the delegate.

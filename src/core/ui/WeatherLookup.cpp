@@ -44,9 +44,7 @@ void WeatherLookup::weatherReply(const QVariant& reply) {
     qCDebug(lcDiag).noquote() << QStringLiteral("weather returnData :") << reply;
     if (!WeatherRequest::isSuccess(reply)) {
         // A reply that is not the service's object has no status to show.
-        const QString status = WeatherRequest::status(reply);
-        if (!status.isEmpty())
-            WaitVC::showWaitViewWithMessage(status);
+        WaitVC::showMessageIfAny(WeatherRequest::status(reply));
         return;
     }
     // An accepted reply without a day of weather has nothing to replace what is shown with.

@@ -2,9 +2,9 @@
 
 #include "core/actions/RequestInfoFromUrl.h"
 #include "core/net/FormFields.h"
-#include "core/net/Reply.h"
 #include "core/store/NewsModel.h"
 #include "core/store/SettingsKeys.h"
+#include "core/ui/ReplyToast.h"
 #include "core/ui/WaitVC.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/UserDefaults.h"
@@ -24,7 +24,10 @@ void send(const NewsModel& model, const QString& content, const QString& bhfJobN
                            {"args5", QStringLiteral("2")}}),
         QStringLiteral("newsfeedback/getNewsMessageSave_app.do"),
         [newsid, title, saved = std::move(saved)](const QVariant& reply) {
-            if (Reply::isSuccess(reply)) {
+            if (ReplyToast::accepted(reply,
+                                     {.unreadable = QStringLiteral("网络不好,评论失败"),
+                                      .refused = ReplyToast::Refusal::Text,
+                                      .refusedText = QStringLiteral("评论失败请稍后再试")})) {
                 WaitVC::showWaitViewWithMessage(QStringLiteral("评论成功"));
                 Analytics::event(
                     QStringLiteral("Discuss_Action"),
@@ -32,10 +35,6 @@ void send(const NewsModel& model, const QString& content, const QString& bhfJobN
                 if (saved)
                     saved();
                 RequestInfoFromUrl::sharedInstance().onMessageHeader(title, QStringLiteral("3"));
-            } else if (Reply::status(reply)) {
-                WaitVC::showWaitViewWithMessage(QStringLiteral("评论失败请稍后再试"));
-            } else {
-                WaitVC::showWaitViewWithMessage(QStringLiteral("网络不好,评论失败"));
             }
         },
         [](const QXNetworkError&) {

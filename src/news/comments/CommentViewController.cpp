@@ -7,11 +7,11 @@
 #include "core/store/SettingsKeys.h"
 #include "core/ui/AttributedLabel.h"
 #include "core/ui/Screens.h"
+#include "core/ui/ViewCommon.h"
 #include "core/ui/WaitVC.h"
 #include "news/cells/CommentRecord.h"
 #include "news/cells/MsgTableViewCell.h"
 #include "news/comments/CommentSave.h"
-#include "platform/screens/Device.h"
 #include "platform/services/Bundle.h"
 #include "platform/services/NotificationCenter.h"
 #include "platform/services/UserDefaults.h"
@@ -24,24 +24,12 @@
 #include <QPlainTextEdit>
 #include <QTextCursor>
 
+using ViewCommon::frame;
+using ViewCommon::screenH;
+using ViewCommon::screenW;
+
 namespace {
 constexpr int kBarHeight = 40;
-
-double screenW() {
-    return Device::screenSize().width();
-}
-double screenH() {
-    return Device::screenSize().height();
-}
-
-QRect frame(double x, double y, double w, double h) {
-    return QRectF(x, y, w, h).toRect();
-}
-
-void toast(const QString& message) {
-    if (!message.isEmpty())
-        WaitVC::showWaitViewWithMessage(message);
-}
 
 QRect barFrame(double y) {
     return frame(0, y, screenW(), kBarHeight);
@@ -73,8 +61,7 @@ QString CommentViewController::placeholder() {
 
 void CommentViewController::viewDidLoad() {
     QXBaseViewController::viewDidLoad();
-    createLeftButtonWithImage(QStringLiteral("P3-1-1答题成功-2_03"),
-                              [this] { leftNavItemClick(); });
+    createBackButton();
     createTitle(QStringLiteral("新闻评论"));
     requestUrl();
     initUI();
@@ -158,7 +145,8 @@ void CommentViewController::requestUrl() {
         [this](const QVariant& reply) {
             // The indicator ends whatever came back; only a good list replaces the rows.
             const QVariant data = reply.toMap().value(QStringLiteral("data"));
-            if (Reply::isSuccess(reply) && data.typeId() == QMetaType::QVariantList) {
+            if (Reply::outcome(reply) == Reply::Outcome::Accepted &&
+                data.typeId() == QMetaType::QVariantList) {
                 m_array = data.toList();
                 if (m_tableView)
                     m_tableView->reloadData();
@@ -219,7 +207,7 @@ void CommentViewController::btnDingClick(int row) {
         [table, row, comment](const QVariant& reply) {
             if (reply.typeId() != QMetaType::QVariantMap)
                 return;
-            toast(Reply::message(reply));
+            WaitVC::showMessageIfAny(Reply::message(reply));
             if (Reply::text(reply, QStringLiteral("status")) != QStringLiteral("0") || !table)
                 return;
             if (auto* cell =

@@ -6,6 +6,7 @@
 #include "core/net/Reply.h"
 #include "core/net/ServerAddress.h"
 #include "core/store/SettingsKeys.h"
+#include "core/ui/ReplyToast.h"
 #include "core/ui/WaitVC.h"
 #include "news/cells/CommentRecord.h"
 #include "news/comments/CommentSave.h"
@@ -18,12 +19,6 @@
 namespace {
 QVariantMap newsAttributes(const NewsModel& model) {
     return {{QStringLiteral("新闻ID"), model.newsid()}, {QStringLiteral("标题"), model.title()}};
-}
-
-// A message taken from a reply; a reply without one shows no empty box.
-void toast(const QString& message) {
-    if (!message.isEmpty())
-        WaitVC::showWaitViewWithMessage(message);
 }
 
 QString userSetting(const QString& key) {
@@ -44,7 +39,7 @@ void DetailActions::isSaveNow(std::function<void()> loaded) {
         QStringLiteral("favore/getFavoreNews_app.do"),
         [this, loaded](const QVariant& reply) {
             if (reply.typeId() == QMetaType::QVariantMap) {
-                m_isSave = Reply::isSuccess(reply);
+                m_isSave = Reply::outcome(reply) == Reply::Outcome::Accepted;
                 const QVariant data = reply.toMap().value(QStringLiteral("data"));
                 if (data.typeId() == QMetaType::QVariantMap) {
                     m_goodNum = Reply::text(data, QStringLiteral("appreciation"));
@@ -77,7 +72,7 @@ void DetailActions::requestComments(std::function<void(const QVariantList&)> sho
                 WaitVC::showWaitViewWithMessage(QStringLiteral("加载失败"));
                 return;
             }
-            if (Reply::isSuccess(reply))
+            if (Reply::outcome(reply) == Reply::Outcome::Accepted)
                 show(Reply::array(reply, QStringLiteral("data")));
         });
 }
@@ -87,7 +82,7 @@ void DetailActions::clickZan() {
         fieldsUntilAbsent({{"id", m_model.newsid()}, {"userid", userSetting(Keys::Id)}}),
         QStringLiteral("newsClassification/getNewZan_app.do"),
         [this](const QVariant& reply) {
-            if (Reply::isSuccess(reply)) {
+            if (ReplyToast::accepted(reply, {.unreadable = QStringLiteral("点赞失败")})) {
                 m_goodNum = QStringLiteral("赞:%1").arg(Reply::text(
                     Reply::object(reply, QStringLiteral("data")), QStringLiteral("appreciation")));
                 if (m_footer)
@@ -96,10 +91,6 @@ void DetailActions::clickZan() {
                                  {{QStringLiteral("newsid"), m_model.newsid()},
                                   {QStringLiteral("newsTitle"), m_model.title()}});
                 WaitVC::showWaitViewWithMessage(QStringLiteral("点赞成功"));
-            } else if (Reply::status(reply)) {
-                toast(Reply::message(reply));
-            } else {
-                WaitVC::showWaitViewWithMessage(QStringLiteral("点赞失败"));
             }
         },
         [](const QXNetworkError&) { WaitVC::showWaitViewWithMessage(QStringLiteral("点赞失败")); },
@@ -111,14 +102,16 @@ void DetailActions::collectionRequest() {
         fieldsUntilAbsent({{"id", m_model.newsid()}, {"userid", userSetting(Keys::Id)}}),
         QStringLiteral("newsClassification/getLike_app.do"),
         [this](const QVariant& reply) {
-            if (!Reply::status(reply)) {
-                WaitVC::showWaitViewWithMessage(QStringLiteral("网络问题，请稍后再试！"));
+            // Either answer says what it did in its "data".
+            const Reply::Outcome outcome =
+                ReplyToast::show(reply, {.unreadable = QStringLiteral("网络问题，请稍后再试！"),
+                                         .refused = ReplyToast::Refusal::Silent});
+            if (outcome == Reply::Outcome::Unreadable)
                 return;
-            }
-            m_isSave = Reply::isSuccess(reply);
+            m_isSave = outcome == Reply::Outcome::Accepted;
             if (m_isSave)
                 Analytics::event(QStringLiteral("Save_Action"), newsAttributes(m_model));
-            toast(Reply::text(reply, QStringLiteral("data")));
+            WaitVC::showMessageIfAny(Reply::text(reply, QStringLiteral("data")));
             if (m_footer)
                 m_footer->setSaved(m_isSave);
         },
@@ -151,8 +144,8 @@ void DetailActions::btnDingClick(int row) {
         [footer, row, comment](const QVariant& reply) {
             if (reply.typeId() != QMetaType::QVariantMap)
                 return;
-            toast(Reply::message(reply));
-            if (Reply::isSuccess(reply) && footer)
+            WaitVC::showMessageIfAny(Reply::message(reply));
+            if (Reply::outcome(reply) == Reply::Outcome::Accepted && footer)
                 footer->setCommentLikes(row, QString::number(comment.dingCount.toInt() + 1));
         },
         {}, this);

@@ -30,7 +30,7 @@ void countClick(ViewController* from, const QString& newsid,
         QXNetworkItem::Options{.delegate = from, .hashValue = 1},
         [answered = std::move(answered)](const QVariant& reply) {
             qCDebug(lcDiag).noquote() << QStringLiteral("NEWSCLICKNUM returnData :") << reply;
-            if (!Reply::isSuccess(reply)) {
+            if (Reply::outcome(reply) != Reply::Outcome::Accepted) {
                 answered(std::nullopt);
                 return;
             }

@@ -59,8 +59,7 @@ void WebLoadViewController::viewDidLoad() {
     m_actions->isSaveNow([this] { loadFootViewInScroll(); });
 
     createTitle(m_isFromCyc ? QStringLiteral("岚峰汽车报") : m_model.bName());
-    createLeftButtonWithImage(QStringLiteral("P3-1-1答题成功-2_03"),
-                              [this] { leftNavItemClick(); });
+    createBackButton();
 
     m_scroll = new ScrollView(this);
     m_scroll->setObjectName(QStringLiteral("scroll"));

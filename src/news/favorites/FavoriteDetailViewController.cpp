@@ -5,17 +5,16 @@
 #include "core/net/ServerAddress.h"
 #include "core/store/SettingsKeys.h"
 #include "core/ui/ReplyToast.h"
+#include "core/ui/ViewCommon.h"
 #include "core/ui/WaitVC.h"
 #include "platform/screens/Device.h"
 #include "platform/services/Log.h"
 #include "platform/services/SystemBrowser.h"
 #include "platform/services/UserDefaults.h"
 
-namespace {
-QRect frame(double x, double y, double w, double h) {
-    return QRectF(x, y, w, h).toRect();
-}
+using ViewCommon::frame;
 
+namespace {
 QString bodyStyle(const QString& property, const QString& value) {
     return QStringLiteral("document.getElementsByTagName('body')[0].style.%1= '%2'")
         .arg(property, value);
@@ -38,8 +37,7 @@ void FavoriteDetailViewController::viewDidLoad() {
 
 void FavoriteDetailViewController::initView() {
     createTitle(QStringLiteral("收藏详情"));
-    createLeftButtonWithImage(QStringLiteral("P3-1-1答题成功-2_03"),
-                              [this] { leftNavItemClick(); });
+    createBackButton();
     const QSizeF screen = Device::screenSize();
     const double h = isIOS7OrLater() ? screen.height() - 44 : screen.height() - 20 - 44;
     // Server HTML: its own scripts stay off.
@@ -70,7 +68,7 @@ void FavoriteDetailViewController::requestPage() {
 
 void FavoriteDetailViewController::pageReply(const QVariant& reply) {
     qCDebug(lcDiag).noquote() << QStringLiteral("FAVORITEDETAIL returnData:") << reply;
-    if (!ReplyToast::succeeded(reply, QStringLiteral("获取详情失败!")))
+    if (!ReplyToast::accepted(reply, {.unreadable = QStringLiteral("获取详情失败!")}))
         return;
     const QVariantMap data = Reply::object(reply, QStringLiteral("data"));
     const QString html = Reply::text(data, QStringLiteral("theNewsContent"));

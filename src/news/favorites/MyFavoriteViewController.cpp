@@ -4,13 +4,14 @@
 #include "core/net/Reply.h"
 #include "core/net/ServerAddress.h"
 #include "core/store/SettingsKeys.h"
+#include "core/ui/ReplyToast.h"
 #include "core/ui/Screens.h"
 #include "core/ui/UIFactory.h"
+#include "core/ui/ViewCommon.h"
 #include "core/ui/WaitVC.h"
 #include "news/favorites/FavoriteCell.h"
 #include "news/favorites/FavoriteDetailViewController.h"
 #include "platform/screens/AppEvents.h"
-#include "platform/screens/Device.h"
 #include "platform/screens/NavigationController.h"
 #include "platform/services/Bundle.h"
 #include "platform/services/Log.h"
@@ -31,22 +32,16 @@
 #include <cmath>
 #include <functional>
 
+using ViewCommon::frame;
+using ViewCommon::screenH;
+using ViewCommon::screenW;
+
 namespace {
 const QString kAll = QStringLiteral("--全部--");
 const QString kCellIdentifier = QStringLiteral("FavoriteCell");
 // The home screen stores its recommended channel first in "allSecond"; it is no channel that a
 // favourite belongs to.
 const QStringList kRecommended{QStringLiteral("推荐"), QStringLiteral("今日推荐")};
-
-QRect frame(double x, double y, double w, double h) {
-    return QRectF(x, y, w, h).toRect();
-}
-double screenW() {
-    return Device::screenSize().width();
-}
-double screenH() {
-    return Device::screenSize().height();
-}
 
 QString text(const QVariant& record, const char* key) {
     return Reply::text(record, QLatin1String(key));
@@ -88,8 +83,7 @@ void MyFavoriteViewController::viewDidAppear(bool animated) {
 
 void MyFavoriteViewController::initView() {
     createTitle(QStringLiteral("我的收藏"));
-    createLeftButtonWithImage(QStringLiteral("P3-1-1答题成功-2_03"),
-                              [this] { leftNavItemClick(); });
+    createBackButton();
 
     m_sectionArray = {kAll};
     for (const QVariant& name : UserDefaults::standard().list(Keys::AllSecond)) {
@@ -154,7 +148,7 @@ void MyFavoriteViewController::requestList() {
 
 void MyFavoriteViewController::listReply(const QVariant& reply) {
     qCDebug(lcDiag).noquote() << QStringLiteral("FAVORITELIST returnData :") << reply;
-    if (!Reply::isSuccess(reply))
+    if (Reply::outcome(reply) != Reply::Outcome::Accepted)
         return;
     m_dataArray.clear();
     for (const QVariant& record : Reply::array(reply, QStringLiteral("data")))
@@ -366,14 +360,8 @@ void MyFavoriteViewController::deleteSave(int row) {
         QVariantMap{{QStringLiteral("id"), favoriteId}},
         QXNetworkItem::Options{.delegate = this, .hashValue = 10, .showHUD = true},
         [this, favoriteId](const QVariant& reply) {
-            if (!Reply::status(reply)) {
-                WaitVC::showWaitViewWithMessage(QStringLiteral("删除失败"));
-                return;
-            }
-            const QString msg = Reply::message(reply);
-            if (!msg.isEmpty())
-                WaitVC::showWaitViewWithMessage(msg);
-            if (!Reply::isSuccess(reply))
+            if (!ReplyToast::accepted(
+                    reply, {.unreadable = QStringLiteral("删除失败"), .acceptedMessage = true}))
                 return;
             const auto same = [&favoriteId](const QVariant& r) {
                 return text(r, "id") == favoriteId;

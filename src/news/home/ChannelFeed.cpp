@@ -5,6 +5,7 @@
 #include "core/store/NewsModel.h"
 #include "core/store/SettingsKeys.h"
 #include "core/ui/QXBaseViewController.h"
+#include "core/ui/ReplyToast.h"
 #include "core/ui/WaitVC.h"
 #include "news/home/ChannelLists.h"
 #include "news/home/ChannelPages.h"
@@ -65,7 +66,7 @@ void ChannelFeed::getTodayPushData() {
             {QStringLiteral("memberLevel"), UserDefaults::standard().string(Keys::MemberLevel)},
             {QStringLiteral("pageNum"), QString::number(m_lists.pageNum(0) + 1)}};
         m_post(
-            QStringLiteral("newsClassification/newsRecommend_app.do"), params, 0, true,
+            QStringLiteral("newsClassification/newsRecommend_app.do"), params, {.showHUD = true},
             [this](const QVariant& reply) { listReply(reply, 0); },
             [this] {
                 endLoading(0, false);
@@ -105,7 +106,8 @@ void ChannelFeed::getOtherDataWithmodel(const SecondIndexItem& item, int num) {
         {QStringLiteral("memberLevel"), UserDefaults::standard().string(Keys::MemberLevel)},
         {QStringLiteral("pageNum"), QString::number(m_lists.pageNum(num) + 1)}};
     m_post(
-        QStringLiteral("newsClassification/newsList_app.do"), params, 2, true,
+        QStringLiteral("newsClassification/newsList_app.do"), params,
+        {.hashValue = 2, .showHUD = true},
         [this, num](const QVariant& reply) { listReply(reply, num); },
         [this, num] {
             endLoading(num, false);
@@ -114,19 +116,14 @@ void ChannelFeed::getOtherDataWithmodel(const SecondIndexItem& item, int num) {
 }
 
 void ChannelFeed::listReply(const QVariant& reply, int channel) {
-    // A success without a list is no answer either: the rows stay, the page is asked again.
-    if (!Reply::status(reply) || (Reply::isSuccess(reply) && !isNewsList(reply))) {
-        // An error page or a body that is not JSON: as a transport failure.
+    if (Reply::outcome(reply) != Reply::Outcome::Accepted || !isNewsList(reply)) {
         endLoading(channel, false);
-        WaitVC::showWaitViewWithMessage(channel == 0 ? QStringLiteral("暂无新闻")
-                                                     : QStringLiteral("加载失败"));
-        return;
-    }
-    if (!Reply::isSuccess(reply)) {
-        endLoading(channel, false);
-        const QString msg = Reply::message(reply);
-        if (!msg.isEmpty())
-            WaitVC::showWaitViewWithMessage(msg);
+        // An error page or a body that is not JSON: as a transport failure. A success without
+        // a list is no answer either: the rows stay, the page is asked again.
+        const QString failed =
+            channel == 0 ? QStringLiteral("暂无新闻") : QStringLiteral("加载失败");
+        if (ReplyToast::show(reply, {.unreadable = failed}) == Reply::Outcome::Accepted)
+            WaitVC::showWaitViewWithMessage(failed);
         return;
     }
     m_lists.apply(reply, channel);

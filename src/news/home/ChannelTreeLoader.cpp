@@ -33,12 +33,6 @@ bool isSecondLevelChannel(const QVariant& entry) {
     return isDictionary(entry) && !Reply::text(entry, QStringLiteral("bid")).isEmpty() &&
            !Reply::text(entry, QStringLiteral("bName")).isEmpty();
 }
-
-void showReplyMessage(const QVariant& reply) {
-    const QString msg = Reply::message(reply);
-    if (!msg.isEmpty())
-        WaitVC::showWaitViewWithMessage(msg);
-}
 } // namespace
 
 ChannelTreeLoader::ChannelTreeLoader(int maxChannels, Post post, Ready ready, Failed failed)
@@ -57,7 +51,7 @@ void ChannelTreeLoader::reset(const SecondIndexItem& recommended) {
 void ChannelTreeLoader::getFirstIndexData() {
     m_busy = true;
     m_post(
-        QStringLiteral("newsClassification/newsOne_app.do"), {}, 1, true,
+        QStringLiteral("newsClassification/newsOne_app.do"), {}, {.hashValue = 1, .showHUD = true},
         [this](const QVariant& reply) { firstIndexReply(reply); }, [this] { fail(); });
 }
 
@@ -74,10 +68,10 @@ void ChannelTreeLoader::fail() {
 
 void ChannelTreeLoader::firstIndexReply(const QVariant& reply) {
     m_busy = false;
-    if (!Reply::isSuccess(reply)) {
+    if (Reply::outcome(reply) != Reply::Outcome::Accepted) {
         // The message after what the failure builds, whose requests would close it at once.
         fail();
-        showReplyMessage(reply);
+        WaitVC::showMessageIfAny(Reply::message(reply));
         return;
     }
     for (const QVariant& entry : dataList(reply).value_or(QVariantList())) {
@@ -110,17 +104,18 @@ void ChannelTreeLoader::getSecondIndexDataWithArr(const QVariantList& firstIndex
         {QStringLiteral("aName"), Reply::text(entry, QStringLiteral("aName"))}};
     m_busy = true;
     m_post(
-        QStringLiteral("newsClassification/newsTwo_app.do"), params, 2, true,
+        QStringLiteral("newsClassification/newsTwo_app.do"), params,
+        {.hashValue = 2, .showHUD = true},
         [this, firstIndex](const QVariant& reply) { secondIndexReply(reply, firstIndex); },
         [this] { fail(); });
 }
 
 void ChannelTreeLoader::secondIndexReply(const QVariant& reply, const QVariantList& firstIndex) {
     m_busy = false;
-    if (!Reply::isSuccess(reply)) {
+    if (Reply::outcome(reply) != Reply::Outcome::Accepted) {
         // The message after what the failure builds, whose requests would close it at once.
         fail();
-        showReplyMessage(reply);
+        WaitVC::showMessageIfAny(Reply::message(reply));
         return;
     }
     const std::optional<QVariantList> entries = dataList(reply);

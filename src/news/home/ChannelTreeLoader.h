@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/net/QXNetworkItem.h"
 #include "news/home/SecondIndexItem.h"
 
 #include <QList>
@@ -13,9 +14,11 @@
 // asked one first-level channel after the other; offline, the channels stored last time.
 class ChannelTreeLoader {
 public:
-    // Sends one action for the screen: (action, fields, hash, showHUD, success, failure).
-    using Post = std::function<void(const QString&, const QVariantMap&, quint64, bool,
-                                    std::function<void(const QVariant&)>, std::function<void()>)>;
+    // Sends one action for the screen, as options say (the screen is the delegate); failure
+    // hears a transport failure.
+    using Post = std::function<void(
+        const QString& action, const QVariantMap& fields, const QXNetworkItem::Options& options,
+        std::function<void(const QVariant&)> success, std::function<void()> failure)>;
     // Told the channels once the tree is complete (or there is only the recommended one).
     using Ready = std::function<void(const QList<SecondIndexItem>&)>;
     // Told that a request of the tree failed (refused, not JSON, not answered, or accepted

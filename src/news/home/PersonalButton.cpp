@@ -1,5 +1,6 @@
 #include "news/home/PersonalButton.h"
 
+#include "core/net/FormFields.h"
 #include "core/net/QXNetworkItem.h"
 #include "core/net/Reply.h"
 #include "core/net/ServerAddress.h"
@@ -24,17 +25,10 @@ void PersonalButton::enterRightNavigation() {
 
 void PersonalButton::checkMessage() {
     const UserDefaults& defaults = UserDefaults::standard();
-    // In this order, ending at the first missing value.
-    QVariantMap params;
-    const std::pair<QString, QString> fields[] = {
-        {QStringLiteral("jurisdiction"), defaults.string(Keys::MemberLevel)},
-        {QStringLiteral("messageType"), QStringLiteral("3")},
-        {QStringLiteral("args1"), defaults.string(Keys::JobNumber)}};
-    for (const auto& [key, value] : fields) {
-        if (value.isNull())
-            break;
-        params.insert(key, value);
-    }
+    const QVariantMap params =
+        fieldsUntilAbsent({{"jurisdiction", defaults.string(Keys::MemberLevel)},
+                           {"messageType", QStringLiteral("3")},
+                           {"args1", defaults.string(Keys::JobNumber)}});
     QPointer<PersonalButton> self(this);
     auto item = std::make_shared<QXNetworkItem>(
         ServerAddress::actionUrl(QStringLiteral("messagecenter/messagecenterList_app.do")), params,
@@ -52,7 +46,7 @@ void PersonalButton::checkMessage() {
 
 void PersonalButton::messagesReplied(const QVariant& reply) {
     UserDefaults& defaults = UserDefaults::standard();
-    if (Reply::isSuccess(reply)) {
+    if (Reply::outcome(reply) == Reply::Outcome::Accepted) {
         const QString jobNumber = defaults.string(Keys::JobNumber);
         for (const QVariant& record : Reply::array(reply, QStringLiteral("data"))) {
             if (!jobNumber.isNull() &&

@@ -108,11 +108,11 @@ void QXBaseSortViewController::configUI() {
 }
 
 ChannelTreeLoader::Post QXBaseSortViewController::poster() {
-    return [this](const QString& action, const QVariantMap& params, quint64 hashValue, bool showHUD,
+    return [this](const QString& action, const QVariantMap& params, QXNetworkItem::Options options,
                   std::function<void(const QVariant&)> success, std::function<void()> failure) {
+        options.delegate = this;
         auto item = std::make_shared<QXNetworkItem>(
-            ServerAddress::actionUrl(action), params,
-            QXNetworkItem::Options{.delegate = this, .hashValue = hashValue, .showHUD = showHUD},
+            ServerAddress::actionUrl(action), params, options,
             [success = std::move(success)](const QVariant& reply) { success(reply); },
             [failure = std::move(failure)](const QXNetworkError&) {
                 if (failure)

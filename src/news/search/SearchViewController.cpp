@@ -4,11 +4,12 @@
 #include "core/net/Reply.h"
 #include "core/net/ServerAddress.h"
 #include "core/store/SettingsKeys.h"
+#include "core/ui/ReplyToast.h"
 #include "core/ui/UIFactory.h"
+#include "core/ui/ViewCommon.h"
 #include "core/ui/WaitVC.h"
 #include "news/cells/MainCell.h"
 #include "news/detail/DetailOpener.h"
-#include "platform/screens/Device.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/Bundle.h"
 #include "platform/services/Log.h"
@@ -21,18 +22,13 @@
 #include <QLineEdit>
 #include <QTimer>
 
+using ViewCommon::frame;
+using ViewCommon::screenH;
+using ViewCommon::screenW;
+
 namespace {
 const QString kCellIdentifier = QStringLiteral("MainCell");
 
-QRect frame(double x, double y, double w, double h) {
-    return QRectF(x, y, w, h).toRect();
-}
-double screenW() {
-    return Device::screenSize().width();
-}
-double screenH() {
-    return Device::screenSize().height();
-}
 } // namespace
 
 SearchViewController::SearchViewController(QWidget* parent) : QXBaseViewController(parent) {}
@@ -55,8 +51,7 @@ void SearchViewController::viewDidLoad() {
 
 void SearchViewController::initView() {
     createTitle(QStringLiteral("搜索新闻"));
-    createLeftButtonWithImage(QStringLiteral("P3-1-1答题成功-2_03"),
-                              [this] { leftNavItemClick(); });
+    createBackButton();
 
     const double w = screenW();
     m_searchTF = UIFactory::createTextFieldWithFrame(QRectF(10, 49, w - 20, 30),
@@ -121,12 +116,8 @@ double SearchViewController::usableHeight() const {
 
 void SearchViewController::searchReply(const QVariant& reply, bool isLoadMore) {
     qCDebug(lcDiag).noquote() << QStringLiteral("SEARCH returnData :") << reply;
-    if (!Reply::isSuccess(reply)) {
-        // No envelope at all (an error page, not JSON) fails as the transport does.
-        const QString msg =
-            Reply::status(reply) ? Reply::message(reply) : QStringLiteral("请求失败!");
-        if (!msg.isEmpty())
-            WaitVC::showWaitViewWithMessage(msg);
+    // No envelope at all (an error page, not JSON) fails as the transport does.
+    if (!ReplyToast::accepted(reply, {.unreadable = QStringLiteral("请求失败!")})) {
         if (m_resultTable)
             m_resultTable->reloadData();
         return;

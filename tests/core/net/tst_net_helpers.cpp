@@ -329,6 +329,41 @@ private slots:
         QCOMPARE(Reply::status(reply, key).value_or(-999), status);
     }
 
+    // The one decision every screen takes its branch from.
+    void outcome_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("outcome");   // Reply::Outcome
+        QTest::addColumn<int>("refusedAs"); // the code refusedWith() hears; 0: none
+        const int unreadable = int(Reply::Outcome::Unreadable);
+        const int refused = int(Reply::Outcome::Refused);
+        const int accepted = int(Reply::Outcome::Accepted);
+        QTest::newRow("0") << QByteArray("{\"status\":0}") << "status" << accepted << 0;
+        QTest::newRow("text 0") << QByteArray("{\"status\":\"0\"}") << "status" << accepted << 0;
+        QTest::newRow("1") << QByteArray("{\"status\":\"1\"}") << "status" << refused << 1;
+        QTest::newRow("-1") << QByteArray("{\"status\":-1}") << "status" << refused << -1;
+        QTest::newRow("2") << QByteArray("{\"status\":2}") << "status" << refused << 2;
+        QTest::newRow("no status") << QByteArray("{\"msg\":\"x\"}") << "status" << unreadable << 0;
+        QTest::newRow("word") << QByteArray("{\"status\":\"ok\"}") << "status" << unreadable << 0;
+        QTest::newRow("not json") << QByteArray("<html>502</html>") << "status" << unreadable << 0;
+        QTest::newRow("array") << QByteArray("[{\"status\":0}]") << "status" << unreadable << 0;
+        QTest::newRow("state 0") << QByteArray("{\"state\":\"0\"}") << "state" << accepted << 0;
+        QTest::newRow("state 1") << QByteArray("{\"state\":\"1\"}") << "state" << refused << 0;
+        QTest::newRow("state is not status")
+            << QByteArray("{\"status\":0}") << "state" << unreadable << 0;
+    }
+    void outcome() {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, key);
+        QFETCH(int, outcome);
+        QFETCH(int, refusedAs);
+        const QVariant reply = QXNetworkItem::parseReply(body);
+        QCOMPARE(int(Reply::outcome(reply, key)), outcome);
+        QCOMPARE(Reply::isSuccess(reply, key), outcome == int(Reply::Outcome::Accepted));
+        for (int code : {-1, 0, 1, 2})
+            QCOMPARE(Reply::refusedWith(reply, code), refusedAs != 0 && code == refusedAs);
+    }
+
     void valuesFromReplies() {
         const QVariant r = JsonHandler::JSONValue(QByteArray(
             "{\"msg\":\"错误\",\"id\":123,\"f\":1.5,\"big\":12345678901234,\"n\":null,\"b\":true,"

@@ -1,4 +1,6 @@
+#include "core/net/QXNetworkItem.h"
 #include "core/net/Timeouts.h"
+#include "core/ui/ReplyToast.h"
 #include "core/ui/WaitVC.h"
 #include "platform/screens/AppEvents.h"
 #include "platform/screens/Window.h"
@@ -225,6 +227,66 @@ private slots:
         QCOMPARE(WaitVC::sharedInstance().waitDelegate(), nullptr);
         WaitVC::showWaitView();
         WaitVC::dismissBtnAction();
+    }
+
+    // What each outcome of a reply shows, as the screens ask for it.
+    void replyToastPerOutcome_data() {
+        using R = ReplyToast::Refusal;
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("refusal");
+        QTest::addColumn<bool>("acceptedMessage");
+        QTest::addColumn<QString>("unreadable");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QStringList>("shown");
+        const QByteArray refusedMsg("{\"status\":1,\"msg\":\"不行\"}");
+        const QByteArray refusedBare("{\"status\":\"1\"}");
+        const QByteArray acceptedMsg("{\"status\":0,\"msg\":\"好了\"}");
+        const int unreadable = int(Reply::Outcome::Unreadable);
+        const int refused = int(Reply::Outcome::Refused);
+        const int accepted = int(Reply::Outcome::Accepted);
+        QTest::newRow("not json") << QByteArray("<html>502</html>") << int(R::Message) << false
+                                  << "加载失败"
+                                  << "status" << unreadable << QStringList{"加载失败"};
+        QTest::newRow("unreadable, no text")
+            << QByteArray("{\"msg\":\"x\"}") << int(R::Message) << false << QString() << "status"
+            << unreadable << QStringList{};
+        QTest::newRow("message") << refusedMsg << int(R::Message) << false << "加载失败"
+                                 << "status" << refused << QStringList{"不行"};
+        QTest::newRow("no message") << refusedBare << int(R::Message) << false << "加载失败"
+                                    << "status" << refused << QStringList{};
+        QTest::newRow("bare box") << refusedBare << int(R::MessageEvenEmpty) << false << "x"
+                                  << "status" << refused << QStringList{""};
+        QTest::newRow("own text") << refusedMsg << int(R::Text) << false << "x"
+                                  << "status" << refused << QStringList{"工号或身份证号错误"};
+        QTest::newRow("silent") << refusedMsg << int(R::Silent) << false << "x"
+                                << "status" << refused << QStringList{};
+        QTest::newRow("accepted") << acceptedMsg << int(R::Message) << false << "x"
+                                  << "status" << accepted << QStringList{};
+        QTest::newRow("accepted with its message") << acceptedMsg << int(R::Message) << true << "x"
+                                                   << "status" << accepted << QStringList{"好了"};
+        QTest::newRow("state") << QByteArray("{\"state\":\"1\",\"msg\":\"m\"}") << int(R::Silent)
+                               << false << "x"
+                               << "state" << refused << QStringList{};
+    }
+    void replyToastPerOutcome() {
+        QFETCH(QByteArray, body);
+        QFETCH(int, refusal);
+        QFETCH(bool, acceptedMessage);
+        QFETCH(QString, unreadable);
+        QFETCH(QString, key);
+        QFETCH(int, outcome);
+        QFETCH(QStringList, shown);
+        Timeouts::setScaleForTesting(1); // the toasts stay while they are counted
+        const Reply::Outcome got =
+            ReplyToast::show(QXNetworkItem::parseReply(body),
+                             {.unreadable = unreadable,
+                              .refused = ReplyToast::Refusal(refusal),
+                              .refusedText = QStringLiteral("工号或身份证号错误"),
+                              .acceptedMessage = acceptedMessage},
+                             key);
+        QCOMPARE(int(got), outcome);
+        QCOMPARE(Toasts::texts(window.get()), shown);
     }
 
     // A closed window keeps its toast until it leaves on its own; a destroyed one takes its

@@ -5,6 +5,7 @@
 #include "core/net/ServerAddress.h"
 #include "core/store/NewsModel.h"
 #include "core/ui/QXBaseViewController.h"
+#include "core/ui/ReplyToast.h"
 #include "core/ui/ViewCommon.h"
 #include "core/ui/WaitVC.h"
 #include "news/detail/DetailOpener.h"
@@ -25,12 +26,12 @@ using ViewCommon::frame;
 using ViewCommon::screenW;
 
 namespace {
+// Sends action as options say, with the screen as delegate; a transport failure says nothing.
 void post(ViewController* screen, const QString& action, const QVariantMap& params,
-          quint64 hashValue, QXNetworkItem::SuccessBlock success) {
-    auto item = std::make_shared<QXNetworkItem>(
-        ServerAddress::actionUrl(action), params,
-        QXNetworkItem::Options{.delegate = screen, .hashValue = hashValue, .showHUD = true},
-        std::move(success), [](const QXNetworkError&) {});
+          QXNetworkItem::Options options, QXNetworkItem::SuccessBlock success) {
+    options.delegate = screen;
+    auto item = std::make_shared<QXNetworkItem>(ServerAddress::actionUrl(action), params, options,
+                                                std::move(success), [](const QXNetworkError&) {});
     QXNetworkItem::setLastRequest(item);
     item->start();
 }
@@ -56,8 +57,8 @@ QList<QWidget*> CarouselHeader::imageViewArray() const {
 void CarouselHeader::getISHAveImage() {
     const int serial = ++m_serial;
     QPointer<CarouselHeader> self(this);
-    post(m_screen, QStringLiteral("lunBoImages/lunBoImages_app.do"), {}, 100000,
-         [self, serial](const QVariant& reply) {
+    post(m_screen, QStringLiteral("lunBoImages/lunBoImages_app.do"), {},
+         {.hashValue = 100000, .showHUD = true}, [self, serial](const QVariant& reply) {
              if (self)
                  self->carouselReply(reply, serial);
          });
@@ -117,12 +118,12 @@ void CarouselHeader::carouselReply(const QVariant& reply, int serial) {
     // A reply to an earlier load comes too late to count.
     if (serial != m_serial)
         return;
-    if (!Reply::status(reply))
-        return; // an error page or a body that is not JSON: as a transport failure
-    const QString msg = Reply::message(reply);
-    if (!msg.isEmpty())
-        WaitVC::showWaitViewWithMessage(msg);
-    if (!Reply::isSuccess(reply)) {
+    // An error page or a body that is not JSON: as a transport failure. Either answer shows
+    // its message.
+    const Reply::Outcome outcome = ReplyToast::show(reply, {.acceptedMessage = true});
+    if (outcome == Reply::Outcome::Unreadable)
+        return;
+    if (outcome == Reply::Outcome::Refused) {
         auto* empty = new QWidget;
         empty->setGeometry(0, 0, 0, 0);
         setHeader(empty);
@@ -197,14 +198,15 @@ void CarouselHeader::tapAction(int k, const QStringList& newsIds) {
     }
     QPointer<CarouselHeader> self(this);
     post(m_screen, QStringLiteral("newsClassification/getNewDetail_app.do"),
-         {{QStringLiteral("id"), id}}, 1, [self](const QVariant& reply) {
+         {{QStringLiteral("id"), id}}, {.hashValue = 1, .showHUD = true},
+         [self](const QVariant& reply) {
              if (self)
                  self->detailReply(reply);
          });
 }
 
 void CarouselHeader::detailReply(const QVariant& reply) {
-    if (!Reply::isSuccess(reply) || !m_screen)
+    if (Reply::outcome(reply) != Reply::Outcome::Accepted || !m_screen)
         return;
     NewsModel model;
     model.setValuesForKeysWithDictionary(Reply::object(reply, QStringLiteral("data")));
