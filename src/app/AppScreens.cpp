@@ -9,7 +9,6 @@
 #include "core/ui/Screens.h"
 #include "news/screens/NewsScreens.h"
 #include "platform/automation/AutomationServer.h"
-#include "platform/screens/NavigationController.h"
 #include "platform/screens/Window.h"
 
 #include <QImage>
@@ -61,16 +60,7 @@ void defineAll() {
             guide->addBeginClick(back, parent);
             return guide;
         });
-    User::setLoginPresenter([] {
-        Window* window = Window::current();
-        ViewController* root = window ? window->rootViewController() : nullptr;
-        ViewController* login = root ? Screens::make(Screens::SignIn) : nullptr;
-        if (!login)
-            return;
-        auto* stack = new NavigationController(login);
-        stack->setNavigationBarHidden(true);
-        root->presentViewController(stack, true);
-    });
+    User::setLoginPresenter([] { Screens::presentOverRoot(Screens::SignIn); });
     defineAutomationNames();
 }
 

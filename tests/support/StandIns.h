@@ -5,8 +5,6 @@
 #include "core/ui/HeadImageDelegate.h"
 #include "core/ui/QXBaseViewController.h"
 #include "core/ui/Screens.h"
-#include "platform/screens/NavigationController.h"
-#include "platform/screens/Window.h"
 
 #include <QImage>
 #include <QStringList>
@@ -96,16 +94,7 @@ inline void defineEntries() {
 inline void defineAll() {
     define();
     defineEntries();
-    User::setLoginPresenter([] {
-        Window* window = Window::current();
-        ViewController* root = window ? window->rootViewController() : nullptr;
-        ViewController* login = root ? Screens::make(Screens::SignIn) : nullptr;
-        if (!login)
-            return;
-        auto* stack = new NavigationController(login);
-        stack->setNavigationBarHidden(true);
-        root->presentViewController(stack, true);
-    });
+    User::setLoginPresenter([] { Screens::presentOverRoot(Screens::SignIn); });
 }
 
 // The name of a stand-in, or an empty text for any other screen (or none).

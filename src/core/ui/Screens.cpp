@@ -2,6 +2,7 @@
 
 #include "platform/screens/NavigationController.h"
 #include "platform/screens/ViewController.h"
+#include "platform/screens/Window.h"
 
 #include <QHash>
 
@@ -58,6 +59,17 @@ Entry<const QString&, const QString&, const QString&>& systemMessage() {
 Entry<const QVariant&>& weatherReport() {
     static Entry<const QVariant&> entry;
     return entry;
+}
+
+void presentOverRoot(const QString& name) {
+    Window* window = Window::current();
+    ViewController* root = window ? window->rootViewController() : nullptr;
+    ViewController* screen = root ? make(name) : nullptr;
+    if (!screen)
+        return;
+    auto* stack = new NavigationController(screen);
+    stack->setNavigationBarHidden(true);
+    root->presentViewController(stack, true);
 }
 
 void defineOpenDetail(DetailOpening opening) {

@@ -22,6 +22,9 @@ namespace Screens {
 bool hasStack(ViewController* from);
 // Pushes screen onto from's stack, animated; false (and screen deleted) without one.
 bool pushOnto(ViewController* from, ViewController* screen);
+// Presents the screen named name in a stack of its own, its bar hidden, over the window's root
+// (as the sign-in is shown); nothing when there is no window or no such screen.
+void presentOverRoot(const QString& name);
 
 // A screen opened with the arguments Args.
 template <typename... Args> class Entry {
