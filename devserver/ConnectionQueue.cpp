@@ -118,6 +118,10 @@ void ConnectionQueue::enqueue(std::function<void()> fn) {
         if (m_open.size() > m_limits.maxConnections)
             evictOldest(closed);
     }
+    release(closed);
+}
+
+void ConnectionQueue::release(const std::vector<Handle>& closed) {
     for (const Handle& gone : closed)
         gone->task();
     std::lock_guard lock(m_mutex);
@@ -227,12 +231,7 @@ void ConnectionQueue::watch() {
                     close(c, closed);
             }
         }
-        for (const Handle& gone : closed)
-            gone->task();
-        std::lock_guard lock(m_mutex);
-        for (const Handle& gone : closed)
-            if (auto it = m_open.find(gone->inode); it != m_open.end() && it->second == gone)
-                m_open.erase(it);
+        release(closed);
     }
 }
 

@@ -66,6 +66,9 @@ private:
     void makeReady(const Handle& c);
     void close(const Handle& c, std::vector<Handle>& closed);
     void evictOldest(std::vector<Handle>& closed);
+    // Runs the closed connections' tasks outside the lock (the server ends each one), then
+    // forgets them.
+    void release(const std::vector<Handle>& closed);
 
     const int m_port;
     const Limits m_limits;

@@ -26,12 +26,12 @@ inline double ratio(const QColor& a, const QColor& b) {
 
 enum class Ink { Any, Lighter, Darker };
 
-// The strongest contrast any pixel of part of image has against background (ink lighter or
-// darker than it, or either).
-inline double best(const QImage& image, const QRect& part, const QColor& background,
-                   Ink ink = Ink::Any) {
+// Calls seen with each pixel of part of image whose ink (lighter or darker than background, or
+// either) the caller asked for, and that pixel's contrast against background.
+template <typename Seen>
+inline void eachInk(const QImage& image, const QRect& part, const QColor& background, Ink ink,
+                    Seen seen) {
     const double lb = luminance(background);
-    double strongest = 1;
     const QRect r = part.intersected(image.rect());
     for (int y = r.top(); y <= r.bottom(); ++y)
         for (int x = r.left(); x <= r.right(); ++x) {
@@ -39,26 +39,28 @@ inline double best(const QImage& image, const QRect& part, const QColor& backgro
             const double l = luminance(c);
             if ((ink == Ink::Lighter && l <= lb) || (ink == Ink::Darker && l >= lb))
                 continue;
-            strongest = std::max(strongest, ratio(c, background));
+            seen(ratio(c, background));
         }
+}
+
+// The strongest contrast any pixel of part of image has against background (ink lighter or
+// darker than it, or either).
+inline double best(const QImage& image, const QRect& part, const QColor& background,
+                   Ink ink = Ink::Any) {
+    double strongest = 1;
+    eachInk(image, part, background, ink,
+            [&](double contrast) { strongest = std::max(strongest, contrast); });
     return strongest;
 }
 
 // How many pixels of part stand out from background by at least floor.
 inline int pixelsAbove(const QImage& image, const QRect& part, const QColor& background,
                        double floor, Ink ink = Ink::Any) {
-    const double lb = luminance(background);
     int n = 0;
-    const QRect r = part.intersected(image.rect());
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            const double l = luminance(c);
-            if ((ink == Ink::Lighter && l <= lb) || (ink == Ink::Darker && l >= lb))
-                continue;
-            if (ratio(c, background) >= floor)
-                ++n;
-        }
+    eachInk(image, part, background, ink, [&](double contrast) {
+        if (contrast >= floor)
+            ++n;
+    });
     return n;
 }
 
