@@ -16,9 +16,10 @@ lf_install_deps() {
     done
     if [ ${#missing[@]} -gt 0 ]; then
         echo "Installing: ${missing[*]}"
-        local sudo=""
-        [ "$(id -u)" -ne 0 ] && sudo="sudo"
-        $sudo apt-get update -qq
-        DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+        # sudo clears the environment: the frontend goes through it as a command's own setting.
+        local run=(env DEBIAN_FRONTEND=noninteractive)
+        [ "$(id -u)" -ne 0 ] && run=(sudo "${run[@]}")
+        "${run[@]}" apt-get update -qq
+        "${run[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
     fi
 }
