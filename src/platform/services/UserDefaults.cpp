@@ -62,11 +62,17 @@ void prepareFolder(const QString& folder) {
 // A store that cannot be read (cut short to nothing or part of it, random bytes, a folder in its
 // place) would otherwise be dropped without a word and overwritten on the next write: keep it
 // aside and start anew. The store never writes an empty file, so an empty one is damaged too.
+// One closed to its owner is not damaged: like the folder, it gets its owner's rights back.
 void setAsideIfDamaged(const QString& file) {
     const QFileInfo info(file);
     if (!info.exists() && !info.isSymLink())
         return;
     bool damaged = !info.isFile();
+    const auto own = QFile::ReadOwner | QFile::WriteOwner;
+    if (!damaged && (info.permissions() & own) != own) {
+        if (QFile::setPermissions(file, own))
+            qCWarning(lcDiag).noquote() << "settings store was closed to its owner, opened again";
+    }
     if (!damaged) {
         QFile f(file);
         damaged = !f.open(QIODevice::ReadOnly);
@@ -81,7 +87,7 @@ void setAsideIfDamaged(const QString& file) {
     if (damaged)
         Paths::setAside(file, QStringLiteral("settings store"));
     else
-        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        QFile::setPermissions(file, own);
 }
 
 QSettings::Format jsonFormat() {
