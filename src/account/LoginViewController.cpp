@@ -142,7 +142,7 @@ void LoginViewController::loginClick() {
 
 void LoginViewController::memberSignInReplied(const QString& jobNumber, const QString& password,
                                               const QVariant& reply) {
-    qCDebug(lcDiag) << "login returnData:" << reply;
+    qCDebug(lcDiag) << "login returnData:" << Log::masked(reply);
     // No reply to read (an error page, not JSON, no status) is a failed connection, not a
     // wrong account.
     if (!ReplyToast::accepted(reply, {.unreadable = QStringLiteral("连接失败"),
@@ -271,7 +271,7 @@ void LoginViewController::sendPlatformSignIn(Platform platform, const QVariantMa
 }
 
 void LoginViewController::platformSignInReplied(Platform platform, const QVariant& reply) {
-    qCDebug(lcDiag) << "returnData:" << reply;
+    qCDebug(lcDiag) << "returnData:" << Log::masked(reply);
     // A refused sign-in (a token that does not match, or no reply to read) says so.
     if (!ReplyToast::accepted(reply,
                               {.unreadable = kPlatformFailed,

@@ -90,7 +90,8 @@ void AppDelegate::registerServices() {
     Analytics::updateOnlineConfig();
     NotificationCenter::defaultCenter().addObserver(
         this, Analytics::onlineConfigFinishedNotification(), [](const QVariantMap& userInfo) {
-            qCDebug(lcDiag).noquote() << QStringLiteral("在线 还是结束的通知 =") << userInfo;
+            qCDebug(lcDiag).noquote()
+                << QStringLiteral("在线 还是结束的通知 =") << Log::masked(userInfo);
         });
 
     SocialClient& social = SocialClient::sharedInstance();

@@ -63,7 +63,7 @@ void AppDelegate::didReceiveWeiboResponse(const WeiboAuthorizeResponse& response
 
 void AppDelegate::weiboProfileArrived(const QString& userID, const QString& accessToken,
                                       const WeiboUser& user) {
-    qCDebug(lcDiag) << "Sina Weibo profile:" << user.raw;
+    qCDebug(lcDiag) << "Sina Weibo profile:" << Log::masked(user.raw);
     const auto [province, city] = MemberKeys::weiboLocation(user.location);
     MemberKeys::PlatformUser platformUser;
     platformUser.uid = userID;
@@ -89,7 +89,7 @@ void AppDelegate::weiboProfileArrived(const QString& userID, const QString& acce
 }
 
 void AppDelegate::platformSignInReplied(const QVariant& reply) {
-    qCDebug(lcDiag) << "returnData:" << reply;
+    qCDebug(lcDiag) << "returnData:" << Log::masked(reply);
     // No reply to read is a failure like a lost connection; a refusal says nothing.
     if (!ReplyToast::accepted(reply,
                               {.unreadable = QStringLiteral("登陆失败，请重试"),

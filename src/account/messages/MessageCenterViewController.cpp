@@ -77,7 +77,7 @@ void MessageCenterViewController::send(const QString& action, const QVariantMap&
     m_netWorkItem = std::make_shared<QXNetworkItem>(
         ServerAddress::actionUrl(action), fields, options,
         [action, success](const QVariant& reply) {
-            qCDebug(lcDiag) << action << "returnData :" << reply;
+            qCDebug(lcDiag) << action << "returnData :" << Log::masked(reply);
             success(reply);
         },
         std::move(failure));

@@ -231,7 +231,7 @@ void PersonalViewController::requestProfile() {
 }
 
 void PersonalViewController::profileReply(const QVariant& reply) {
-    qCDebug(lcDiag) << "personal info returnData :" << reply;
+    qCDebug(lcDiag) << "personal info returnData :" << Log::masked(reply);
     // No envelope at all: as a transport failure.
     if (!ReplyToast::accepted(reply, {.unreadable = QStringLiteral("请求失败!"),
                                       .refused = ReplyToast::Refusal::MessageEvenEmpty}))

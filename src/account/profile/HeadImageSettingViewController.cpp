@@ -217,7 +217,7 @@ bool HeadImageSettingViewController::writeCopy(const QString& fileName) {
 
 void HeadImageSettingViewController::headPortraitSuccess(const QByteArray& body) {
     const QVariant reply = QXNetworkItem::parseReply(body);
-    qCDebug(lcDiag) << "-----------Success" << reply;
+    qCDebug(lcDiag) << "-----------Success" << Log::masked(reply);
     // No envelope to read (an error page, not JSON) is a failed upload.
     const Reply::Outcome outcome = ReplyToast::show(reply, {.acceptedMessage = true});
     if (outcome == Reply::Outcome::Unreadable) {

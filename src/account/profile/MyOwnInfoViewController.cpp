@@ -84,7 +84,7 @@ void MyOwnInfoViewController::initView() {
 }
 
 void MyOwnInfoViewController::profileReplied(const QVariant& reply, const QString& cachePath) {
-    qCDebug(lcDiag) << "personal info returnData :" << reply;
+    qCDebug(lcDiag) << "personal info returnData :" << Log::masked(reply);
     if (!ReplyToast::accepted(
             reply, {.unreadable = kUnreadable, .refused = ReplyToast::Refusal::MessageEvenEmpty}))
         return;
@@ -154,7 +154,7 @@ void MyOwnInfoViewController::updateBtnClick() {
     QVariantMap fields = memberFields();
     if (fields.contains(QStringLiteral("id")))
         fields.insert(QStringLiteral("nickname"), nickname);
-    qCDebug(lcDiag) << "param :$" << fields;
+    qCDebug(lcDiag) << "param :$" << Log::masked(fields);
     QPointer<MyOwnInfoViewController> self(this);
     auto item = std::make_shared<QXNetworkItem>(
         ServerAddress::actionUrl(kChangeAction), fields,

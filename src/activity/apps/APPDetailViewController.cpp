@@ -44,7 +44,7 @@ void APPDetailViewController::getAPPNum() {
         QXNetworkItem::Options{.delegate = this, .hashValue = kDetailHash, .showHUD = true},
         [](const QVariant& reply) {
             if (reply.typeId() == QMetaType::QVariantMap)
-                qCDebug(lcDiag) << "APP detail returnData :" << reply;
+                qCDebug(lcDiag) << "APP detail returnData :" << Log::masked(reply);
         },
         [](const QXNetworkError&) {});
     QXNetworkItem::setLastRequest(item);

@@ -61,7 +61,7 @@ void APPRecommendViewController::viewDidLoad() {
 }
 
 void APPRecommendViewController::listReplied(const QVariant& reply) {
-    qCDebug(lcDiag) << "APP returnData :" << reply;
+    qCDebug(lcDiag) << "APP returnData :" << Log::masked(reply);
     if (!ReplyToast::accepted(
             reply, {.unreadable = kUnreadable, .refused = ReplyToast::Refusal::MessageEvenEmpty}))
         return;

@@ -35,8 +35,9 @@ void ActivityCenterViewController::viewDidLoad() {
     ActivityCenterRootViewController::viewDidLoad();
     createTitle(QStringLiteral("活动中心"));
     qCDebug(lcDiag).noquote() << "---"
-                              << DataMessageManager::sharedInstance().readThePlist().value_or(
-                                     QVariantList());
+                              << Log::masked(
+                                     DataMessageManager::sharedInstance().readThePlist().value_or(
+                                         QVariantList()));
     requestInfo();
 
     const QSizeF screen = Device::screenSize();

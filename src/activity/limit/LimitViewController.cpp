@@ -177,7 +177,7 @@ void LimitViewController::getLimitInfoWithIndex(int index) {
 }
 
 void LimitViewController::contentReplied(const QVariant& reply) {
-    qCDebug(lcDiag) << "limit returnData :" << reply;
+    qCDebug(lcDiag) << "limit returnData :" << Log::masked(reply);
     if (reply.typeId() != QMetaType::QVariantMap) {
         WaitVC::showWaitViewWithMessage(kUnreadable);
         return;

@@ -119,7 +119,7 @@ void AnswerQuestionViewController::SubmitAnswerInfo(const QString& exactness,
                                                     const QString& correct) {
     const QVariantMap fields{{QStringLiteral("exactness"), exactness},
                              {QStringLiteral("exactnessOk"), correct}};
-    qCDebug(lcDiag).noquote() << "param :" << fields;
+    qCDebug(lcDiag).noquote() << "param :" << Log::masked(fields);
     QPointer<AnswerQuestionViewController> self(this);
     RequestInfoFromUrl::sharedInstance().requestInfoOfDictionary(
         fields, QStringLiteral("activity/getSubjectok_app.do"),

@@ -40,7 +40,7 @@ void QuestionView::initUI() {
 }
 
 void QuestionView::updateTheinfo(const QVariantMap& question) {
-    qCDebug(lcDiag).noquote() << "-----" << question;
+    qCDebug(lcDiag).noquote() << "-----" << Log::masked(question);
     m_titleName->setText(Reply::text(question, QStringLiteral("subject_name")));
     static const char* const keys[] = {"subject_answer_a", "subject_answer_b", "subject_answer_c",
                                        "subject_answer_d"};

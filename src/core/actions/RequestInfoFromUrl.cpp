@@ -65,7 +65,7 @@ void RequestInfoFromUrl::onMessageHeader(const QString& header, const QString& m
     requestInfoOfDictionary(
         fields, QStringLiteral("messagecenter/getMessageSave_app.do"),
         [](const QVariant& reply) {
-            qCDebug(lcDiag).noquote() << "---" << reply;
+            qCDebug(lcDiag).noquote() << "---" << Log::masked(reply);
             // Only a reply that says so counts as recorded.
             RequestAnnouncer::message(Reply::outcome(reply) == Reply::Outcome::Accepted
                                           ? QStringLiteral("记录成功")

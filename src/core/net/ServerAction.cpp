@@ -19,7 +19,7 @@ QXNetworkItem::Ptr start(const QVariantMap& dictionary, const QString& action, S
         ServerAddress::actionUrl(action), dictionary,
         QXNetworkItem::Options{.delegate = delegate, .hashValue = kActionHash, .showHUD = true},
         [success, guarded, guard](const QVariant& reply) {
-            qCDebug(lcDiag).noquote() << "===" << reply;
+            qCDebug(lcDiag).noquote() << "===" << Log::masked(reply);
             if (success && !(guarded && !guard))
                 success(reply);
         },

@@ -33,7 +33,7 @@ bool DataMessageManager::initDataThePlist(const QVariant& alert) {
     const QString path = filePath();
     if (QFile::exists(path)) {
         qCDebug(lcDiag).noquote() << QStringLiteral("文件已存在");
-        qCDebug(lcDiag) << readThePlist().value_or(QVariantList());
+        qCDebug(lcDiag) << Log::masked(readThePlist().value_or(QVariantList()));
         return false;
     }
     const QString text = messageText(alert);

@@ -41,7 +41,7 @@ void WeatherLookup::request(double longitude, double latitude) {
 }
 
 void WeatherLookup::weatherReply(const QVariant& reply) {
-    qCDebug(lcDiag).noquote() << QStringLiteral("weather returnData :") << reply;
+    qCDebug(lcDiag).noquote() << QStringLiteral("weather returnData :") << Log::masked(reply);
     if (!WeatherRequest::isSuccess(reply)) {
         // A reply that is not the service's object has no status to show.
         WaitVC::showMessageIfAny(WeatherRequest::status(reply));

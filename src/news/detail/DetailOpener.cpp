@@ -29,7 +29,8 @@ void countClick(ViewController* from, const QString& newsid,
         fieldsUntilAbsent({{"id", newsid}}),
         QXNetworkItem::Options{.delegate = from, .hashValue = 1},
         [answered = std::move(answered)](const QVariant& reply) {
-            qCDebug(lcDiag).noquote() << QStringLiteral("NEWSCLICKNUM returnData :") << reply;
+            qCDebug(lcDiag).noquote()
+                << QStringLiteral("NEWSCLICKNUM returnData :") << Log::masked(reply);
             if (Reply::outcome(reply) != Reply::Outcome::Accepted) {
                 answered(std::nullopt);
                 return;

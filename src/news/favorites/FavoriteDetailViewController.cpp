@@ -50,7 +50,7 @@ void FavoriteDetailViewController::initView() {
 
 void FavoriteDetailViewController::requestPage() {
     const QVariantMap params{{QStringLiteral("id"), m_newsId}};
-    qCDebug(lcDiag).noquote() << QStringLiteral("param :") << params;
+    qCDebug(lcDiag).noquote() << QStringLiteral("param :") << Log::masked(params);
     QPointer<FavoriteDetailViewController> self(this);
     auto item = std::make_shared<QXNetworkItem>(
         ServerAddress::actionUrl(QStringLiteral("favore/getFavoreMessage_app.do")), params,
@@ -67,7 +67,7 @@ void FavoriteDetailViewController::requestPage() {
 }
 
 void FavoriteDetailViewController::pageReply(const QVariant& reply) {
-    qCDebug(lcDiag).noquote() << QStringLiteral("FAVORITEDETAIL returnData:") << reply;
+    qCDebug(lcDiag).noquote() << QStringLiteral("FAVORITEDETAIL returnData:") << Log::masked(reply);
     if (!ReplyToast::accepted(reply, {.unreadable = QStringLiteral("获取详情失败!")}))
         return;
     const QVariantMap data = Reply::object(reply, QStringLiteral("data"));

@@ -138,7 +138,7 @@ double MyFavoriteViewController::listHeight() const {
 void MyFavoriteViewController::requestList() {
     m_listRequested = true;
     const QVariantMap params{{QStringLiteral("id"), UserDefaults::standard().string(Keys::Id)}};
-    qCDebug(lcDiag).noquote() << QStringLiteral("param :") << params;
+    qCDebug(lcDiag).noquote() << QStringLiteral("param :") << Log::masked(params);
     auto item = std::make_shared<QXNetworkItem>(
         ServerAddress::actionUrl(QStringLiteral("favore/getFavore_app.do")), params,
         QXNetworkItem::Options{.delegate = this, .hashValue = 1, .showHUD = true},
@@ -147,7 +147,7 @@ void MyFavoriteViewController::requestList() {
 }
 
 void MyFavoriteViewController::listReply(const QVariant& reply) {
-    qCDebug(lcDiag).noquote() << QStringLiteral("FAVORITELIST returnData :") << reply;
+    qCDebug(lcDiag).noquote() << QStringLiteral("FAVORITELIST returnData :") << Log::masked(reply);
     if (Reply::outcome(reply) != Reply::Outcome::Accepted)
         return;
     m_dataArray.clear();

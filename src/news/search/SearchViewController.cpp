@@ -92,7 +92,7 @@ void SearchViewController::loadDataWithIsLoadMore(bool isLoadMore) {
         {QStringLiteral("title"), m_query},
         {QStringLiteral("memberLevel"), UserDefaults::standard().string(Keys::MemberLevel)},
         {QStringLiteral("pageNum"), m_currentPage}};
-    qCDebug(lcDiag).noquote() << QStringLiteral("param :") << params;
+    qCDebug(lcDiag).noquote() << QStringLiteral("param :") << Log::masked(params);
     const int serial = m_searchSerial;
     auto item = std::make_shared<QXNetworkItem>(
         ServerAddress::actionUrl(QStringLiteral("newsClassification/newsTitleList_app.do")), params,
@@ -115,7 +115,7 @@ double SearchViewController::usableHeight() const {
 }
 
 void SearchViewController::searchReply(const QVariant& reply, bool isLoadMore) {
-    qCDebug(lcDiag).noquote() << QStringLiteral("SEARCH returnData :") << reply;
+    qCDebug(lcDiag).noquote() << QStringLiteral("SEARCH returnData :") << Log::masked(reply);
     // No envelope at all (an error page, not JSON) fails as the transport does.
     if (!ReplyToast::accepted(reply, {.unreadable = QStringLiteral("请求失败!")})) {
         if (m_resultTable)

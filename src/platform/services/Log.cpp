@@ -1,3 +1,44 @@
 #include "platform/services/Log.h"
 
+#include <QRegularExpression>
+#include <QVariantList>
+#include <QVariantMap>
+
 Q_LOGGING_CATEGORY(lcDiag, "lanfeng.diag", QtWarningMsg)
+
+namespace Log {
+bool isSecretField(const QString& name) {
+    // The ID-card characters travel as "password"; the gesture passcode is "handPwd".
+    static const QRegularExpression secret(
+        QStringLiteral("token|passw|passcode|pwd|secret|idcard|id_card"),
+        QRegularExpression::CaseInsensitiveOption);
+    return secret.match(name).hasMatch();
+}
+
+QVariant masked(const QVariant& value) {
+    switch (value.typeId()) {
+    case QMetaType::QVariantMap: {
+        QVariantMap out = value.toMap();
+        for (auto it = out.begin(); it != out.end(); ++it)
+            it.value() =
+                isSecretField(it.key()) ? QVariant(QStringLiteral("***")) : masked(it.value());
+        return out;
+    }
+    case QMetaType::QVariantHash: {
+        QVariantHash out = value.toHash();
+        for (auto it = out.begin(); it != out.end(); ++it)
+            it.value() =
+                isSecretField(it.key()) ? QVariant(QStringLiteral("***")) : masked(it.value());
+        return out;
+    }
+    case QMetaType::QVariantList: {
+        QVariantList out = value.toList();
+        for (QVariant& item : out)
+            item = masked(item);
+        return out;
+    }
+    default:
+        return value;
+    }
+}
+} // namespace Log

@@ -1,7 +1,18 @@
 #pragma once
 
 #include <QLoggingCategory>
+#include <QVariant>
 
 // Diagnostic lines (reply dumps and the like). Off unless enabled with
 // QT_LOGGING_RULES="lanfeng.diag.debug=true". Never log a secret, even here.
 Q_DECLARE_LOGGING_CATEGORY(lcDiag)
+
+namespace Log {
+// A reply, a form or a push as a log line may show it: the value of every field whose name says
+// it holds a secret (a token, a password or passcode, a secret key, the ID-card characters) is
+// masked, in objects and lists at any depth. Dumps of data from the server or the user go
+// through this, whatever their level.
+QVariant masked(const QVariant& value);
+// True for a field name that holds a secret, as masked() reads it.
+bool isSecretField(const QString& name);
+} // namespace Log
