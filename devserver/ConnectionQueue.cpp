@@ -2,11 +2,14 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <dirent.h>
 #include <netinet/in.h>
+#include <optional>
 #include <set>
 #include <string_view>
+#include <strings.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -32,6 +35,39 @@ bool connected(int fd) {
     sockaddr_storage peer{};
     socklen_t length = sizeof peer;
     return getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) == 0;
+}
+
+// The Content-Length the headers announce; none when they give none that can be read as a
+// number or a chunked body (the server answers both without reading on), or when the client
+// awaits "100 Continue" before its body (a worker sends that).
+std::optional<std::size_t> contentLength(std::string_view headers) {
+    std::optional<std::size_t> length;
+    while (!headers.empty()) {
+        const std::size_t eol = headers.find("\r\n");
+        const std::string_view line = headers.substr(0, eol);
+        headers.remove_prefix(eol == std::string_view::npos ? headers.size() : eol + 2);
+        const std::size_t colon = line.find(':');
+        if (colon == std::string_view::npos)
+            continue;
+        const std::string name(line.substr(0, colon));
+        if (strcasecmp(name.c_str(), "Transfer-Encoding") == 0 ||
+            strcasecmp(name.c_str(), "Expect") == 0)
+            return std::nullopt;
+        if (strcasecmp(name.c_str(), "Content-Length") != 0)
+            continue;
+        std::string_view value = line.substr(colon + 1);
+        while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
+            value.remove_prefix(1);
+        while (!value.empty() && (value.back() == ' ' || value.back() == '\t'))
+            value.remove_suffix(1);
+        std::size_t parsed = 0;
+        const auto [end, error] =
+            std::from_chars(value.data(), value.data() + value.size(), parsed);
+        if (error != std::errc() || end != value.data() + value.size() || value.empty())
+            return std::nullopt;
+        length = parsed;
+    }
+    return length;
 }
 
 // The watcher's own wake-up event; socket inodes are never 0.
@@ -130,7 +166,7 @@ void ConnectionQueue::release(const std::vector<Handle>& closed) {
             m_open.erase(it);
 }
 
-bool ConnectionQueue::headersComplete(int fd) const {
+bool ConnectionQueue::requestArrived(int fd) const {
     thread_local std::vector<char> buffer;
     buffer.resize(m_limits.maxHeaderBytes);
     const ssize_t n = recv(fd, buffer.data(), buffer.size(), MSG_PEEK | MSG_DONTWAIT);
@@ -138,8 +174,16 @@ bool ConnectionQueue::headersComplete(int fd) const {
         return errno != EAGAIN && errno != EWOULDBLOCK; // an error is the task's to see
     if (n == 0 || std::size_t(n) >= buffer.size())
         return true; // the end of the stream, or headers too long: the server answers them
-    return std::string_view(buffer.data(), std::size_t(n)).find("\r\n\r\n") !=
-           std::string_view::npos;
+    const std::string_view bytes(buffer.data(), std::size_t(n));
+    const std::size_t end = bytes.find("\r\n\r\n");
+    if (end == std::string_view::npos)
+        return false;
+    const std::size_t body = bytes.size() - end - 4;
+    const auto length = contentLength(bytes.substr(0, end + 2));
+    // No length, or one the server refuses, is answered without reading a body.
+    if (!length || *length > m_limits.maxBodyBytes)
+        return true;
+    return body >= *length || body >= m_limits.bulkBytes;
 }
 
 void ConnectionQueue::makeReady(const Handle& c) {
@@ -218,16 +262,17 @@ void ConnectionQueue::watch() {
                 if (c->state != State::Waiting || c->closing)
                     continue;
                 if ((events[i].events & (EPOLLHUP | EPOLLERR | EPOLLRDHUP)) ||
-                    headersComplete(c->fd))
+                    requestArrived(c->fd))
                     makeReady(c);
             }
-            // Headers have one deadline as a whole, counted from the accept or from the last
-            // answer on the connection; a request being answered has none.
+            // A request, headers and body, has one deadline as a whole, counted from the accept
+            // (from a worker's taking it, for what is left to read) or from the last answer on
+            // the connection; a request being answered has none.
             const auto now = Clock::now();
             for (const auto& [inode, c] : m_open) {
                 const bool awaited =
                     c->state == State::Waiting || (c->state == State::Serving && !c->answering);
-                if (awaited && now - c->since > m_limits.headerDeadline)
+                if (awaited && now - c->since > m_limits.requestDeadline)
                     close(c, closed);
             }
         }

@@ -17,18 +17,24 @@
 
 // The server's task queue. cpp-httplib hands it one task per accepted connection, and a plain
 // thread pool gives that task a worker at once, which then waits for the client's bytes with a
-// time-out per byte: clients that trickle their headers or send nothing hold every worker. Here
-// a connection waits outside the workers until its request's headers have all arrived, within a
-// whole deadline; a request's headers read by a worker (the next one on a kept connection) have
-// the same deadline. The open connections are bounded: beyond the bound the oldest connection
-// that has not sent a whole request gives way, so that a new client always gets in.
+// time-out per byte: clients that trickle their headers or their body, or send nothing, hold
+// every worker. Here a connection waits outside the workers until its request has arrived, the
+// headers and the body they announce (or a bulk sender's first bytes of a long body), within one
+// deadline for the whole; what a worker still reads of a request (a long body, the next request
+// on a kept connection) has the same deadline. The open connections are bounded: beyond the
+// bound the oldest connection that has not sent a whole request gives way, so that a new client
+// always gets in.
 class ConnectionQueue : public httplib::TaskQueue {
 public:
     struct Limits {
         int workers;
         std::size_t maxConnections;
-        std::chrono::milliseconds headerDeadline;
+        std::chrono::milliseconds requestDeadline;
         std::size_t maxHeaderBytes; // headers this long are handed on whole (the server refuses)
+        std::size_t maxBodyBytes;   // a longer body is handed on at once (the server refuses)
+        // A body's first bytes this many at once come from a sender that is not trickling: the
+        // rest is read by a worker, under the deadline still.
+        std::size_t bulkBytes;
     };
 
     // serverPort: the listening port, whose accepted connections are the ones to watch.
@@ -38,8 +44,8 @@ public:
     void enqueue(std::function<void()> fn) override;
     void shutdown() override;
 
-    // On the worker serving a connection: its request's headers are in (the request is being
-    // answered), and its answer is written (the next request's headers are awaited).
+    // On the worker serving a connection: its request is read whole (it is being answered), and
+    // its answer is written (the next request is awaited).
     static void requestStarted();
     static void requestAnswered();
 
@@ -62,7 +68,7 @@ private:
     std::pair<int, ino_t> acceptedSocket() const;
     void work();
     void watch();
-    bool headersComplete(int fd) const;
+    bool requestArrived(int fd) const;
     void makeReady(const Handle& c);
     void close(const Handle& c, std::vector<Handle>& closed);
     void evictOldest(std::vector<Handle>& closed);

@@ -158,14 +158,15 @@ bool DevServer::Impl::prepare() {
 int DevServer::start(int port) {
     if (!d->prepare())
         return -1;
+    // A handler runs once the request is read whole, body included.
     auto handler = [this](const httplib::Request& req, httplib::Response& res) {
+        ConnectionQueue::requestStarted();
         d->handle(req, res);
     };
     d->server.Get(".*", handler);
     d->server.Post(".*", handler);
     // Bodies are checked before they are read: a claimed gigabyte costs nothing.
     d->server.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
-        ConnectionQueue::requestStarted();
         const bool chunked = req.has_header("Transfer-Encoding");
         const bool hasLength = req.has_header("Content-Length");
         unsigned long long length = 0;
@@ -181,6 +182,7 @@ int DevServer::start(int port) {
         if (!chunked && (hasLength || !bodyExpected) &&
             length <= static_cast<unsigned long long>(kMaxBodyBytes))
             return httplib::Server::HandlerResponse::Unhandled;
+        ConnectionQueue::requestStarted();
         res.status = hasLength && !chunked ? 413 : 411;
         res.set_content(res.status == 413 ? "request body too large" : "length required",
                         "text/plain");
@@ -188,14 +190,14 @@ int DevServer::start(int port) {
         shutdownConnections(req.local_port, req.remote_port, SHUT_RD);
         return httplib::Server::HandlerResponse::Handled;
     });
-    // Called once an answer is written: a kept connection awaits its next request's headers.
+    // Called once an answer is written: a kept connection awaits its next request.
     d->server.set_logger([](const httplib::Request&, const httplib::Response&) {
         ConnectionQueue::requestAnswered();
     });
     d->server.set_payload_max_length(static_cast<size_t>(kMaxBodyBytes));
     d->server.set_read_timeout(std::chrono::milliseconds(kReadTimeoutMs));
     d->server.set_write_timeout(std::chrono::milliseconds(kWriteTimeoutMs));
-    d->server.set_keep_alive_timeout(kHeaderDeadlineMs / 1000);
+    d->server.set_keep_alive_timeout(kRequestDeadlineMs / 1000);
     d->server.set_tcp_nodelay(true);
     // The library listens with a backlog of 5: a burst of connections beyond it would have its
     // handshakes dropped and retried a second later, the application's among them. The listening
@@ -205,11 +207,13 @@ int DevServer::start(int port) {
         d->listener = sock;
     });
     d->server.new_task_queue = [this] {
-        return new ConnectionQueue(d->port,
-                                   {.workers = kWorkers,
-                                    .maxConnections = kMaxConnections,
-                                    .headerDeadline = std::chrono::milliseconds(kHeaderDeadlineMs),
-                                    .maxHeaderBytes = kMaxHeaderBytes});
+        return new ConnectionQueue(
+            d->port, {.workers = kWorkers,
+                      .maxConnections = kMaxConnections,
+                      .requestDeadline = std::chrono::milliseconds(kRequestDeadlineMs),
+                      .maxHeaderBytes = kMaxHeaderBytes,
+                      .maxBodyBytes = std::size_t(kMaxBodyBytes),
+                      .bulkBytes = kBulkBodyBytes});
     };
     d->port = port == 0 ? d->server.bind_to_any_port("127.0.0.1")
                         : (d->server.bind_to_port("127.0.0.1", port) ? port : -1);

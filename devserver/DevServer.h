@@ -20,10 +20,13 @@ public:
     static constexpr int kReadTimeoutMs = 1000;
     static constexpr int kWriteTimeoutMs = 5000;
     static constexpr int kWorkers = 32;
-    // A request's headers must all arrive within this time of the connection's start or of the
-    // last answer on it, however they trickle; until they have, the connection holds no worker.
-    static constexpr int kHeaderDeadlineMs = 2000;
+    // A request, its headers and its body, must arrive whole within this time of the
+    // connection's start or of the last answer on it, however it trickles; until it has, the
+    // connection holds no worker. A body whose first kBulkBodyBytes come at once is read by a
+    // worker, within the same time of the worker's taking it.
+    static constexpr int kRequestDeadlineMs = 2000;
     static constexpr std::size_t kMaxHeaderBytes = 64 * 1024;
+    static constexpr std::size_t kBulkBodyBytes = 16 * 1024;
     // Open connections at most; beyond it the oldest one without a whole request gives way.
     static constexpr std::size_t kMaxConnections = 128;
 

@@ -352,18 +352,23 @@ private slots:
         QVERIFY(allAnswered);
     }
 
-    // Clients that trickle their headers a byte at a time, or connect and say nothing, hold no
-    // worker: plain requests are answered beside them, the trickling ones lose their connection
-    // at the headers' deadline, and the server never holds more connections than its bound.
+    // Clients that trickle their headers or their body a byte at a time, or connect and say
+    // nothing, hold no worker: plain requests are answered beside them, the trickling ones lose
+    // their connection at the request's deadline, and the server never holds more connections
+    // than its bound.
     void hostileClientsLeaveRoomForTheApplication_data() {
         QTest::addColumn<int>("trickling");
+        QTest::addColumn<bool>("body"); // whole headers first, then the body trickles
         QTest::addColumn<int>("idle");
-        QTest::newRow("64 clients, a header byte every 0.5 s") << 64 << 0;
-        QTest::newRow("500 idle connections") << 0 << 500;
-        QTest::newRow("both") << 64 << 500;
+        QTest::newRow("64 clients, a header byte every 0.5 s") << 64 << false << 0;
+        QTest::newRow("64 clients, a body byte every 0.5 s") << 64 << true << 0;
+        QTest::newRow("40 clients, a body byte every 0.5 s") << 40 << true << 0;
+        QTest::newRow("500 idle connections") << 0 << false << 500;
+        QTest::newRow("both") << 64 << false << 500;
     }
     void hostileClientsLeaveRoomForTheApplication() {
         QFETCH(int, trickling);
+        QFETCH(bool, body);
         QFETCH(int, idle);
         const int port = f->server.port();
         std::vector<std::unique_ptr<RawClient>> silent;
@@ -371,20 +376,34 @@ private slots:
             silent.push_back(std::make_unique<RawClient>(port));
         std::atomic<bool> done{false};
         std::atomic<int> cutOff{0};
-        std::thread slow([port, trickling, &done, &cutOff] {
-            const QByteArray request = "GET /dravenholt/ HTTP/1.1\r\nHost: 127.0.0.1\r\n" +
-                                       QByteArray("X-Slow: ").append(QByteArray(200, 'a'));
+        std::thread slow([port, trickling, body, &done, &cutOff] {
+            // What a client sends at once on connecting, and what it then trickles.
+            const QByteArray head =
+                body ? QByteArray("POST /dravenholt/ HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                  "Content-Type: application/x-www-form-urlencoded\r\n"
+                                  "Content-Length: 4000\r\n\r\n")
+                     : QByteArray();
+            const QByteArray request =
+                body ? QByteArray(4000, 'a')
+                     : "GET /dravenholt/ HTTP/1.1\r\nHost: 127.0.0.1\r\n" +
+                           QByteArray("X-Slow: ").append(QByteArray(200, 'a'));
+            const auto newClient = [port, &head] {
+                auto client = std::make_unique<RawClient>(port);
+                if (!head.isEmpty())
+                    client->send(head);
+                return client;
+            };
             std::vector<std::unique_ptr<RawClient>> clients;
             std::vector<qsizetype> sent(size_t(trickling), 0);
             for (int i = 0; i < trickling; ++i)
-                clients.push_back(std::make_unique<RawClient>(port));
+                clients.push_back(newClient());
             while (!done) {
                 for (size_t i = 0; i < clients.size(); ++i) {
                     const qsizetype at = sent[i] % request.size();
                     if (!clients[i]->send(request.mid(at, 1))) {
                         // Cut off: it comes back, as such a client does.
                         ++cutOff;
-                        clients[i] = std::make_unique<RawClient>(port);
+                        clients[i] = newClient();
                         sent[i] = 0;
                         continue;
                     }
