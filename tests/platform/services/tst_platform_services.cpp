@@ -2,6 +2,7 @@
 #include "platform/services/Bundle.h"
 #include "platform/services/Config.h"
 #include "platform/services/Dispatch.h"
+#include "platform/services/Log.h"
 #include "platform/services/NotificationCenter.h"
 #include "platform/services/Paths.h"
 #include "platform/services/UserDefaults.h"
@@ -11,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -307,6 +310,68 @@ private slots:
         UserDefaults::standard().reload();
         QCOMPARE(UserDefaults::standard().string("memberLevel"), QString("2"));
         QVERIFY(QFileInfo(folder).isDir());
+    }
+
+    // What a log line may show of a reply or a form: every secret field masked, at any depth,
+    // everything else as it was.
+    void logMasksSecretFields_data() {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QByteArray>("logged");
+        QTest::newRow("sign-in form") << QByteArray(R"({"jobNumber":"jz1001","password":"123X"})")
+                                      << QByteArray(R"({"jobNumber":"jz1001","password":"***"})");
+        QTest::newRow("tokens in a reply")
+            << QByteArray(R"({"status":"0","data":{"id":"5","accessToken":"A","TPaccessToken":"B",)"
+                          R"("access_token":"C","token":7}})")
+            << QByteArray(R"({"status":"0","data":{"id":"5","accessToken":"***",)"
+                          R"("TPaccessToken":"***","access_token":"***","token":"***"}})");
+        QTest::newRow("in a list")
+            << QByteArray(R"([{"idCard":"110X","name":"n"},[{"handPwd":[1]}]])")
+            << QByteArray(R"([{"idCard":"***","name":"n"},[{"handPwd":"***"}]])");
+        QTest::newRow("a secret object") << QByteArray(R"({"appSecret":{"key":"k"},"msg":"ok"})")
+                                         << QByteArray(R"({"appSecret":"***","msg":"ok"})");
+        QTest::newRow("nothing secret") << QByteArray(R"({"title":"token","args1":"password"})")
+                                        << QByteArray(R"({"title":"token","args1":"password"})");
+        QTest::newRow("not an object")
+            << QByteArray(R"("accessToken")") << QByteArray(R"("accessToken")");
+    }
+    void logMasksSecretFields() {
+        QFETCH(QByteArray, value);
+        QFETCH(QByteArray, logged);
+        const auto variant = [](const QByteArray& json) {
+            return QJsonDocument::fromJson("[" + json + "]").array().at(0).toVariant();
+        };
+        QCOMPARE(Log::masked(variant(value)), variant(logged));
+    }
+
+    // A settings file closed to its owner is opened again with what it holds, as the folder is;
+    // nothing is kept aside. (As root a closed file still reads: the log line and the mode show
+    // that it was opened.)
+    void closedSettingsFileIsOpenedAgain_data() {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("closed") << 0;
+        QTest::newRow("write only") << 0200;
+        QTest::newRow("read only") << 0400;
+    }
+    void closedSettingsFileIsOpenedAgain() {
+        QFETCH(int, mode);
+        const QString file = Paths::settingsFile();
+        UserDefaults::standard().set("jobNumber", "jz1001");
+        UserDefaults::standard().set("FirstGuideShow", true);
+        QVERIFY(UserDefaults::standard().synchronize());
+        QVERIFY(::chmod(QFile::encodeName(file).constData(), mode_t(mode)) == 0);
+        QTest::ignoreMessage(QtWarningMsg, "settings store was closed to its owner, opened again");
+        UserDefaults::standard().reload();
+        QCOMPARE(UserDefaults::standard().string("jobNumber"), QString("jz1001"));
+        QVERIFY(UserDefaults::standard().boolean("FirstGuideShow"));
+        QVERIFY(!QFileInfo::exists(file + ".damaged"));
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(file).constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 0777), 0600);
+        // The store writes again.
+        UserDefaults::standard().set("memberLevel", "2");
+        QVERIFY(UserDefaults::standard().synchronize());
+        UserDefaults::standard().reload();
+        QCOMPARE(UserDefaults::standard().string("memberLevel"), QString("2"));
     }
 
     // A new data folder and the files made in it are for the owner only.
