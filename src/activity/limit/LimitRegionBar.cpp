@@ -10,6 +10,7 @@ constexpr qreal kCornerRadius = 5;
 
 LimitRegionBar::LimitRegionBar(QWidget* parent) : QLabel(parent) {
     setAttribute(Qt::WA_TranslucentBackground);
+    setProperty("automationTaps", true);
 }
 
 void LimitRegionBar::setFill(const QColor& color) {

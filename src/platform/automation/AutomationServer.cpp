@@ -264,14 +264,12 @@ void AutomationServer::tap(const QJsonObject& req, const Reply& reply) {
         point = QPoint(qRound(req.value("x").toDouble()), qRound(req.value("y").toDouble()));
         if (!window->rect().contains(point))
             return reply(fail(QStringLiteral("tap: point outside the window")));
+    } else if (req.value("text").isString()) {
+        return tapText(window, req.value("text").toString(), reply);
     } else {
         std::function<bool(QWidget*)> match;
         QString what;
-        if (req.value("text").isString()) {
-            const QString text = req.value("text").toString();
-            what = QStringLiteral("text \"%1\"").arg(text);
-            match = [text](QWidget* w) { return AutomationTree::text(w) == text; };
-        } else if (req.value("name").isString()) {
+        if (req.value("name").isString()) {
             const QString name = req.value("name").toString();
             what = QStringLiteral("name \"%1\"").arg(name);
             match = [name](QWidget* w) { return w->objectName() == name; };
@@ -290,6 +288,41 @@ void AutomationServer::tap(const QJsonObject& req, const Reply& reply) {
     }
     SyntheticInput::tap(window, point);
     reply(ok());
+}
+
+// The same text often shows twice (a screen's title and its button): the tap goes to the first
+// widget with the text whose tap reaches something that acts on it, that widget or one of its
+// own; with none, the answer names them all and nothing is tapped.
+void AutomationServer::tapText(Window* window, const QString& text, const Reply& reply) {
+    const QList<QWidget*> candidates = AutomationTree::findAll(
+        window, [&text](QWidget* w) { return AutomationTree::text(w) == text; });
+    if (candidates.isEmpty())
+        return reply(fail(QStringLiteral("tap: no visible widget with text \"%1\"").arg(text)));
+    QStringList seen;
+    for (QWidget* candidate : candidates) {
+        const QPoint point = AutomationTree::tapPoint(candidate, window);
+        QWidget* taker = AutomationTree::tapTaker(window, point);
+        if (taker && (taker == candidate || taker->isAncestorOf(candidate) ||
+                      candidate->isAncestorOf(taker))) {
+            SyntheticInput::tap(window, point);
+            return reply(ok());
+        }
+        const QRect frame(candidate->mapTo(window, QPoint(0, 0)), candidate->size());
+        QString where = QStringLiteral("%1 \"%2\" at [%3,%4,%5,%6]")
+                            .arg(QString::fromLatin1(candidate->metaObject()->className()),
+                                 candidate->objectName())
+                            .arg(frame.x())
+                            .arg(frame.y())
+                            .arg(frame.width())
+                            .arg(frame.height());
+        where += taker ? QStringLiteral(", covered by %1 \"%2\"")
+                             .arg(QString::fromLatin1(taker->metaObject()->className()),
+                                  taker->objectName())
+                       : QStringLiteral(", takes no taps");
+        seen << where;
+    }
+    reply(fail(QStringLiteral("tap: nothing with text \"%1\" takes taps: %2")
+                   .arg(text, seen.join(QStringLiteral("; ")))));
 }
 
 void AutomationServer::typeText(const QJsonObject& req, const Reply& reply) {

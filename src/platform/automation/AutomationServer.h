@@ -10,13 +10,16 @@
 
 class QLocalServer;
 class QLocalSocket;
+class Window;
 
 // The automation channel: JSON requests, one per line, on a local socket; one JSON answer line
 // each, in order, with "ok" and, when false, "error". Off unless the application is started
 // with --automation PATH. Commands ("cmd"): tree, tap, type, key, swipe, screenshot, push,
 // app_state, open_url, setting, memory_warning, idle, and those the application adds with
 // setHandler, such as open {"screen": NAME, "args": {...}}, which pushes a screen by its name
-// onto the visible navigation stack.
+// onto the visible navigation stack. tap takes "text", "name", "tag" or "x" and "y"; by text it
+// taps the first widget with that text that acts on a tap (AutomationTree::takesTaps), and
+// answers an error naming every widget with the text when none does.
 class AutomationServer : public QObject {
     Q_OBJECT
 public:
@@ -62,6 +65,7 @@ private:
 
     void tree(const Reply& reply);
     void tap(const QJsonObject& req, const Reply& reply);
+    void tapText(Window* window, const QString& text, const Reply& reply);
     void typeText(const QJsonObject& req, const Reply& reply);
     void pressKey(const QJsonObject& req, const Reply& reply);
     void swipe(const QJsonObject& req, const Reply& reply);

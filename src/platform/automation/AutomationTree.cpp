@@ -1,6 +1,7 @@
 #include "platform/automation/AutomationTree.h"
 
 #include "platform/views/Tags.h"
+#include "platform/views/TapGestureRecognizer.h"
 
 #include <QAbstractButton>
 #include <QJsonArray>
@@ -21,14 +22,18 @@ QList<QWidget*> visibleChildren(QWidget* widget) {
     return out;
 }
 
-QWidget* findIn(QWidget* widget, const std::function<bool(QWidget*)>& match) {
-    if (match(widget))
-        return widget;
-    for (QWidget* child : visibleChildren(widget)) {
-        if (QWidget* found = findIn(child, match))
-            return found;
+void findIn(QWidget* widget, const std::function<bool(QWidget*)>& match, QList<QWidget*>& found,
+            bool firstOnly) {
+    if (match(widget)) {
+        found << widget;
+        if (firstOnly)
+            return;
     }
-    return nullptr;
+    for (QWidget* child : visibleChildren(widget)) {
+        findIn(child, match, found, firstOnly);
+        if (firstOnly && !found.isEmpty())
+            return;
+    }
 }
 
 QRect frameIn(QWidget* widget, QWidget* window) {
@@ -90,7 +95,32 @@ QJsonObject node(QWidget* widget, QWidget* window) {
 QWidget* find(QWidget* window, const std::function<bool(QWidget*)>& match) {
     if (!window || !window->isVisible())
         return nullptr;
-    return findIn(window, match);
+    QList<QWidget*> found;
+    findIn(window, match, found, true);
+    return found.value(0);
+}
+
+QList<QWidget*> findAll(QWidget* window, const std::function<bool(QWidget*)>& match) {
+    QList<QWidget*> found;
+    if (window && window->isVisible())
+        findIn(window, match, found, false);
+    return found;
+}
+
+bool takesTaps(QWidget* widget) {
+    if (!widget->isEnabled())
+        return false; // a disabled widget passes the press on to its parent
+    return qobject_cast<QAbstractButton*>(widget) || (widget->focusPolicy() & Qt::ClickFocus) ||
+           widget->property("automationTaps").toBool() ||
+           widget->findChild<TapGestureRecognizer*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+QWidget* tapTaker(QWidget* window, QPoint point) {
+    QWidget* hit = window->childAt(point);
+    for (QWidget* w = hit; w && w != window; w = w->parentWidget())
+        if (takesTaps(w))
+            return w;
+    return nullptr;
 }
 
 QPoint tapPoint(QWidget* widget, QWidget* window) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QJsonObject>
+#include <QList>
 #include <QPoint>
 #include <QString>
 #include <functional>
@@ -21,6 +22,16 @@ std::optional<QString> text(QWidget* widget);
 
 // The first visible widget, in tree order, for which match is true.
 QWidget* find(QWidget* window, const std::function<bool(QWidget*)>& match);
+// Every visible widget, in tree order, for which match is true.
+QList<QWidget*> findAll(QWidget* window, const std::function<bool(QWidget*)>& match);
+
+// Whether the widget acts on a tap: an enabled button or text input, a view with a tap
+// recogniser, or a view that takes taps in its own mouse handlers and says so with a true
+// "automationTaps" property (a table's rows, a carousel).
+bool takesTaps(QWidget* widget);
+// The widget that acts on a tap at the window point: the first, from the topmost widget there
+// up through its parents, that takes taps, as a press travels; null when the tap does nothing.
+QWidget* tapTaker(QWidget* window, QPoint point);
 
 // The window point a user would touch to hit the widget: the centre of its unclipped part.
 QPoint tapPoint(QWidget* widget, QWidget* window);

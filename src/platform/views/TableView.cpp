@@ -12,6 +12,8 @@ qreal TableViewDelegate::heightForRowAtIndexPath(TableView* tableView, const Ind
 TableView::TableView(QWidget* parent) : ScrollView(parent) {
     setAlwaysBounceVertical(true);
     setBackground(Qt::white);
+    // A tap on a row selects it; the automation channel's taps by text look for this.
+    setProperty("automationTaps", true);
 }
 
 TableView::~TableView() {

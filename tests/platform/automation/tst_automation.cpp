@@ -5,6 +5,7 @@
 #include "platform/screens/Window.h"
 #include "platform/services/UserDefaults.h"
 #include "platform/views/Tags.h"
+#include "platform/views/TapGestureRecognizer.h"
 #include "support/TestEnv.h"
 
 #include <QElapsedTimer>
@@ -195,6 +196,70 @@ private slots:
         QCOMPARE(ask(j("{'cmd':'tap','name':'okButton'}")).value("ok"), QJsonValue(true));
         QCOMPARE(underneath.count(), 0);
         QCOMPARE(over.count(), 1);
+    }
+
+    // A tap by text goes to the widget with the text that acts on taps, not to the first one
+    // showing it; when none does, the answer names them all and nothing is tapped.
+    void tapByTextHitsWhatTakesTaps_data() {
+        QTest::addColumn<QString>("button"); // "", "enabled", "disabled", "covered", "view"
+        QTest::addColumn<QString>("error");  // "" when the tap lands
+        QTest::newRow("title and button") << "enabled"
+                                          << "";
+        QTest::newRow("title on a tappable view") << "view"
+                                                  << "";
+        QTest::newRow("title only") << ""
+                                    << R"(QLabel "title" at [10,300,300,30], takes no taps)";
+        QTest::newRow("disabled button")
+            << "disabled"
+            << R"(QPushButton "loginButton" at [10,400,100,40], takes no taps)";
+        QTest::newRow("covered button")
+            << "covered"
+            << R"(QPushButton "loginButton" at [10,400,100,40], covered by)";
+    }
+    void tapByTextHitsWhatTakesTaps() {
+        QFETCH(QString, button);
+        QFETCH(QString, error);
+        auto* title = new QLabel("登录", form);
+        title->setObjectName("title");
+        title->setGeometry(10, 300, 300, 30);
+        int taps = 0;
+        if (button == "view") {
+            auto* view = new QWidget(form);
+            view->setGeometry(0, 290, 320, 50);
+            title->setParent(view);
+            title->move(10, 10);
+            new TapGestureRecognizer(view, [&taps] { ++taps; });
+            view->show();
+        }
+        title->show();
+        auto* login = new QPushButton("登录", form);
+        login->setObjectName("loginButton");
+        login->setGeometry(10, 400, 100, 40);
+        login->setEnabled(button != "disabled");
+        login->setVisible(!button.isEmpty() && button != "view");
+        connect(login, &QPushButton::clicked, this, [&taps] { ++taps; });
+        QPushButton* cover = nullptr;
+        if (button == "covered") {
+            cover = new QPushButton;
+            window->addOverlay(cover);
+            cover->setGeometry(0, 380, 320, 80);
+            cover->show();
+            connect(cover, &QPushButton::clicked, this, [&taps] { ++taps; });
+        }
+        const QJsonObject answer = ask(j("{'cmd':'tap','text':'登录'}"));
+        QCOMPARE(ask(j("{'cmd':'idle'}")).value("ok"), QJsonValue(true));
+        if (error.isEmpty()) {
+            QCOMPARE(answer.value("ok"), QJsonValue(true));
+            QCOMPARE(taps, 1);
+        } else {
+            QCOMPARE(answer.value("ok"), QJsonValue(false));
+            const QString said = answer.value("error").toString();
+            QVERIFY2(said.contains(error), qPrintable(said));
+            if (button != "")
+                QVERIFY2(said.contains(R"(QLabel "title")"), qPrintable(said));
+            QCOMPARE(taps, 0);
+        }
+        delete cover;
     }
 
     void typeIntoTappedField() {

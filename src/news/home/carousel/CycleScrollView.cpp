@@ -11,7 +11,9 @@ namespace {
 class CycleScroller : public ScrollView {
 public:
     CycleScroller(QWidget* parent, std::function<void()> tap)
-        : ScrollView(parent), m_tap(std::move(tap)) {}
+        : ScrollView(parent), m_tap(std::move(tap)) {
+        setProperty("automationTaps", true);
+    }
 
 protected:
     void tapped(QPoint) override { m_tap(); }
