@@ -162,6 +162,24 @@ private slots:
         verifyNothingLeaks({idCard});
     }
 
+    // Secrets a server puts in its reply are masked in the reply's log line, which stays.
+    void secretsInTheReplyAreMaskedInTheLog() {
+        f->server->script(
+            {{"path", "mem/log_app.do"},
+             {"body", R"({"status":"0","msg":"登录成功","data":{"id":"17","memberLevel":"2",)"
+                      R"("name":"测试员","password":"123X","idCard":"110105194912310021",)"
+                      R"("accessToken":"srv-token-1","members":[{"token":"srv-token-2"}]}})"}});
+        openSignIn();
+        typeInto(LoginViewController::kAccountFieldTag, "jz1001");
+        typeInto(LoginViewController::kIdCardFieldTag, "123X");
+        tapOn(named("loginButton"));
+        QTRY_VERIFY(homeShown());
+        const QString text = log->text();
+        QVERIFY2(text.contains("login returnData:") && text.contains("memberLevel"),
+                 qPrintable(text));
+        verifyNothingLeaks({"123X", "110105194912310021", "srv-token-1", "srv-token-2"});
+    }
+
     void formAndReplyErrors_data() {
         QTest::addColumn<QString>("account");
         QTest::addColumn<QString>("idCard");
