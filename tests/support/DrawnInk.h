@@ -30,9 +30,10 @@ inline QImage grabWindow(QWidget* window) {
     return image.scaled(window->size());
 }
 
-// The ink of view, found by grabbing its window with and without it. Wait for the toasts to
-// go first: one over the view would hide its ink.
-inline Trace of(QWidget* view) {
+// The ink of view, found by grabbing its window with and without it; only within part (in the
+// view's coordinates) when one is given. Wait for the toasts to go first: one over the view
+// would hide its ink.
+inline Trace of(QWidget* view, const QRect& part = QRect()) {
     QWidget* window = view->window();
     const QImage with = grabWindow(window);
     const bool wasHidden = view->isHidden();
@@ -40,7 +41,9 @@ inline Trace of(QWidget* view) {
     const QImage without = grabWindow(window);
     view->setHidden(wasHidden);
     // A view draws only inside its own frame; what changes elsewhere (a toast fading) is not it.
-    const QRect frame = QRect(view->mapTo(window, QPoint()), view->size()).intersected(with.rect());
+    const QRect area = part.isNull() ? view->rect() : part.intersected(view->rect());
+    const QRect frame =
+        QRect(view->mapTo(window, area.topLeft()), area.size()).intersected(with.rect());
     Trace trace;
     for (int y = frame.top(); y <= frame.bottom(); ++y)
         for (int x = frame.left(); x <= frame.right(); ++x) {

@@ -3,13 +3,13 @@
 #include "core/net/Reply.h"
 #include "core/store/CommentContent.h"
 #include "core/ui/QXBaseViewController.h"
+#include "core/ui/UIFactory.h"
 #include "platform/screens/Device.h"
 #include "platform/views/Button.h"
 #include "platform/views/Fonts.h"
 
 #include <QFontMetricsF>
 #include <QLabel>
-#include <limits>
 
 namespace {
 QFont courier(double size) {
@@ -31,6 +31,18 @@ QLabel* label(QWidget* parent, const QRectF& frame, const QString& text, const Q
     return l;
 }
 
+// A text of many lines, broken at words as textHeight() measures it, so its frame holds them all.
+QLabel* wrapped(QWidget* parent, const QRectF& frame, const QString& text, const QFont& font,
+                const QColor& colour, const char* name) {
+    QLabel* l = UIFactory::createWrappingLabelWithFrame(frame, text, colour, font,
+                                                        WrappingLabel::Breaks::Words);
+    l->setObjectName(QLatin1String(name));
+    l->setParent(parent);
+    l->setAttribute(Qt::WA_TransparentForMouseEvents);
+    l->show();
+    return l;
+}
+
 QColor textColour() {
     return QXBaseViewController::isNight() ? QColor(Qt::white) : QColor(Qt::black);
 }
@@ -47,10 +59,8 @@ MessageCell::MessageCell(const QString& reuseIdentifier, QWidget* parent)
 double MessageCell::textHeight(const QString& text, const QFont& font, double width, double limit) {
     if (text.isEmpty() || width <= 0)
         return 0;
-    const QFontMetricsF fm(font);
-    const QRectF r = fm.boundingRect(QRectF(0, 0, width, std::numeric_limits<int>::max() / 4),
-                                     Qt::TextWordWrap, text);
-    return std::min(r.height(), limit);
+    return std::min(WrappingLabel::textHeight(text, font, width, WrappingLabel::Breaks::Words),
+                    limit);
 }
 
 double MessageCell::commentHeight(const QVariantMap& data, double screenWidth,
@@ -88,9 +98,7 @@ void MessageCell::buildComment(const QVariantMap& data) {
           textColour(), "nameLabel");
     label(view, QRectF(8, 26, W, 22), Reply::text(data, QStringLiteral("args1")), courier(11),
           secondaryColour(Qt::lightGray), "timeLabel");
-    QLabel* own =
-        label(view, QRectF(8, 48, W - 16, h1), text.own, courier(15), textColour(), "contentLabel");
-    own->setWordWrap(true);
+    wrapped(view, QRectF(8, 48, W - 16, h1), text.own, courier(15), textColour(), "contentLabel");
     double y = 48 + h1;
     if (text.hasQuote) {
         const double h2 = textHeight(text.quote, courier(14), W - 16, 1000);
@@ -109,9 +117,8 @@ void MessageCell::buildComment(const QVariantMap& data) {
             blue = QColor(140, 180, 255);
         label(box, QRectF(8, 8, box->width(), 15), text.quoteHead, courier(14), blue,
               "quoteHeadLabel");
-        QLabel* quote = label(box, QRectF(8, 27, box->width() - 16, h2), text.quote, courier(13),
-                              textColour(), "quoteLabel");
-        quote->setWordWrap(true);
+        wrapped(box, QRectF(8, 27, box->width() - 16, h2), text.quote, courier(13), textColour(),
+                "quoteLabel");
         box->show();
         y = box->geometry().bottom() + 1;
     }
@@ -152,13 +159,11 @@ void MessageCell::buildRecord(const QVariantMap& data) {
         return;
     }
     const double hH = textHeight(header, Fonts::boldSystem(14), W - 16, 1000);
-    m_titleLabel = label(view, QRectF(8, 8, W - 16, hH), header, Fonts::boldSystem(14),
-                         textColour(), "titleLabel");
-    m_titleLabel->setWordWrap(true);
+    m_titleLabel = wrapped(view, QRectF(8, 8, W - 16, hH), header, Fonts::boldSystem(14),
+                           textColour(), "titleLabel");
     const double hC = textHeight(content, Fonts::system(20), W - 16, 1000);
-    m_infoLabel = label(view, QRectF(8, 8 + hH, W - 16, hC), content, Fonts::system(17),
-                        textColour(), "infoLabel");
-    m_infoLabel->setWordWrap(true);
+    m_infoLabel = wrapped(view, QRectF(8, 8 + hH, W - 16, hC), content, Fonts::system(17),
+                          textColour(), "infoLabel");
     m_dateLabel = label(view, QRectF(0, 8 + hH + hC, W - 8, 17), time, Fonts::system(12),
                         secondaryColour(Qt::gray), "dateLabel");
     m_dateLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -8,10 +8,8 @@
 #include "platform/views/Button.h"
 #include "platform/views/Fonts.h"
 
-#include <QFontMetricsF>
 #include <QLabel>
 #include <QPainter>
-#include <limits>
 
 namespace {
 QLabel* add(QWidget* parent, QLabel* label, const char* name) {
@@ -70,12 +68,9 @@ MessageFeedbackCell::MessageFeedbackCell(const QString& reuseIdentifier, QWidget
     : QXBaseTableViewCell(reuseIdentifier, parent) {}
 
 float MessageFeedbackCell::heightForString(const QString& text, float fontSize, float width) {
-    if (text.isEmpty() || width <= 0)
+    if (text.isEmpty())
         return 0;
-    const QFontMetricsF fm(Fonts::system(fontSize));
-    return float(fm.boundingRect(QRectF(0, 0, width, std::numeric_limits<int>::max() / 4),
-                                 Qt::TextWrapAnywhere, text)
-                     .height());
+    return QXBaseViewController::heightForString(text, fontSize, width);
 }
 
 bool MessageFeedbackCell::isAnswered(const QVariantMap& data) {
@@ -108,10 +103,9 @@ void MessageFeedbackCell::initWithData(const QVariantMap& data, bool open) {
     const float hQ = heightForString(content, 14, float(W - 50));
     m_questionLabel =
         add(this,
-            UIFactory::createLabelWithFrame(QRectF(10, 5 + hT + 5, W - 50, hQ), content,
-                                            ink(Qt::darkGray), Fonts::system(14), 0),
+            UIFactory::createWrappingLabelWithFrame(QRectF(10, 5 + hT + 5, W - 50, hQ), content,
+                                                    ink(Qt::darkGray), Fonts::system(14)),
             "questionLabel");
-    m_questionLabel->setWordWrap(true);
     m_askTimeLabel = add(this,
                          UIFactory::createLabelWithFrame(QRectF(10, askTimeTop(data, W), 200, 20),
                                                          Reply::text(data, "createTime"),
@@ -141,10 +135,9 @@ void MessageFeedbackCell::initWithData(const QVariantMap& data, bool open) {
     box->setPalette(p);
     m_answerLabel =
         add(box,
-            UIFactory::createLabelWithFrame(QRectF(10, 10, W - 20, hA), reply,
-                                            answerInk(Qt::darkGray), Fonts::system(15), 0),
+            UIFactory::createWrappingLabelWithFrame(QRectF(10, 10, W - 20, hA), reply,
+                                                    answerInk(Qt::darkGray), Fonts::system(15)),
             "answerLabel");
-    m_answerLabel->setWordWrap(true);
     add(box,
         UIFactory::createLabelWithFrame(QRectF(W - 160, hA + 15, 150, 15), QStringLiteral("管理员"),
                                         answerInk(Qt::black), Fonts::system(14), 1),

@@ -38,11 +38,8 @@ void SystemMessageViewController::initView() {
                                         Fonts::system(14), 0),
         "timeLabel");
     const float h = heightForString(m_info, 16, float(W - 10));
-    QLabel* body =
-        add(UIFactory::createLabelWithFrame(QRectF(5, 134, W - 10, h), m_info,
-                                            night ? QColor(Qt::lightGray) : QColor(Qt::darkGray),
-                                            Fonts::system(16), 0),
-            "infoLabel");
-    body->setWordWrap(true);
-    body->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    add(UIFactory::createWrappingLabelWithFrame(
+            QRectF(5, 134, W - 10, h), m_info, night ? QColor(Qt::lightGray) : QColor(Qt::darkGray),
+            Fonts::system(16)),
+        "infoLabel");
 }

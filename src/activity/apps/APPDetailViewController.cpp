@@ -28,11 +28,9 @@ void APPDetailViewController::initView() {
     const double w = Device::screenSize().width();
     const double h = heightForString(m_model.introduction, 15, float(w - 10));
     ScrollView* scroll = createBgScrollViewWithHeight(h + 40);
-    m_label = UIFactory::createLabelWithFrame(QRectF(5, 0, w - 10, h), m_model.introduction,
-                                              Qt::black, Fonts::system(15), 0);
+    m_label = UIFactory::createWrappingLabelWithFrame(QRectF(5, 0, w - 10, h), m_model.introduction,
+                                                      Qt::black, Fonts::system(15));
     m_label->setObjectName(QStringLiteral("introductionLabel"));
-    m_label->setWordWrap(true);
-    m_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_label->setParent(scroll->contentView());
     m_label->show();
 }

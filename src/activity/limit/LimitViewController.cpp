@@ -14,6 +14,7 @@
 #include "platform/services/Bundle.h"
 #include "platform/services/Log.h"
 #include "platform/views/Fonts.h"
+#include "platform/views/WrappingLabel.h"
 
 #include <QDate>
 #include <QLabel>
@@ -133,12 +134,10 @@ void LimitViewController::initView() {
     m_pullDownIV = arrow;
     bar->show();
 
-    m_infoLabel = new QLabel(content);
+    m_infoLabel = new WrappingLabel(content);
     m_infoLabel->setObjectName(QStringLiteral("infoLabel"));
     m_infoLabel->setGeometry(QRect());
-    m_infoLabel->setWordWrap(true);
     m_infoLabel->setFont(Fonts::system(17));
-    m_infoLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_infoLabel->show();
 
     if (m_tableView)

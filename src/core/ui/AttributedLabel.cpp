@@ -1,5 +1,7 @@
 #include "core/ui/AttributedLabel.h"
 
+#include "platform/views/WrappingLabel.h"
+
 #include <QColor>
 #include <QEvent>
 #include <QFont>
@@ -7,21 +9,6 @@
 #include <QTextCharFormat>
 #include <QTextOption>
 #include <cmath>
-
-namespace {
-// QTextLayout breaks lines only at U+2028; typed comments hold "\n" and "\r\n". The mapping keeps
-// every index, so the ranges still fit.
-QString layoutString(const QString& text) {
-    QString s = text;
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        if (s[i] == u'\n')
-            s[i] = QChar::LineSeparator;
-        else if (s[i] == u'\r')
-            s[i] = (i + 1 < s.size() && s[i + 1] == u'\n') ? QChar(0x200B) : QChar::LineSeparator;
-    }
-    return s;
-}
-} // namespace
 
 AttributedLabel::AttributedLabel(QWidget* parent) : QWidget(parent) {
     textChanged();
@@ -78,23 +65,10 @@ bool AttributedLabel::addFormat(const QTextCharFormat& format, int location, int
 }
 
 qreal AttributedLabel::layOut(QTextLayout& layout, qreal width) const {
-    QTextOption option;
-    option.setWrapMode(width < 0 ? QTextOption::NoWrap : QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
     layout.setFont(font());
-    layout.setText(m_attString ? layoutString(m_attString->string) : QString());
+    layout.setText(m_attString ? WrappingLabel::layoutText(m_attString->string) : QString());
     layout.setFormats(m_attString ? m_attString->formats : QList<QTextLayout::FormatRange>{});
-    qreal y = 0;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLeadingIncluded(true);
-        if (width >= 0)
-            line.setLineWidth(width);
-        line.setPosition(QPointF(0, y));
-        y += line.height();
-    }
-    layout.endLayout();
-    return y;
+    return WrappingLabel::layOutLines(layout, width, QTextOption::WrapAtWordBoundaryOrAnywhere);
 }
 
 int AttributedLabel::heightForWidth(int width) const {

@@ -17,6 +17,7 @@
 #include "platform/views/Label.h"
 #include "platform/views/ScrollView.h"
 #include "platform/views/Tags.h"
+#include "platform/views/WrappingLabel.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -239,10 +240,9 @@ void QXBaseViewController::leftDismissViewController() {
 float QXBaseViewController::heightForString(const QString& text, float fontSize, float width) {
     if (text.isNull() || width <= 0)
         return 0;
-    const QFontMetricsF fm(Fonts::system(fontSize));
-    const QRectF r = fm.boundingRect(QRectF(0, 0, width, std::numeric_limits<int>::max() / 4),
-                                     Qt::TextWrapAnywhere, text);
-    return float(r.height());
+    // The layout a WrappingLabel draws with, so that a label sized by it shows every line.
+    return float(WrappingLabel::textHeight(text, Fonts::system(fontSize), width,
+                                           WrappingLabel::Breaks::AnyCharacter));
 }
 
 float QXBaseViewController::widthForString(const QString& text, float fontSize, float height) {

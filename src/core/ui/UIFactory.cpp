@@ -107,4 +107,17 @@ void setTextFieldColors(QLineEdit* field, BorderStyle borderStyle, const QColor&
         field->setPalette(p);
     }
 }
+
+WrappingLabel* createWrappingLabelWithFrame(const QRectF& frame, const QString& text,
+                                            const QColor& textColor, const QFont& textFont,
+                                            WrappingLabel::Breaks breaks) {
+    auto* label = new WrappingLabel(nullptr, breaks);
+    label->setGeometry(frame.toRect());
+    label->setText(text);
+    label->setFont(textFont);
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, textColor);
+    label->setPalette(p);
+    return label;
+}
 } // namespace UIFactory

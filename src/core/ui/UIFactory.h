@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "platform/views/ActivityIndicatorView.h"
+#include "platform/views/WrappingLabel.h"
 
 class AlertView;
 class ActionSheet;
@@ -43,4 +44,11 @@ QLineEdit* createTextFieldWithFrame(const QRectF& frame, BorderStyle borderStyle
 // a border would paint over the palette, so it carries the colours itself.
 void setTextFieldColors(QLineEdit* field, BorderStyle borderStyle, const QColor& background,
                         const QColor& text);
+// A label of any number of lines from its top-left, drawn as plain text and broken into lines as
+// its measure breaks them (heightForString's any-character breaks unless told otherwise), so
+// that a frame of the measured height shows the last line.
+WrappingLabel*
+createWrappingLabelWithFrame(const QRectF& frame, const QString& text, const QColor& textColor,
+                             const QFont& textFont,
+                             WrappingLabel::Breaks breaks = WrappingLabel::Breaks::AnyCharacter);
 } // namespace UIFactory

@@ -10,6 +10,7 @@
 #include "platform/services/WebImageLoader.h"
 #include "platform/views/Fonts.h"
 #include "platform/views/ImageView.h"
+#include "platform/views/WrappingLabel.h"
 
 #include <QLabel>
 #include <QUrl>
@@ -38,11 +39,11 @@ QColor MainCell::lightGray() {
 }
 
 void MainCell::initView() {
-    m_titleLabel = new QLabel(this);
+    // Broken at any character, as the row-height rule measures the title.
+    m_titleLabel = new WrappingLabel(this);
     m_titleLabel->setObjectName("titleLabel");
     m_titleLabel->setGeometry(10, 5, 265, 25);
     m_titleLabel->setFont(Fonts::system(15));
-    m_titleLabel->setWordWrap(true);
     m_titleLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_infoLabel = new QLabel(this);
     m_infoLabel->setObjectName("infoLabel");

@@ -98,15 +98,19 @@ void MsgTableViewCell::setContent(const CommentRecord& record) {
     WebImageLoader::sharedInstance().setImage(m_icon, record.avatarUrl(ServerAddress::serverBase()),
                                               Bundle::image("defaultHeadPic"));
     m_titleLabel->setText(record.nickname);
-    if (m_messageContent) {
-        const CommentContent::CellText cell = CommentContent::cellText(record.content, m_night);
-        m_messageContent->setText(cell.text);
-        m_messageContent->setFont(Fonts::boldSystem(14), 0, int(cell.text.size()));
-        for (const CommentContent::ColourRange& range : cell.colours)
-            m_messageContent->setColor(range.colour, range.location, range.length);
-    }
+    if (m_messageContent)
+        fillContent(m_messageContent, record.content, m_night, Fonts::boldSystem(14));
     m_messageTime->setText(record.time);
     m_btnDingLabel->setText(record.dingCount);
+}
+
+void MsgTableViewCell::fillContent(AttributedLabel* label, const QString& content, bool night,
+                                   const QFont& font) {
+    const CommentContent::CellText cell = CommentContent::cellText(content, night);
+    label->setText(cell.text);
+    label->setFont(font, 0, int(cell.text.size()));
+    for (const CommentContent::ColourRange& range : cell.colours)
+        label->setColor(range.colour, range.location, range.length);
 }
 
 void MsgTableViewCell::theBackBlock(BackBlock block) {
@@ -141,7 +145,7 @@ double MsgTableViewCell::contentHeight(const QString& content, const QFont& font
     // Measured as the content label lays it out, so that the row fits what the label draws.
     AttributedLabel measure;
     measure.setFont(font);
-    measure.setText(CommentContent::cellText(content).text);
+    fillContent(&measure, content, false, font);
     return std::min<double>(measure.heightForWidth(int(width)), kMaxContentHeight);
 }
 
@@ -153,7 +157,9 @@ bool MsgTableViewCell::isOneLine(double height, const QFont& font) {
 double MsgTableViewCell::contentLabelHeight(const QString& content, const QFont& font,
                                             double width) {
     const double h = contentHeight(content, font, width);
-    return isOneLine(h, font) ? kOneLineHeight : h + h / 14 * 6;
+    // The label draws its lines without extra spacing: a frame taller than h would only leave
+    // blank space under the text.
+    return isOneLine(h, font) ? kOneLineHeight : h;
 }
 
 double MsgTableViewCell::heightWithContent(const QString& content, double width, double fontSize) {

@@ -54,11 +54,11 @@ public:
 
     // Height of the text the cell shows for content, in font, wrapped at width, at most 2000.
     static double contentHeight(const QString& content, const QFont& font, double width);
-    // Height of the content label: 20 for one line, else the text's height h plus h / 14 x 6.
+    // Height of the content label: 20 for one line, else the text's height.
     static double contentLabelHeight(const QString& content, const QFont& font, double width);
     // Row height for content: the content label's height plus 56 (the name above, the controls
     // below): 76 while the text, in the bold system font of fontSize wrapped at width, takes one
-    // line; else its height h plus 56 plus h / 14 x 6.
+    // line; else its height plus 56.
     static double heightWithContent(const QString& content, double width, double fontSize = 14);
     // The same rule measured in font: give it the content label's font, and the row holds the
     // label and the controls below it.
@@ -66,6 +66,9 @@ public:
 
 private:
     static bool isOneLine(double height, const QFont& font);
+    // The content's text in font, with its colour ranges, as the row shows it.
+    static void fillContent(AttributedLabel* label, const QString& content, bool night,
+                            const QFont& font);
 
     ImageView* m_icon;
     QLabel* m_titleLabel;

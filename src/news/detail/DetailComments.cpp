@@ -23,9 +23,10 @@ double commentWidth() {
     return Device::screenSize().width() - 60;
 }
 
-// The comment rows are measured in the font their content label draws in.
+// The comment rows are measured in the font their content label draws in (the row sets its text
+// in the bold system font).
 QFont commentFont() {
-    return Fonts::named(QStringLiteral("Courier"), 14);
+    return Fonts::boldSystem(14);
 }
 } // namespace
 

@@ -21,6 +21,8 @@
 #include "support/ScreenFixture.h"
 #include "support/Tap.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -244,6 +246,45 @@ private slots:
             QCOMPARE(qRound(MessageCell::commentHeight(record, 320, 568)), qRound(h1 + 78));
         }
         QVERIFY(link->text().startsWith("新闻链接：标题"));
+    }
+
+    // A comment holding a long model code wraps it inside its label, at 320 and 375 wide, by day
+    // and by night: more than one line of ink, none at the label's right edge, the news link
+    // below it.
+    void latinDigitCommentWraps_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("night");
+        for (int width : {320, 375})
+            for (bool night : {false, true})
+                QTest::addRow("%d %s", width, night ? "night" : "day") << width << night;
+    }
+    void latinDigitCommentWraps() {
+        QFETCH(int, width);
+        QFETCH(bool, night);
+        Config::instance().set("device/screenWidth", width);
+        Config::instance().set("device/screenHeight", width == 320 ? 568 : 667);
+        UserDefaults::standard().set(Keys::DayOrNight, night);
+        QVERIFY(f->showStack());
+        signIn();
+        const QString content = "零件号LF7A2B3C4D5E6F7G8H9J0K1L2M3N4P5Q6R7S8T9U";
+        const QJsonObject record{{"jobNumber", "jz1001"}, {"userName", "海燕"},
+                                 {"content", content},    {"args1", "03-02 10:20"},
+                                 {"newTitle", "标题"},    {"newsId", "1"}};
+        const QJsonObject body{{"status", "0"}, {"msg", ""}, {"data", QJsonArray{record}}};
+        f->server->script({{"path", kList}, {"body", QString(QJsonDocument(body).toJson())}});
+        MessageCenterViewController* centre = openCentre();
+        QVERIFY(centre);
+        TableView* t = table(centre, 1);
+        QTRY_VERIFY(t->cellForRowAtIndexPath({0, 0}));
+        QTRY_VERIFY_WITH_TIMEOUT(f->toasts().isEmpty(), kWait);
+        auto* text = t->cellForRowAtIndexPath({0, 0})->findChild<QLabel*>("contentLabel");
+        QCOMPARE(text->text(), content);
+        const DrawnInk::Trace ink = DrawnInk::of(text);
+        QVERIFY(ink.bounds.height() > text->fontMetrics().height());
+        QVERIFY(ink.contrast >= 3);
+        QCOMPARE(DrawnInk::of(text, QRect(text->width() - 1, 0, 1, text->height())).pixels, 0);
+        const QWidget* link = t->cellForRowAtIndexPath({0, 0})->findChild<QWidget*>("newsLink");
+        QCOMPARE(link->y(), text->geometry().bottom() + 1);
     }
 
     // An empty list is zero rows; a first record without a job number empties the table and

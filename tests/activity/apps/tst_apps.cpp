@@ -5,8 +5,14 @@
 #include "core/ui/Screens.h"
 #include "platform/screens/AppEvents.h"
 #include "platform/services/Bundle.h"
+#include "platform/services/Config.h"
 #include "platform/services/SystemBrowser.h"
+#include "platform/views/Fonts.h"
+#include "platform/views/ScrollView.h"
 #include "platform/views/Tags.h"
+#include "platform/views/WrappingLabel.h"
+#include "support/DrawnInk.h"
+#include "support/Gestures.h"
 #include "support/ScreenFixture.h"
 #include "support/StandIns.h"
 #include "support/Tap.h"
@@ -139,6 +145,57 @@ private slots:
         auto* icon = grid->findChild<QWidget*>("appCard2")->findChild<QLabel*>("appIcon");
         QTRY_VERIFY(icon->pixmap().cacheKey() != Bundle::image("l-33").cacheKey());
         QCOMPARE(icon->pixmap().size(), QSize(180, 180));
+    }
+
+    // A 2,000-character introduction shows to its end: swiped up until it stops, the page
+    // shows the introduction's last line (a short one after a line break) at the bottom of its
+    // label, drawn in full.
+    void longIntroductionShowsItsLastLine_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("320") << 320;
+        QTest::newRow("375") << 375;
+    }
+    void longIntroductionShowsItsLastLine() {
+        QFETCH(int, width);
+        Config::instance().set("device/screenWidth", width);
+        Config::instance().set("device/screenHeight", width == 320 ? 568 : 667);
+        QVERIFY(f->showStack(new QXBaseViewController));
+        QString body;
+        while (body.size() < 2000)
+            body += "岚峰全系车型 LF-X7 Pro 2024 款上市，经销商动态与活动中心，";
+        body.truncate(2000);
+        QJsonArray one = apps(1);
+        QJsonObject app = one.first().toObject();
+        app["introduction"] = body + "\n完";
+        one[0] = app;
+        f->server->script(listReply(one));
+        open();
+        tapOn(Tags::viewWithTag(grid, 100));
+        QTRY_COMPARE(f->nav->viewControllers().size(), 3);
+        auto* detail = qobject_cast<APPDetailViewController*>(f->nav->topViewController());
+        QVERIFY(detail);
+        QTRY_VERIFY(detail->appearance() == ViewController::Appearance::Appeared);
+        QTRY_VERIFY(ActivityMonitor::idle());
+        QLabel* label = detail->introductionLabel();
+        QCOMPARE(label->text(), body + "\n完");
+        ScrollView* scroll = detail->bgScroll();
+        const QPoint centre(scroll->width() / 2, 0);
+        for (int i = 0; i < 20 && scroll->contentOffset() != scroll->maximumContentOffset(); ++i) {
+            slowDrag(scroll, centre + QPoint(0, scroll->height() - 10), centre + QPoint(0, 10));
+            QTRY_COMPARE(ActivityMonitor::animations(), 0);
+        }
+        QCOMPARE(scroll->contentOffset(), scroll->maximumContentOffset());
+        const int top = int(WrappingLabel::textHeight(body, Fonts::system(15), width - 10,
+                                                      WrappingLabel::Breaks::AnyCharacter));
+        const QRect lastLine(0, top, label->width(), label->height() - top);
+        QVERIFY(lastLine.height() > 10);
+        const QRect shown(scroll->mapTo(scroll->window(), QPoint()), scroll->size());
+        QVERIFY(shown.contains(
+            QRect(label->mapTo(label->window(), lastLine.topLeft()), lastLine.size())));
+        const DrawnInk::Trace ink = DrawnInk::of(label, lastLine);
+        QVERIFY2(ink.pixels > 0, "the last line is not drawn");
+        QVERIFY(ink.bounds.width() < 30); // "完" alone, not a line cut from the text before it
+        QVERIFY(ink.contrast >= 3);
     }
 
     // Only web addresses leave the application.

@@ -11,13 +11,16 @@
 #include "platform/views/Fonts.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/Tags.h"
+#include "support/DrawnInk.h"
 #include "support/TestEnv.h"
 #include "support/TestServer.h"
 
 #include <QDir>
+#include <QFontMetricsF>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QtTest>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -135,6 +138,26 @@ private slots:
         QVERIFY(cell->messageContent()->heightForWidth(int(kWidth)) <=
                 cell->messageContent()->height());
         QVERIFY(MsgTableViewCell::heightWithContent(content, kWidth) >= bottom + 20);
+    }
+
+    // A 2,000-character comment's label is as tall as the lines it draws: the comment's last
+    // line (a short one after a line break) at its bottom, no blank band below it.
+    void longCommentLabelIsAsTallAsItsLines() {
+        QString body;
+        while (body.size() < 2000)
+            body += "回复楼上：LF-X7 Pro 的油耗实测 6.8L/100km，比官方数据略高，";
+        body.truncate(2000);
+        const auto cell = filledCell(record(body + "\n完"));
+        AttributedLabel* label = cell->messageContent();
+        QCOMPARE(label->height(), label->heightForWidth(label->width()));
+        cell->resize(320, int(MsgTableViewCell::heightWithContent(body + "\n完", kWidth)));
+        cell->show();
+        QVERIFY(QTest::qWaitForWindowExposed(cell.get()));
+        const int line = int(std::ceil(QFontMetricsF(Fonts::boldSystem(14)).lineSpacing()));
+        const DrawnInk::Trace last =
+            DrawnInk::of(label, QRect(0, label->height() - line, label->width(), line));
+        QVERIFY2(last.pixels > 0, "the last line is not drawn");
+        QVERIFY(last.bounds.width() < 30); // "完" alone
     }
 
     void newContentLabelReplacesTheOld() {

@@ -17,6 +17,7 @@
 #include "platform/services/Paths.h"
 #include "platform/services/UserDefaults.h"
 #include "platform/views/Button.h"
+#include "platform/views/Fonts.h"
 #include "platform/views/HudView.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/PagingScrollView.h"
@@ -24,6 +25,7 @@
 #include "platform/views/RefreshHeader.h"
 #include "platform/views/Tags.h"
 #include "support/Contrast.h"
+#include "support/DrawnInk.h"
 #include "support/Gestures.h"
 #include "support/NewsScreens.h"
 #include "support/Replies.h"
@@ -33,6 +35,7 @@
 
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -427,6 +430,47 @@ private slots:
         // The first-level request went out all the same; the chain stops after it.
         QTRY_COMPARE(f->server->requests("newsClassification/newsOne_app.do").size(), 1);
         QVERIFY(recommendRequests().isEmpty());
+    }
+
+    // A title of one long run of Latin letters and digits (a model code) wraps inside its
+    // label in every kind of row: more than one line of ink, none at the label's right edge,
+    // all of it above the info line.
+    void latinDigitTitlesWrapInTheirRows_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("320") << 320;
+        QTest::newRow("375") << 375;
+    }
+    void latinDigitTitlesWrapInTheirRows() {
+        QFETCH(int, width);
+        setScreen(width);
+        const QString run = "LF7A2B3C4D5E6F7G8H9J0K1L2M3N4P5Q6R7S8T9U";
+        const QJsonArray rows{
+            QJsonObject{{"id", "5"}, {"title", run}, {"args2", "/t.png"}, {"args3", ""}},
+            QJsonObject{{"id", "6"}, {"title", "零件号" + run}, {"args2", ""}, {"args3", ""}},
+            QJsonObject{
+                {"id", "7"}, {"title", "新车型号" + run}, {"args2", "/w.png"}, {"args3", "1"}}};
+        const QJsonObject body{{"status", "0"}, {"data", rows}};
+        f->server->script({{"path", "newsClassification/newsRecommend_app.do"},
+                           {"body", QString(QJsonDocument(body).toJson())}});
+        start();
+        QTRY_COMPARE(home->channelList(0).size(), 3);
+        TableView* list = table(0);
+        QTRY_VERIFY(ActivityMonitor::idle());
+        const int lineHeight = QFontMetrics(Fonts::system(15)).height();
+        for (int row = 0; row < 3; ++row) {
+            auto* cell = qobject_cast<MainCell*>(list->cellForRowAtIndexPath({0, row}));
+            QVERIFY(cell);
+            QLabel* title = cell->titleLabel();
+            const QRect frame = frameInWindow(title);
+            QVERIFY(QRect(QPoint(), list->window()->size()).contains(frame));
+            const DrawnInk::Trace ink = DrawnInk::of(title);
+            QVERIFY2(ink.bounds.height() > lineHeight,
+                     qPrintable(QString("row %1: one line of ink").arg(row)));
+            QVERIFY(frame.contains(ink.bounds));
+            QCOMPARE(DrawnInk::of(title, QRect(title->width() - 1, 0, 1, title->height())).pixels,
+                     0);
+            QVERIFY(title->geometry().bottom() < cell->infoLabel()->y());
+        }
     }
 
     void rowLayout_data() {

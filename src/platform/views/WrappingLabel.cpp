@@ -1,0 +1,111 @@
+#include "platform/views/WrappingLabel.h"
+
+#include <QPainter>
+#include <QTextLayout>
+#include <cmath>
+
+namespace {
+QTextOption::WrapMode wrapMode(WrappingLabel::Breaks breaks) {
+    return breaks == WrappingLabel::Breaks::Words ? QTextOption::WrapAtWordBoundaryOrAnywhere
+                                                  : QTextOption::WrapAnywhere;
+}
+} // namespace
+
+WrappingLabel::WrappingLabel(QWidget* parent, Breaks breaks) : QLabel(parent), m_breaks(breaks) {
+    setTextFormat(Qt::PlainText);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+QString WrappingLabel::layoutText(const QString& text) {
+    // QTextLayout breaks lines only at U+2028. "\r\n" keeps its two units: the "\r" becomes a
+    // zero-width space, so every index (and every format range over it) still fits.
+    QString s = text;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (s[i] == u'\n')
+            s[i] = QChar::LineSeparator;
+        else if (s[i] == u'\r')
+            s[i] = (i + 1 < s.size() && s[i + 1] == u'\n') ? QChar(0x200B) : QChar::LineSeparator;
+    }
+    return s;
+}
+
+qreal WrappingLabel::layOutLines(QTextLayout& layout, qreal width, QTextOption::WrapMode mode,
+                                 Qt::Alignment horizontal) {
+    QTextOption option;
+    option.setWrapMode(width < 0 ? QTextOption::NoWrap : mode);
+    option.setAlignment(horizontal & Qt::AlignHorizontal_Mask);
+    layout.setTextOption(option);
+    qreal y = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLeadingIncluded(true);
+        if (width >= 0)
+            line.setLineWidth(width);
+        line.setPosition(QPointF(0, y));
+        // Whole pixels: a frame rounded to pixels then holds exactly the lines measured for it.
+        y += std::ceil(line.height());
+    }
+    layout.endLayout();
+    return y;
+}
+
+qreal WrappingLabel::textHeight(const QString& text, const QFont& font, qreal width,
+                                Breaks breaks) {
+    QTextLayout layout(layoutText(text), font);
+    return layOutLines(layout, std::max<qreal>(0, width), wrapMode(breaks));
+}
+
+QRect WrappingLabel::textRect() const {
+    const int m = margin();
+    return contentsRect().adjusted(m, m, -m, -m);
+}
+
+qreal WrappingLabel::layOut(QTextLayout& layout, qreal width) const {
+    layout.setText(layoutText(text()));
+    layout.setFont(font());
+    return layOutLines(layout, width, wrapMode(m_breaks), alignment());
+}
+
+int WrappingLabel::lineCount() const {
+    QTextLayout layout;
+    layOut(layout, textRect().width());
+    return layout.lineCount();
+}
+
+qreal WrappingLabel::linesHeight() const {
+    QTextLayout layout;
+    return layOut(layout, textRect().width());
+}
+
+int WrappingLabel::heightForWidth(int width) const {
+    // Frame and margins around the text.
+    const QSize chrome = size() - textRect().size();
+    QTextLayout layout;
+    return int(std::ceil(layOut(layout, std::max(0, width - chrome.width())))) + chrome.height();
+}
+
+QSize WrappingLabel::sizeHint() const {
+    QTextLayout layout;
+    const qreal h = layOut(layout, -1);
+    const QSize chrome = size() - textRect().size();
+    return QSize(int(std::ceil(layout.maximumWidth())), int(std::ceil(h))) + chrome;
+}
+
+void WrappingLabel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    drawFrame(&painter);
+    if (text().isEmpty())
+        return;
+    const QRect rect = textRect();
+    QTextLayout layout;
+    const qreal h = layOut(layout, rect.width());
+    qreal top = rect.top();
+    // A block shorter than its frame sits as the alignment says; a taller one keeps its start.
+    if (alignment() & Qt::AlignVCenter)
+        top += std::max<qreal>(0, std::floor((rect.height() - h) / 2));
+    else if (alignment() & Qt::AlignBottom)
+        top += std::max<qreal>(0, rect.height() - h);
+    painter.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
+    layout.draw(&painter, QPointF(rect.left(), top));
+}

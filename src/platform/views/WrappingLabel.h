@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QLabel>
+#include <QTextOption>
+
+class QTextLayout;
+
+// A label of any number of lines that draws its text as plain text, never as markup, broken
+// into lines by the same layout that measures it: a frame sized by textHeight() holds every line
+// the label draws, down to the last. Lines start at the top; a vertical centre alignment centres
+// the block of lines in a taller frame.
+class WrappingLabel : public QLabel {
+    Q_OBJECT
+public:
+    // Where a line may end: after any character, or after a word with a word wider than a line
+    // broken inside itself.
+    enum class Breaks { AnyCharacter, Words };
+
+    explicit WrappingLabel(QWidget* parent = nullptr, Breaks breaks = Breaks::AnyCharacter);
+
+    Breaks breaks() const { return m_breaks; }
+
+    // The height of text in font, broken into lines of width as this label draws it.
+    static qreal textHeight(const QString& text, const QFont& font, qreal width, Breaks breaks);
+
+    // The one line layout of measure and drawing. layout holds its text (put through
+    // layoutText()), font and formats; lines of width (no wrapping when width < 0) are stacked
+    // from 0 on whole pixels with their leading. Returns the height of the lines.
+    static qreal layOutLines(QTextLayout& layout, qreal width, QTextOption::WrapMode mode,
+                             Qt::Alignment horizontal = Qt::AlignLeft);
+    // The text with "\n", "\r\n" and "\r" as line breaks the layout keeps; indexes unchanged.
+    static QString layoutText(const QString& text);
+
+    // How many lines the text takes at the label's width, and their height.
+    int lineCount() const;
+    qreal linesHeight() const;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    qreal layOut(QTextLayout& layout, qreal width) const;
+    QRect textRect() const;
+
+    Breaks m_breaks;
+};
