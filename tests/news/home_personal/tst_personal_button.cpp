@@ -54,7 +54,8 @@ class TestPersonalButton : public QObject {
     void check() {
         const int before = f->seen(kList);
         screen->button->checkMessage();
-        QTRY_COMPARE(f->seen(kList), before + 1);
+        // A dropped connection may be sent once more by the HTTP client.
+        QTRY_VERIFY(f->seen(kList) > before);
         QVERIFY(f->settle());
     }
 
