@@ -79,18 +79,29 @@ private slots:
 
     void startsOnTheLaunchScreenWithServicesRegistered() {
         f->server->script(noLaunchImage());
+        Config& config = Config::instance();
+        for (const char* key :
+             {"sinaweibo/appKey", "sinaweibo/appSecret", "sinaweibo/redirectUri", "wechat/appId",
+              "wechat/appSecret", "qq/appId", "qq/appKey", "share/appKey"})
+            config.set(key, QString(key).replace('/', '.'));
         start();
         QVERIFY(launchScreen());
         QVERIFY(!launchScreen()->imageView()->pixmap().isNull());
         QCOMPARE(AppDelegate::appDelegate(), delegate.get());
-        QCOMPARE(WeiboClient::appKey(), Config::instance().string("sinaweibo/appKey"));
+        QCOMPARE(WeiboClient::appKey(), "sinaweibo.appKey");
         SocialClient& social = SocialClient::sharedInstance();
-        QCOMPARE(social.appKey(), Config::instance().string("share/appKey"));
+        QCOMPARE(social.appKey(), "share.appKey");
         QCOMPARE(social.registeredPlatforms(),
                  QList<SocialPlatform>(
                      {SocialPlatform::SinaWeibo, SocialPlatform::WeChat, SocialPlatform::QQ}));
-        for (SocialPlatform p : social.registeredPlatforms())
-            QCOMPARE(social.platformSettings(p), SocialClient::settingsFromConfig(p));
+        QCOMPARE(social.platformSettings(SocialPlatform::SinaWeibo),
+                 QVariantMap({{"appKey", "sinaweibo.appKey"},
+                              {"appSecret", "sinaweibo.appSecret"},
+                              {"redirectUri", "sinaweibo.redirectUri"}}));
+        QCOMPARE(social.platformSettings(SocialPlatform::WeChat),
+                 QVariantMap({{"appId", "wechat.appId"}, {"appSecret", "wechat.appSecret"}}));
+        QCOMPARE(social.platformSettings(SocialPlatform::QQ),
+                 QVariantMap({{"appId", "qq.appId"}, {"appKey", "qq.appKey"}}));
     }
 
     void firstRunEndsOnTheGuideWhoseBeginButtonLeadsHome() {

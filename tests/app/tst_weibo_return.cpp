@@ -19,7 +19,6 @@
 #include "support/Toasts.h"
 
 #include <QJsonDocument>
-#include <QTimer>
 #include <QUrlQuery>
 #include <QtTest>
 #include <memory>
@@ -48,9 +47,8 @@ class TestWeiboReturn : public QObject {
     std::unique_ptr<LogCapture> log;
     std::unique_ptr<AppDelegate> delegate;
     std::unique_ptr<AutomationServer> automation;
-    QList<QUrl> opened; // what went to the browser
-    QStringList seenToasts;
-    QTimer toastWatch;
+    QList<QUrl> opened;                            // what went to the browser
+    std::unique_ptr<Toasts::ToastRecorder> toasts; // from each test's start
 
     Window* window() const { return delegate->window(); }
 
@@ -61,7 +59,8 @@ class TestWeiboReturn : public QObject {
         delegate = std::make_unique<AppDelegate>();
         QVERIFY(delegate->didFinishLaunchingWithOptions());
         QTRY_VERIFY(qobject_cast<QXBaseSortViewController*>(window()->visibleViewController()));
-        toastWatch.start(0);
+        // The home screen's own first loads are done before a step is watched.
+        QVERIFY(f->settle());
     }
 
     // An authorisation started by the application; its state, read from the address it opened.
@@ -90,12 +89,6 @@ private slots:
     void initTestCase() {
         AppScreens::defineAll();
         SystemBrowser::setHandler([this](const QUrl& url) { opened << url; });
-        connect(&toastWatch, &QTimer::timeout, this, [this] {
-            if (delegate && window())
-                for (const QString& t : Toasts::texts(window()))
-                    if (!seenToasts.contains(t))
-                        seenToasts << t;
-        });
     }
     void cleanupTestCase() { SystemBrowser::setHandler({}); }
 
@@ -106,11 +99,11 @@ private slots:
             QString("http://127.0.0.1:%1%2").arg(f->server->port()).arg(kProfile));
         automation = std::make_unique<AutomationServer>();
         cleanKeyring();
-        seenToasts.clear();
+        toasts = std::make_unique<Toasts::ToastRecorder>();
         log = std::make_unique<LogCapture>();
     }
     void cleanup() {
-        toastWatch.stop();
+        toasts.reset();
         automation.reset();
         delegate.reset();
         cleanKeyring();
@@ -150,7 +143,8 @@ private slots:
         // A new home stack, and the welcome.
         QTRY_VERIFY(window()->rootViewController() != oldRoot);
         QTRY_VERIFY(qobject_cast<QXBaseSortViewController*>(window()->visibleViewController()));
-        QTRY_VERIFY2(seenToasts.contains("登陆成功！"), qPrintable(seenToasts.join(',')));
+        QTRY_VERIFY2(toasts->messages().contains("登陆成功！"),
+                     qPrintable(toasts->messages().join(',')));
 
         // Neither the token nor the response's user info reach a log or a plain file.
         const QString logged = log->text();
@@ -162,8 +156,10 @@ private slots:
         QVERIFY(!anyFileHolds(QFileInfo(Paths::settingsFile()).path(), kToken));
 
         // The answer counts once: the same URL again sends nothing.
+        QVERIFY(f->settle());
+        const ScreenFixture::Watch watch = f->watch();
         openUrl(response(state));
-        QTest::qWait(50);
+        QCOMPARE(watch.happened(), QStringList());
         QCOMPARE(f->server->requests(kProfile).size(), 1);
     }
 
@@ -187,8 +183,7 @@ private slots:
         const QString state = started ? authorize() : QString();
         QVERIFY(!started || !state.isEmpty());
         openUrl(QString(url).replace("%STATE%", state));
-        QTest::qWait(100);
-        QTRY_COMPARE(ActivityMonitor::requests(), 0);
+        QVERIFY(f->settle());
         QVERIFY(f->server->requests(kProfile).isEmpty());
         QVERIFY(f->server->requests(kSignIn).isEmpty());
         UserDefaults& d = UserDefaults::standard();
@@ -270,15 +265,11 @@ private slots:
         UserDefaults::standard().set("memberLevel", "0");
         startAtHome();
         auto* root = window()->rootViewController();
+        const Toasts::ToastRecorder shown;
         openUrl(response(authorize()));
         QTRY_VERIFY(f->server->requests(kSignIn).size() >= 1);
-        QTRY_COMPARE(ActivityMonitor::requests(), 0);
-        if (!toast.isEmpty())
-            QTRY_VERIFY2(seenToasts.contains(toast), qPrintable(seenToasts.join(',')));
-        QTest::qWait(50);
-        QVERIFY(!seenToasts.contains("登陆成功！"));
-        if (toast.isEmpty())
-            QVERIFY(!seenToasts.contains("登陆失败，请重试"));
+        QVERIFY(f->settle());
+        QCOMPARE(shown.messages(), toast.isEmpty() ? QStringList() : QStringList{toast});
         UserDefaults& d = UserDefaults::standard();
         QCOMPARE(d.string("TPuserID"), kUid); // stored before the sign-in went out
         QCOMPARE(SecureStore().get("TPaccessToken"), kToken);

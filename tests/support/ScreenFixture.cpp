@@ -9,6 +9,7 @@
 #include "support/Toasts.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
 ScreenFixture::ScreenFixture(Server server) : env(std::make_unique<TestEnv>()) {
     if (server == Server::Local)
@@ -87,11 +88,20 @@ void ScreenFixture::script(const QString& action, QJsonObject how) const {
 }
 
 bool ScreenFixture::settle(int waitMs) {
-    // A reply's handler runs before its request counts as ended; what it posts runs next.
+    // A reply's handler runs before its request counts as ended; what it posts runs next. The
+    // quiet period lets a chain of posted calls, each starting the next, come to its end.
+    constexpr int kQuietMs = 100;
+    QElapsedTimer quiet;
     return QTest::qWaitFor(
-        [] {
+        [&quiet] {
             QCoreApplication::sendPostedEvents();
-            return ActivityMonitor::requests() == 0;
+            if (!ActivityMonitor::idle()) {
+                quiet.invalidate();
+                return false;
+            }
+            if (!quiet.isValid())
+                quiet.start();
+            return quiet.elapsed() >= kQuietMs;
         },
         waitMs);
 }
@@ -113,7 +123,7 @@ ScreenFixture::Watch::Watch(Watch&&) noexcept = default;
 QStringList ScreenFixture::Watch::happened(int waitMs) const {
     QStringList out;
     if (!settle(waitMs))
-        out << QStringLiteral("requests still in flight after %1 ms").arg(waitMs);
+        out << QStringLiteral("not idle after %1 ms").arg(waitMs);
     for (const QString& text : m_toasts->messages())
         out << QStringLiteral("toast \"%1\"").arg(text);
     const ScreenFixture& f = *m_fixture;

@@ -73,14 +73,16 @@ public:
     // No visible spinner says a request is loading.
     bool idle() const;
 
-    // Waits until no request is in flight and what their replies posted has run; false when
-    // some still are after waitMs.
+    // Waits until the application is idle as the user would see it, and stays so for a short
+    // quiet period: no request in flight, nothing moving, no delayed call pending
+    // (ActivityMonitor::idle, the automation channel's idle) and nothing posted left to run.
+    // False when it is not within waitMs.
     static bool settle(int waitMs = 30000);
 
     // "Nothing happens": made before a step, it keeps what the user and the server would notice
-    // from then on. happened() waits until no request is in flight and lists each toast that
-    // told the user something (however briefly it showed), each screen pushed or presented, and
-    // each request beyond those in flight when the watch began; empty when there was none.
+    // from then on. happened() waits as settle() does and lists each toast that told the user
+    // something (however briefly it showed), each screen pushed or presented, and each request
+    // beyond those in flight when the watch began; empty when there was none.
     class Watch {
     public:
         explicit Watch(const ScreenFixture& fixture);

@@ -9,6 +9,7 @@
 #include "core/store/NewsModel.h"
 #include "core/store/SettingsKeys.h"
 #include "core/ui/QXBaseViewController.h"
+#include "core/ui/ReplyToast.h"
 #include "core/ui/Screens.h"
 #include "core/ui/UIFactory.h"
 #include "core/ui/WaitVC.h"
@@ -130,11 +131,8 @@ void CommentMessagesTab::hfBtnPressed() {
                            {"args5", QStringLiteral("2")}}),
         QStringLiteral("newsfeedback/getNewsMessageSave_app.do"),
         [](const QVariant& reply) {
-            const QString msg = Reply::message(reply);
-            WaitVC::showMessageIfAny(msg.isEmpty() &&
-                                             Reply::outcome(reply) == Reply::Outcome::Unreadable
-                                         ? QStringLiteral("请求失败!")
-                                         : msg);
+            ReplyToast::show(reply,
+                             {.unreadable = QStringLiteral("请求失败!"), .acceptedMessage = true});
         },
         [](const QXNetworkError& error) { WaitVC::showMessageIfAny(error.localizedDescription); },
         this);

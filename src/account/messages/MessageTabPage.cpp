@@ -63,11 +63,13 @@ void MessageTabPage::loadMessageList(const QString& messageType) {
         [self, H](const QVariant& reply) {
             if (!self)
                 return;
+            // A list already shown stays, and its message was said then.
+            const bool first = !self->table();
             if (!ReplyToast::accepted(reply, {.unreadable = QStringLiteral("加载失败"),
-                                              .refused = ReplyToast::Refusal::Silent}) ||
-                self->table())
+                                              .refused = ReplyToast::Refusal::Silent,
+                                              .acceptedMessage = first}) ||
+                !first)
                 return;
-            WaitVC::showMessageIfAny(Reply::message(reply));
             self->show(Reply::array(reply, QStringLiteral("data")), H - 104);
         },
         [](const QXNetworkError& error) { WaitVC::showMessageIfAny(error.localizedDescription); });

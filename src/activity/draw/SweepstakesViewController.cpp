@@ -13,6 +13,7 @@
 #include "platform/screens/NavigationController.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/Bundle.h"
+#include "platform/services/Dispatch.h"
 #include "platform/services/Log.h"
 #include "platform/services/UserDefaults.h"
 #include "platform/services/WebImageLoader.h"
@@ -23,7 +24,6 @@
 #include "platform/views/ViewSnapshot.h"
 
 #include <QLabel>
-#include <QTimer>
 
 namespace {
 // Attributes without a value are left out.
@@ -285,7 +285,7 @@ void SweepstakesViewController::animationDidStop(bool) {
         m_noWebLabel->setPalette(p);
         m_noWebLabel->setParent(this);
         m_noWebLabel->show();
-        QTimer::singleShot(2000, this, [this] { removeAction(); });
+        Dispatch::after(2000, this, [this] { removeAction(); });
         m_isAllowToshare = true;
         return;
     }

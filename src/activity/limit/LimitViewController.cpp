@@ -6,6 +6,7 @@
 #include "core/net/Reply.h"
 #include "core/net/ServerAddress.h"
 #include "core/store/SettingsKeys.h"
+#include "core/ui/ReplyToast.h"
 #include "core/ui/Screens.h"
 #include "core/ui/UIFactory.h"
 #include "core/ui/ViewCommon.h"
@@ -183,7 +184,7 @@ void LimitViewController::contentReplied(const QVariant& reply) {
     }
     // This action fails only on status 1.
     if (Reply::refusedWith(reply, 1)) {
-        WaitVC::showWaitViewWithMessage(Reply::message(reply));
+        ReplyToast::show(reply, {.refused = ReplyToast::Refusal::MessageEvenEmpty});
         return;
     }
     const QVariantList data = Reply::array(reply, QStringLiteral("data"));

@@ -12,7 +12,6 @@
 #include "platform/services/Log.h"
 
 #include <QFile>
-#include <QMetaMethod>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -142,21 +141,6 @@ void QXNetworkItem::startDownload(const Ptr& self) {
         if (const Ptr item = weak.lock())
             item->finished();
     });
-    if (m_delegate) {
-        const int index = m_delegate->metaObject()->indexOfMethod(
-            QMetaObject::normalizedSignature("setProgress(double)"));
-        if (index >= 0) {
-            QPointer<QObject> delegate = m_delegate;
-            QObject::connect(m_reply, &QNetworkReply::downloadProgress, m_reply,
-                             [delegate, index](qint64 received, qint64 total) {
-                                 if (!delegate || total <= 0)
-                                     return;
-                                 const double progress = double(received) / double(total);
-                                 delegate->metaObject()->method(index).invoke(
-                                     delegate, Qt::DirectConnection, Q_ARG(double, progress));
-                             });
-        }
-    }
     QXNetworkHandler::sharedInstance().addItem(self);
     if (const StartBlock started = m_start)
         started();

@@ -58,8 +58,7 @@ public:
     QXNetworkItem(const QString& url, const QVariantMap& params, const Options& options,
                   SuccessBlock successBlock, FailureBlock failureBlock);
     // A download: a POST with no fields (type 2) or a GET (type 1); the success block receives
-    // the raw body. No toast, no time-out, no cache. A delegate with an invokable
-    // setProgress(double) hears the progress.
+    // the raw body. No toast, no time-out, no cache.
     QXNetworkItem(int networkType, const QString& url, QObject* delegate, quint64 hashValue,
                   StartBlock startBlock, DataBlock successBlock, FailureBlock failureBlock);
     ~QXNetworkItem();

@@ -6,6 +6,7 @@
 #include "core/store/CommentContent.h"
 #include "core/store/SettingsKeys.h"
 #include "core/ui/AttributedLabel.h"
+#include "core/ui/ReplyToast.h"
 #include "core/ui/Screens.h"
 #include "core/ui/ViewCommon.h"
 #include "core/ui/WaitVC.h"
@@ -205,10 +206,7 @@ void CommentViewController::btnDingClick(int row) {
             {{"id", comment.id}, {"jobNumber", UserDefaults::standard().string(Keys::JobNumber)}}),
         QStringLiteral("newsfeedback/getDing_app.do"),
         [table, row, comment](const QVariant& reply) {
-            if (reply.typeId() != QMetaType::QVariantMap)
-                return;
-            WaitVC::showMessageIfAny(Reply::message(reply));
-            if (Reply::text(reply, QStringLiteral("status")) != QStringLiteral("0") || !table)
+            if (!ReplyToast::accepted(reply, {.acceptedMessage = true}) || !table)
                 return;
             if (auto* cell =
                     qobject_cast<MsgTableViewCell*>(table->cellForRowAtIndexPath({0, row})))

@@ -142,10 +142,7 @@ void DetailActions::btnDingClick(int row) {
          {QStringLiteral("jobNumber"), userSetting(Keys::JobNumber)}},
         QStringLiteral("newsfeedback/getDing_app.do"),
         [footer, row, comment](const QVariant& reply) {
-            if (reply.typeId() != QMetaType::QVariantMap)
-                return;
-            WaitVC::showMessageIfAny(Reply::message(reply));
-            if (Reply::outcome(reply) == Reply::Outcome::Accepted && footer)
+            if (ReplyToast::accepted(reply, {.acceptedMessage = true}) && footer)
                 footer->setCommentLikes(row, QString::number(comment.dingCount.toInt() + 1));
         },
         {}, this);

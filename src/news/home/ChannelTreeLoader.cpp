@@ -3,6 +3,7 @@
 #include "core/net/Reply.h"
 #include "core/store/SettingsKeys.h"
 #include "core/ui/QXBaseViewController.h"
+#include "core/ui/ReplyToast.h"
 #include "core/ui/WaitVC.h"
 #include "platform/services/Log.h"
 #include "platform/services/UserDefaults.h"
@@ -71,7 +72,7 @@ void ChannelTreeLoader::firstIndexReply(const QVariant& reply) {
     if (Reply::outcome(reply) != Reply::Outcome::Accepted) {
         // The message after what the failure builds, whose requests would close it at once.
         fail();
-        WaitVC::showMessageIfAny(Reply::message(reply));
+        ReplyToast::show(reply, {});
         return;
     }
     for (const QVariant& entry : dataList(reply).value_or(QVariantList())) {
@@ -115,7 +116,7 @@ void ChannelTreeLoader::secondIndexReply(const QVariant& reply, const QVariantLi
     if (Reply::outcome(reply) != Reply::Outcome::Accepted) {
         // The message after what the failure builds, whose requests would close it at once.
         fail();
-        WaitVC::showMessageIfAny(Reply::message(reply));
+        ReplyToast::show(reply, {});
         return;
     }
     const std::optional<QVariantList> entries = dataList(reply);

@@ -12,6 +12,7 @@
 #include "news/detail/DetailOpener.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/Bundle.h"
+#include "platform/services/Dispatch.h"
 #include "platform/services/Log.h"
 #include "platform/services/UserDefaults.h"
 #include "platform/views/Button.h"
@@ -20,7 +21,6 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QTimer>
 
 using ViewCommon::frame;
 using ViewCommon::screenH;
@@ -195,7 +195,7 @@ void SearchViewController::scrollViewDidScroll(ScrollView* scrollView) {
     label->show();
     footer->show();
     ++m_currentPage;
-    QTimer::singleShot(200, this, [this] { loadDataWithIsLoadMore(true); });
+    Dispatch::after(200, this, [this] { loadDataWithIsLoadMore(true); });
 }
 
 int SearchViewController::numberOfRowsInSection(TableView* tableView, int section) {

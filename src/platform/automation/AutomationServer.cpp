@@ -229,7 +229,8 @@ void AutomationServer::handle(const QByteArray& line, const Reply& reply) {
     if (cmd == "idle") {
         return reply(ok({{"idle", ActivityMonitor::idle()},
                          {"requests", ActivityMonitor::requests()},
-                         {"animations", ActivityMonitor::animations()}}));
+                         {"animations", ActivityMonitor::animations()},
+                         {"delays", ActivityMonitor::delays()}}));
     }
     if (const auto handler = m_handlers.constFind(cmd); handler != m_handlers.constEnd()) {
         const QString error = (*handler)(req);

@@ -19,6 +19,7 @@ void AppEvents::setState(State state) {
 namespace {
 std::atomic<int> g_requests{0};
 std::atomic<int> g_animations{0};
+std::atomic<int> g_delays{0};
 
 // Tracked animations that are running now; touched on the main thread only.
 QSet<const QObject*>& running() {
@@ -39,6 +40,12 @@ void requestStarted() {
 }
 void requestFinished() {
     decrement(g_requests);
+}
+void delayStarted() {
+    ++g_delays;
+}
+void delayFinished() {
+    decrement(g_delays);
 }
 void animationStarted() {
     ++g_animations;
@@ -68,7 +75,10 @@ int requests() {
 int animations() {
     return g_animations.load() + int(running().size());
 }
+int delays() {
+    return g_delays.load();
+}
 bool idle() {
-    return requests() == 0 && animations() == 0;
+    return requests() == 0 && animations() == 0 && delays() == 0;
 }
 } // namespace ActivityMonitor

@@ -38,6 +38,9 @@ class QAbstractAnimation;
 namespace ActivityMonitor {
 void requestStarted();
 void requestFinished();
+// A delayed call (Dispatch::after) from its scheduling until it runs or its context goes.
+void delayStarted();
+void delayFinished();
 // For motions of our own that no QAbstractAnimation drives (a scroll view's deceleration).
 void animationStarted();
 void animationFinished();
@@ -46,6 +49,7 @@ void animationFinished();
 void track(QAbstractAnimation* animation);
 int requests();
 int animations();
-// No request in flight and nothing moving.
+int delays();
+// No request in flight, nothing moving and no delayed call pending.
 bool idle();
 } // namespace ActivityMonitor

@@ -1,10 +1,13 @@
 #include "platform/services/Dispatch.h"
 
+#include "platform/screens/AppEvents.h"
+
 #include <QCoreApplication>
 #include <QRunnable>
 #include <QThread>
 #include <QThreadPool>
 #include <QTimer>
+#include <memory>
 
 namespace Dispatch {
 void main(std::function<void()> fn) {
@@ -15,8 +18,24 @@ void main(QObject* context, std::function<void()> fn) {
     QMetaObject::invokeMethod(context, std::move(fn), Qt::QueuedConnection);
 }
 
-void after(int ms, QObject* context, std::function<void()> fn) {
+namespace {
+// Counts a delayed call as pending until it runs or is dropped with its context, so that the
+// idle check waits for it.
+struct Pending {
+    Pending() { ActivityMonitor::delayStarted(); }
+    ~Pending() { ActivityMonitor::delayFinished(); }
+    Pending(const Pending&) = delete;
+    Pending& operator=(const Pending&) = delete;
+};
+} // namespace
+
+void after(int ms, QObject* context, std::function<void()> call) {
     QObject* owner = context ? context : QCoreApplication::instance();
+    // Released before the call runs: what the call itself schedules counts on its own.
+    auto fn = [pending = std::make_shared<Pending>(), call = std::move(call)]() mutable {
+        pending.reset();
+        call();
+    };
     if (QThread::currentThread() != owner->thread()) {
         QMetaObject::invokeMethod(
             owner,

@@ -1,5 +1,7 @@
 #include "platform/views/RotatingImageView.h"
 
+#include "platform/screens/AppEvents.h"
+
 #include <QPainter>
 #include <QVariantAnimation>
 #include <numbers>
@@ -35,6 +37,7 @@ void RotatingImageView::spin(double toRadians, int durationMs, QEasingCurve::Typ
     connect(animation, &QAbstractAnimation::finished, this,
             [this, animation] { ended(animation, true); });
     m_spins.append({animation, std::move(didStop)});
+    ActivityMonitor::track(animation);
     animation->start();
 }
 

@@ -20,6 +20,7 @@
 #include "support/RequestLog.h"
 #include "support/ScreenFixture.h"
 #include "support/Tap.h"
+#include "support/Toasts.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -305,8 +306,10 @@ private slots:
         QVERIFY(centre);
         QCOMPARE(table(centre, 1)->numberOfRowsInSection(0), 0);
         // Each count of the rows says it again.
+        const Toasts::ToastRecorder toasts;
         table(centre, 1)->reloadData();
-        QCOMPARE(f->toasts().contains("暂无评论消息"), toast);
+        QVERIFY(f->settle());
+        QCOMPARE(toasts.messages().contains("暂无评论消息"), toast);
     }
 
     // A refused, broken or failed list builds no table; the next tap on the tab tries again.
@@ -620,23 +623,17 @@ private slots:
         QVERIFY(row >= 0);
         const QString id =
             centre->list(MessageTab::Comments).at(row).toMap().value("id").toString();
+        const Toasts::ToastRecorder toasts;
         centre->openNews(row);
         QTRY_VERIFY_WITH_TIMEOUT(f->server->requests(kModify).size() >= 1, kWait);
         QCOMPARE(f->fields(kModify), (QJsonObject{{"id", id}, {"args5", "1"}}));
-        if (!toast.isEmpty())
-            QTRY_VERIFY_WITH_TIMEOUT(f->toasts().contains(toast), kWait);
-        else
-            QTRY_VERIFY_WITH_TIMEOUT(f->server->requests(kFavore).size() == 1, kWait);
-        if (toast.isEmpty())
-            QVERIFY(!f->toasts().contains("状态置位失败"));
-        if (opens)
-            QTRY_VERIFY_WITH_TIMEOUT(f->nav->topViewController()->metaObject()->className() ==
-                                         QByteArray("WebLoadViewController"),
-                                     kWait);
-        QTRY_VERIFY_WITH_TIMEOUT(
-            f->idle() && f->server->requests(kFavore).size() == (toast.isEmpty() ? 1 : 0), kWait);
-        QTest::qWait(50);
+        QVERIFY(f->settle());
+        QCOMPARE(toasts.messages(), toast.isEmpty() ? QStringList() : QStringList{toast});
+        QCOMPARE(f->server->requests(kFavore).size(), toast.isEmpty() ? 1 : 0);
         QCOMPARE(f->nav->topViewController() != centre, opens);
+        if (opens)
+            QCOMPARE(f->nav->topViewController()->metaObject()->className(),
+                     "WebLoadViewController");
         QCOMPARE(centre->list(MessageTab::Comments).at(row).toMap().value("args5").toString(),
                  read ? "1" : "2");
         if (opens)
@@ -659,11 +656,9 @@ private slots:
             {{"path", "newsfeedback/modifyMsgStatusByJobNumber.do"}, {"delay_ms", 400}});
         QPointer<MessageCenterViewController> centre = push(new MessageCenterViewController);
         QTRY_VERIFY(centre->isVisible());
-        f->nav->popViewController(false);
-        QTRY_VERIFY(!centre);
         QTRY_VERIFY_WITH_TIMEOUT(f->server->requests(kList).size() == 1, kWait);
-        QTest::qWait(600);
-        QVERIFY(!f->toasts().contains("网络错误！"));
+        QCOMPARE(f->leaveAndSettle(), QStringList());
+        QVERIFY(!centre);
     }
 };
 

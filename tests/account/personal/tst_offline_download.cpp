@@ -13,6 +13,7 @@
 #include "support/AccountScreens.h"
 #include "support/Replies.h"
 #include "support/ScreenFixture.h"
+#include "support/Toasts.h"
 
 #include <QFile>
 #include <QImage>
@@ -127,6 +128,7 @@ private slots:
                      item("12", QString("<img src=\"%1\">").arg(pic(2))),
                      item("13", QString("<img src=\"%1\">").arg(pic(3)))});
         open();
+        const Toasts::ToastRecorder toasts;
         QList<double> progress;
         QVERIFY(runToEnd(&progress));
         QCOMPARE(progress, (QList<double>{0.0, 1.0 / 3, 2.0 / 3}));
@@ -141,8 +143,8 @@ private slots:
         for (int k = 1; k <= 3; ++k)
             QCOMPARE(QImageReader(Paths::documentsFile(QString("body%1.png").arg(k))).format(),
                      QByteArray("png"));
-        QTRY_VERIFY(f->toasts().contains("离线新闻开始下载"));
-        QVERIFY(f->toasts().contains("离线新闻加载完毕"));
+        QVERIFY(f->settle());
+        QCOMPARE(toasts.messages(), (QStringList{"离线新闻开始下载", "离线新闻加载完毕"}));
         QVERIFY(!bar->isVisible() && !label->isVisible());
         QCOMPARE(SliderDefalut::defalultSliderValue().value(), 0.f);
         const auto archived =
@@ -231,10 +233,10 @@ private slots:
         script.insert("path", "newsClassification/getTodayNews_app.do");
         f->server->script(script);
         open();
+        const Toasts::ToastRecorder toasts;
         QVERIFY(!runToEnd());
-        QTRY_VERIFY(f->toasts().contains(toast));
-        QVERIFY(!f->toasts().contains("离线新闻加载完毕"));
-        QVERIFY(!f->toasts().contains("加载成功"));
+        QVERIFY(f->settle());
+        QCOMPARE(toasts.messages(), (QStringList{"离线新闻开始下载", toast}));
         QVERIFY(!bar->isVisible());
         QFile after(archive);
         QVERIFY(after.open(QIODevice::ReadOnly));

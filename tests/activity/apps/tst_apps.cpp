@@ -16,6 +16,7 @@
 #include "support/ScreenFixture.h"
 #include "support/StandIns.h"
 #include "support/Tap.h"
+#include "support/Toasts.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -43,6 +44,7 @@ QJsonArray apps(int n) {
 class TestApps : public QObject {
     Q_OBJECT
     std::unique_ptr<ScreenFixture> f;
+    std::unique_ptr<Toasts::ToastRecorder> toasts;
     QPointer<APPRecommendViewController> grid;
     QList<QUrl> opened;
 
@@ -62,11 +64,8 @@ class TestApps : public QObject {
                 out << w;
         return out;
     }
-    QStringList messages() {
-        QStringList out = f->toasts();
-        out.removeAll("加载中..");
-        return out;
-    }
+    // The toasts that told the user something since the test began, faded ones too.
+    QStringList messages() const { return toasts->messages(); }
 
 private slots:
     void initTestCase() {
@@ -77,10 +76,12 @@ private slots:
     void init() {
         f = std::make_unique<ScreenFixture>();
         QVERIFY(f->showStack(new QXBaseViewController));
+        toasts = std::make_unique<Toasts::ToastRecorder>();
         opened.clear();
         SystemBrowser::setHandler([this](const QUrl& url) { opened << url; });
     }
     void cleanup() {
+        toasts.reset();
         SystemBrowser::setHandler({});
         f.reset();
     }
@@ -114,6 +115,7 @@ private slots:
             QCOMPARE(Tags::tag(card->findChild<QWidget*>(QString("detailBtn%1").arg(i))), 100 + i);
             QCOMPARE(Tags::tag(card->findChild<QWidget*>(QString("loadBtn%1").arg(i))), 200 + i);
         }
+        QVERIFY(f->settle());
         QVERIFY(messages().isEmpty());
     }
 
@@ -139,7 +141,7 @@ private slots:
         QCOMPARE(detail->introductionLabel()->geometry().topLeft(), QPoint(5, 0));
         QTRY_COMPARE(f->server->requests(kDetail).size(), 1);
         QCOMPARE(f->fields(kDetail)["id"].toString(), third.id);
-        QTRY_VERIFY(ActivityMonitor::idle());
+        QVERIFY(f->settle());
         QVERIFY(messages().isEmpty());
         // The icon came from the server in place of the placeholder.
         auto* icon = grid->findChild<QWidget*>("appCard2")->findChild<QLabel*>("appIcon");
@@ -255,9 +257,9 @@ private slots:
         QFETCH(int, height);
         f->server->script(script);
         open();
-        QTRY_VERIFY(!messages().isEmpty());
+        QVERIFY(f->settle());
         if (toast == "*")
-            QVERIFY(!messages().first().isEmpty());
+            QVERIFY(messages().size() == 1 && !messages().first().isEmpty());
         else
             QCOMPARE(messages(), QStringList{toast});
         QCOMPARE(cards().size(), 0);
@@ -286,7 +288,7 @@ private slots:
         QTRY_COMPARE(f->nav->viewControllers().size(), 3);
         auto* detail = qobject_cast<APPDetailViewController*>(f->nav->topViewController());
         QTRY_VERIFY(!f->server->requests(kDetail).isEmpty());
-        QTRY_VERIFY(ActivityMonitor::idle());
+        QVERIFY(f->settle());
         QVERIFY(messages().isEmpty());
         QCOMPARE(detail->titleLB()->text(), QString("应用1"));
     }

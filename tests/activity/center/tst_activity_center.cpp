@@ -246,10 +246,12 @@ private slots:
     void oneVisitActivityOpensOnTheFirstTry() {
         ActivityXQViewController* page = openPage(2);
         QTRY_VERIFY(!page->findChild<QLabel*>("activityTitle")->text().isEmpty());
+        const Toasts::ToastRecorder toasts;
         tapOn(page->findChild<QWidget*>("answerButton"));
         QTRY_VERIFY(f->top<AnswerQuestionViewController>());
         QTRY_COMPARE(f->seen("visit/updateVisitCount.do"), 1);
-        QVERIFY(f->toasts().filter("您的参与次数已用完").isEmpty());
+        QVERIFY(f->settle());
+        QCOMPARE(toasts.messages(), QStringList());
         f->nav->popViewController(false);
         tapOn(page->findChild<QWidget*>("answerButton"));
         QTRY_VERIFY(f->shownToasts().contains("您的参与次数已用完"));

@@ -189,12 +189,15 @@ private slots:
         QFETCH(QString, toast);
         f->script(draw, script);
         SweepstakesViewController* s = openDraw(Wheel);
+        const Toasts::ToastRecorder toasts;
         spin(s, toast);
         QVERIFY(popupTexts(s).isEmpty());
         QTRY_VERIFY(named(s, "noWebLabel") && named(s, "noWebLabel")->isVisible());
         QCOMPARE(qobject_cast<QLabel*>(named(s, "noWebLabel"))->text(),
                  "亲，断网喽！您还没抽到奖品呦!");
         QTRY_VERIFY_WITH_TIMEOUT(!named(s, "noWebLabel"), 4000);
+        QVERIFY(f->settle());
+        QCOMPARE(toasts.messages(), toast.isEmpty() ? QStringList() : QStringList{toast});
         QCOMPARE(s->count(), spent ? 0 : 1);
         QVERIFY(named(s, "beginButton")->isEnabled());
         QVERIFY(s->isAllowToshare());

@@ -1,5 +1,6 @@
 #include "activity/limit/LimitRegionCell.h"
 #include "activity/limit/LimitViewController.h"
+#include "core/net/Timeouts.h"
 #include "core/store/SettingsKeys.h"
 #include "core/ui/QXBaseViewController.h"
 #include "core/ui/Screens.h"
@@ -9,6 +10,7 @@
 #include "support/ScreenFixture.h"
 #include "support/StandIns.h"
 #include "support/Tap.h"
+#include "support/Toasts.h"
 
 #include <QDate>
 #include <QJsonDocument>
@@ -37,6 +39,7 @@ QJsonObject threeTitles() {
 class TestLimit : public QObject {
     Q_OBJECT
     std::unique_ptr<ScreenFixture> f;
+    std::unique_ptr<Toasts::ToastRecorder> toasts;
     QPointer<LimitViewController> limit;
 
     void open() {
@@ -44,17 +47,14 @@ class TestLimit : public QObject {
         f->push(limit);
         QTRY_VERIFY(limit->appearance() == ViewController::Appearance::Appeared);
     }
-    void settle() { QTRY_VERIFY(ActivityMonitor::idle()); }
+    void settle() { QVERIFY(f->settle()); }
     QString shown() { return limit->infoLabel() ? limit->infoLabel()->text() : QString("<none>"); }
     LimitRegionCell* row(int i) {
         return dynamic_cast<LimitRegionCell*>(limit->tableView()->cellForRowAtIndexPath({0, i}));
     }
-    // The toasts besides the loading one, which a dropped connection leaves to fade by itself.
-    QStringList messages() {
-        QStringList out = f->toasts();
-        out.removeAll("加载中..");
-        return out;
-    }
+    // The toasts that told the user something since the test began (or since recording was
+    // begun again), faded ones too.
+    QStringList messages() const { return toasts->messages(); }
     QColor pixel(QWidget* view, QPoint at) { return view->grab().toImage().pixelColor(at); }
 
 private slots:
@@ -65,8 +65,13 @@ private slots:
     void init() {
         f = std::make_unique<ScreenFixture>();
         QVERIFY(f->showStack(new QXBaseViewController));
+        toasts = std::make_unique<Toasts::ToastRecorder>();
     }
-    void cleanup() { f.reset(); }
+    void cleanup() {
+        Timeouts::setScaleForTesting(1);
+        toasts.reset();
+        f.reset();
+    }
 
     // The first region is shown and asked for at once; the list opens 3 x 44 high; the second
     // row closes it, shows its title and that region's text for today.
@@ -153,13 +158,13 @@ private slots:
         settle();
         QCOMPARE(shown(), text);
         QCOMPARE(limit->selectedLb()->text(), QString("北京市"));
-        const QStringList toasts = messages();
+        const QStringList said = messages();
         if (toast == "*")
-            QVERIFY2(toasts.size() == 1 && !toasts.first().isEmpty(), qPrintable(toasts.join("|")));
+            QVERIFY2(said.size() == 1 && !said.first().isEmpty(), qPrintable(said.join("|")));
         else if (toast.isEmpty())
-            QVERIFY(toasts.isEmpty());
+            QVERIFY(said.isEmpty());
         else
-            QCOMPARE(toasts, QStringList{toast});
+            QCOMPARE(said, QStringList{toast});
         // The screen stays usable: the list still opens with every region.
         tapOn(limit->regionBar());
         QTRY_COMPARE(limit->tableView()->height(), 5 * 44);
@@ -194,6 +199,7 @@ private slots:
         QTRY_VERIFY(shown().startsWith(today()));
         const QString first = shown();
         // Back from another screen: the regions are fetched again.
+        toasts = std::make_unique<Toasts::ToastRecorder>();
         f->nav->pushViewController(new Personal, false);
         f->server->script(script);
         f->nav->popViewController(false);
@@ -207,6 +213,32 @@ private slots:
         else if (!asksAgain)
             QCOMPARE(shown(), first);
         QVERIFY2(messages().isEmpty(), qPrintable(messages().join('|')));
+    }
+
+    // A failed content request's toast is the transport failure's Chinese text, as it is.
+    void transportFailureToasts_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("connection closed") << "close"
+                                           << "网络连接已断开";
+        QTest::newRow("past the time-out") << "delay"
+                                           << "请求超时";
+    }
+    void transportFailureToasts() {
+        QFETCH(QString, fault);
+        QFETCH(QString, toast);
+        if (fault == "close") {
+            // The HTTP client may send a dropped request once more by itself.
+            f->server->script({{"path", kContent}, {"close", true}, {"times", 3}});
+        } else {
+            Timeouts::setScaleForTesting(0.01); // a 300 ms request time-out
+            f->server->script({{"path", kContent}, {"delay_ms", 3000}, {"body", "{}"}});
+        }
+        open();
+        QTRY_VERIFY(!f->server->requests(kContent).isEmpty());
+        settle();
+        Timeouts::setScaleForTesting(1);
+        QCOMPARE(messages(), QStringList{toast});
     }
 
     // A late reply for a region the user has left does not overwrite the chosen region's text.

@@ -1,11 +1,13 @@
-#include "activity/limit/LimitViewController.h"
 #include "core/net/NetworkErrorText.h"
+#include "core/net/QXNetworkItem.h"
+#include "core/net/ServerAddress.h"
 #include "core/net/Timeouts.h"
-#include "core/ui/QXBaseViewController.h"
-#include "core/ui/WeatherLookup.h"
+#include "core/net/WeatherRequest.h"
 #include "platform/screens/AppEvents.h"
 #include "platform/services/Config.h"
-#include "support/ScreenFixture.h"
+#include "support/ReplyOutcome.h"
+#include "support/TestEnv.h"
+#include "support/TestServer.h"
 
 #include <QMetaEnum>
 #include <QRegularExpression>
@@ -14,57 +16,50 @@
 #include <memory>
 
 // A failed request's description is what the user reads in the toast: Chinese, whatever the
-// fault, on every screen that shows it.
+// fault, for a server action and for the weather service alike.
 class TestErrorTexts : public QObject {
     Q_OBJECT
-    std::unique_ptr<ScreenFixture> f;
-
-    // The toasts besides the loading one, which a failed request leaves to fade by itself.
-    QStringList messages() const {
-        QStringList out = f->toasts();
-        out.removeAll(QStringLiteral("加载中.."));
-        return out;
-    }
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<TestServer> server;
 
 private slots:
     void init() {
-        f = std::make_unique<ScreenFixture>();
-        QVERIFY(f->showStack(new QXBaseViewController));
+        env = std::make_unique<TestEnv>();
+        server = std::make_unique<TestServer>();
     }
     void cleanup() {
         QTRY_COMPARE(ActivityMonitor::requests(), 0);
         Timeouts::setScaleForTesting(1);
-        f.reset();
+        server.reset();
+        env.reset();
     }
 
-    void toastOfFault_data() {
-        QTest::addColumn<QString>("screen");
+    void descriptionOfFault_data() {
+        QTest::addColumn<QString>("request");
         QTest::addColumn<QString>("fault");
-        QTest::addColumn<QString>("toast");
-        for (const QString screen : {"traffic restrictions", "weather"}) {
-            const QByteArray s = screen.toUtf8();
-            QTest::newRow(s + ", connection closed") << screen << "close"
+        QTest::addColumn<QString>("text");
+        for (const QString request : {"server action", "weather"}) {
+            const QByteArray r = request.toUtf8();
+            QTest::newRow(r + ", connection closed") << request << "close"
                                                      << "网络连接已断开";
-            QTest::newRow(s + ", past the time-out") << screen << "delay"
+            QTest::newRow(r + ", past the time-out") << request << "delay"
                                                      << "请求超时";
+            QTest::newRow(r + ", nobody listening") << request << "refused"
+                                                    << "无法连接服务器";
         }
-        // The restrictions screen asks for a region's text only once the regions came.
-        QTest::newRow("weather, nobody listening") << "weather"
-                                                   << "refused"
-                                                   << "无法连接服务器";
     }
-    void toastOfFault() {
-        QFETCH(QString, screen);
+    void descriptionOfFault() {
+        QFETCH(QString, request);
         QFETCH(QString, fault);
-        QFETCH(QString, toast);
-        const QString path = screen == "weather" ? QStringLiteral("/telematics/v3/weather")
-                                                 : QStringLiteral("limitLine/limitLineNum_app.do");
+        QFETCH(QString, text);
+        const QString path = request == "weather" ? QStringLiteral("/telematics/v3/weather")
+                                                  : QStringLiteral("limitLine/limitLineNum_app.do");
         if (fault == "close") {
             // The HTTP client may send a dropped request once more by itself.
-            f->server->script({{"path", path}, {"close", true}, {"times", 3}});
+            server->script({{"path", path}, {"close", true}, {"times", 3}});
         } else if (fault == "delay") {
             Timeouts::setScaleForTesting(0.01); // a 300 ms request time-out
-            f->server->script({{"path", path}, {"delay_ms", 3000}, {"body", "{}"}});
+            server->script({{"path", path}, {"delay_ms", 3000}, {"body", "{}"}});
         } else {
             QTcpServer probe;
             QVERIFY(probe.listen(QHostAddress::LocalHost));
@@ -75,14 +70,18 @@ private slots:
             probe.close();
         }
 
-        if (screen == "weather") {
-            auto* lookup = new WeatherLookup(f->nav->topViewController(), nullptr);
-            lookup->request(116.4, 39.9);
+        ReplyOutcome o;
+        if (request == "weather") {
+            WeatherRequest::send(116.4, 39.9, nullptr, o.success(), o.failure());
         } else {
-            f->push(new LimitViewController);
+            std::make_shared<QXNetworkItem>(ServerAddress::actionUrl(path), QVariantMap(),
+                                            QXNetworkItem::Options{}, o.success(), o.failure())
+                ->start();
         }
-        QTRY_VERIFY_WITH_TIMEOUT(!messages().isEmpty(), 20000);
-        QCOMPARE(messages(), QStringList{toast});
+        QTRY_VERIFY_WITH_TIMEOUT(o.done(), 20000);
+        QCOMPARE(o.successes, 0);
+        QCOMPARE(o.failures, 1);
+        QCOMPARE(o.error.localizedDescription, text);
     }
 
     // Every error the HTTP client can report reads as Chinese: no Latin word in it.

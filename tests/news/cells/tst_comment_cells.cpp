@@ -37,17 +37,14 @@ CommentRecord record(const QString& content, const QString& jobNumber = "dealer0
                                      {"dingCount", "12"}});
 }
 
-// A cell as the owners use it: a new content label, filled, controls below the content.
+// A cell as the owners use it: a new content label, filled, laid out by the cell.
 std::unique_ptr<MsgTableViewCell> filledCell(const CommentRecord& r) {
     auto cell = std::make_unique<MsgTableViewCell>("cellName");
     auto* label = new AttributedLabel;
-    label->setGeometry(50, 30, int(kWidth), 20);
     label->setFont(Fonts::system(14));
     cell->setMessageContent(label);
     cell->setContent(r);
-    const double h = MsgTableViewCell::contentLabelHeight(r.content, Fonts::boldSystem(14), kWidth);
-    label->setGeometry(50, 30, int(kWidth), int(h));
-    cell->layoutBelowContent();
+    cell->layoutContent(r.content, kWidth, Fonts::boldSystem(14));
     return cell;
 }
 
@@ -238,6 +235,10 @@ private slots:
             // The detail measures its table with a larger font: taller, never shorter.
             QVERIFY(MsgTableViewCell::heightWithContent(content, kWidth, 16) > got);
         }
+        // Under the name, as wide as asked, and the row just the label plus its chrome.
+        QCOMPARE(label.topLeft(), QPoint(50, 30));
+        QCOMPARE(label.width(), int(kWidth));
+        QCOMPARE(label.height(), qRound(got) - 56);
         QVERIFY(cell->rect().contains(label));
         QCOMPARE(cell->btnDing()->y(), label.bottom() + 1);
         QVERIFY2(controlsBottom <= got, qPrintable(QString("%1 %2").arg(controlsBottom).arg(got)));

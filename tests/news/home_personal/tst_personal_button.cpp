@@ -7,6 +7,7 @@
 #include "support/Replies.h"
 #include "support/ScreenFixture.h"
 #include "support/StandIns.h"
+#include "support/Toasts.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -49,12 +50,13 @@ class TestPersonalButton : public QObject {
 
     bool dot() { return BadgeView::badgeOf(screen->imageViewRight()) != nullptr; }
 
-    // Runs one check and waits for its reply.
+    // Runs one check and waits until its reply has been handled.
     void check() {
         const int before = f->seen(kList);
         screen->button->checkMessage();
-        QTRY_COMPARE(f->seen(kList), before + 1);
-        QTest::qWait(100);
+        // A dropped connection may be sent once more by the HTTP client.
+        QTRY_VERIFY(f->seen(kList) > before);
+        QVERIFY(f->settle());
     }
 
 private slots:
@@ -126,10 +128,10 @@ private slots:
         open();
         screen->button->updateBadge();
         QVERIFY(dot());
-        screen->button->checkMessage();
-        if (!toast.isEmpty())
-            QTRY_VERIFY(f->toasts().contains(toast));
-        QTRY_VERIFY(dot());
+        const Toasts::ToastRecorder toasts;
+        check();
+        QCOMPARE(toasts.messages(), toast.isEmpty() ? QStringList() : QStringList{toast});
+        QVERIFY(dot());
         QCOMPARE(UserDefaults::standard().string(Keys::HaveNewMessage), QString("1"));
     }
 

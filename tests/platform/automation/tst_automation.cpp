@@ -3,6 +3,7 @@
 #include "platform/screens/NavigationController.h"
 #include "platform/screens/ViewController.h"
 #include "platform/screens/Window.h"
+#include "platform/services/Dispatch.h"
 #include "platform/services/UserDefaults.h"
 #include "platform/views/Tags.h"
 #include "platform/views/TapGestureRecognizer.h"
@@ -440,6 +441,30 @@ private slots:
         group->start(QAbstractAnimation::DeleteWhenStopped);
         QVERIFY(!ActivityMonitor::idle());
         QTRY_VERIFY(ActivityMonitor::idle());
+    }
+
+    // A delayed call keeps the application busy until it has run, or its time has come with
+    // its context gone.
+    void idleWaitsForDelayedCalls_data() {
+        QTest::addColumn<bool>("contextGoes");
+        QTest::newRow("runs") << false;
+        QTest::newRow("context gone first") << true;
+    }
+    void idleWaitsForDelayedCalls() {
+        QFETCH(bool, contextGoes);
+        auto context = std::make_unique<QObject>();
+        bool ran = false;
+        Dispatch::after(100, context.get(), [&ran] { ran = true; });
+        const QJsonObject busy = ask(j("{'cmd':'idle'}"));
+        QCOMPARE(busy.value("idle"), QJsonValue(false));
+        QCOMPARE(busy.value("delays").toInt(), 1);
+        if (contextGoes)
+            context.reset();
+        QTRY_VERIFY(ActivityMonitor::idle());
+        QCOMPARE(ran, !contextGoes);
+        const QJsonObject done = ask(j("{'cmd':'idle'}"));
+        QCOMPARE(done.value("idle"), QJsonValue(true));
+        QCOMPARE(done.value("delays").toInt(), 0);
     }
 
     void screenshotWritesPng() {

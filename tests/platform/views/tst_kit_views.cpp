@@ -104,11 +104,10 @@ private slots:
 
     void touchCatchesAFlingAndStillSettlesOnAPage() {
         drag(pager, QPoint(300, 200), QPoint(240, 200), 4, 10);
+        // Caught at once, before the event loop runs again: the fling cannot have ended, and
+        // the content lies between two pages.
         QVERIFY(pager->isDecelerating());
-        // Catch it between two pages.
-        QTRY_VERIFY(pager->contentOffset().x() > 60);
-        if (!pager->isDecelerating())
-            QSKIP("the page came to rest before the touch could catch it");
+        QVERIFY(pager->contentOffset().x() % 320 != 0);
         QTest::mouseClick(pager, Qt::LeftButton, {}, QPoint(100, 100));
         settle();
         QCOMPARE(pager->contentOffset().x() % 320, 0);
