@@ -31,6 +31,26 @@ QString restriction(const Database::Row& region, const QDate& day) {
     return text;
 }
 
+const char* const kMoreRegions[] = {
+    "上海市", "广州市",   "深圳市", "重庆市",     "武汉市", "西安市", "南京市",   "苏州市",
+    "郑州市", "长沙市",   "沈阳市", "青岛市",     "济南市", "合肥市", "福州市",   "厦门市",
+    "南昌市", "昆明市",   "贵阳市", "南宁市",     "海口市", "太原市", "石家庄市", "呼和浩特市",
+    "长春市", "哈尔滨市", "大连市", "宁波市",     "无锡市", "温州市", "佛山市",   "东莞市",
+    "珠海市", "银川市",   "西宁市", "乌鲁木齐市", "拉萨市", "唐山市", "保定市",   "洛阳市",
+    "徐州市", "常州市",   "南通市", "烟台市",     "绍兴市"};
+
+// The first app's introduction as long as a real one (about 2,000 characters).
+QString longIntroduction(const QString& start) {
+    const QString more = QStringLiteral(
+        "首页按栏目浏览集团要闻、媒体聚焦与经销商之窗，下拉刷新、上拉加载更多；新闻详情支持评论、"
+        "点赞、收藏与分享，评论列表实时更新。个人中心汇集消息中心、我的收藏、意见反馈与设置，"
+        "活动中心提供答题抽奖与刮刮乐，天气与限行信息每日更新。");
+    QString text = start;
+    while (text.size() < 2000)
+        text += more;
+    return text;
+}
+
 QJsonObject appJson(const Database::Row& row, const QString& base) {
     QJsonObject app;
     for (const char* key : {"id", "name", "photo", "introduction", "version", "clickNum",
@@ -52,16 +72,21 @@ bool setupLimitActions(ServerContext& c) {
             pager TEXT);
     )"))
         return false;
-    if (c.db.isEmpty("limit_region") &&
-        !c.db.insertRows("limit_region", {"title", "shift", "hours", "area"},
-                         {{"北京市", 0, "7:00-20:00",
-                           "五环路以内道路（不含五环路），外地车辆另按进京规定执行。"},
-                          {"天津市", 2, "7:00-19:00", "外环线以内道路（不含外环线）。"},
-                          {"杭州市", 3, "7:00-9:00，16:30-18:30",
-                           "绕城高速合围区域内的道路，以及西湖风景名胜区各出入口道路。"},
-                          {"成都市", 4, "7:30-20:00", "绕城高速（不含）以内的所有道路。"},
-                          {"兰州市", 1, "7:00-20:00", "主城区主干道。"}}))
-        return false;
+    if (c.db.isEmpty("limit_region")) {
+        std::vector<QVariantList> regions{
+            {"北京市", 0, "7:00-20:00", "五环路以内道路（不含五环路），外地车辆另按进京规定执行。"},
+            {"天津市", 2, "7:00-19:00", "外环线以内道路（不含外环线）。"},
+            {"杭州市", 3, "7:00-9:00，16:30-18:30",
+             "绕城高速合围区域内的道路，以及西湖风景名胜区各出入口道路。"},
+            {"成都市", 4, "7:30-20:00", "绕城高速（不含）以内的所有道路。"},
+            {"兰州市", 1, "7:00-20:00", "主城区主干道。"}};
+        // More regions than a screen holds, as the real list has.
+        int k = 0;
+        for (const char* city : kMoreRegions)
+            regions.push_back({city, k++ % 5, "7:00-20:00", "主城区道路。"});
+        if (!c.db.insertRows("limit_region", {"title", "shift", "hours", "area"}, regions))
+            return false;
+    }
     if (c.db.isEmpty("app")) {
         const struct {
             const char* name;
@@ -79,6 +104,8 @@ bool setupLimitActions(ServerContext& c) {
         int i = 0;
         for (const auto& a : apps) {
             ++i;
+            const QString introduction =
+                i == 1 ? longIntroduction(a.introduction) : QString(a.introduction);
             const QString photo = QStringLiteral("/upload/app/app%1.png").arg(i);
             if (!SamplePictures::draw(c.filesDir, photo, {180, 180}, 20 + i))
                 return false;
@@ -88,11 +115,11 @@ bool setupLimitActions(ServerContext& c) {
             if (html.open(QIODevice::WriteOnly))
                 html.write(QStringLiteral("<!doctype html><meta charset=utf-8><title>%1</title>"
                                           "<h1>%1</h1><p>%2</p>")
-                               .arg(a.name, a.introduction)
+                               .arg(a.name, introduction)
                                .toUtf8());
             if (!c.db.exec("INSERT INTO app (name, photo, address, introduction, version, "
                            "clickNum, isRelease) VALUES (?, ?, ?, ?, ?, 0, '1')",
-                           {a.name, photo, "{base}" + page, a.introduction, a.version}))
+                           {a.name, photo, "{base}" + page, introduction, a.version}))
                 return false;
         }
     }

@@ -64,6 +64,40 @@ QString bodyHtml(const QString& title, int n, bool withPictures, const QString& 
     return html + QStringLiteral("</body></html>");
 }
 
+// What a real server sends besides tidy rows: a title of several lines, one with a run of Latin
+// letters and digits no line break fits, one with "&"; and a page many screens long with a
+// table. All three are in the recommended list's first page and in their channel's.
+constexpr int longNews = 4, codeNews = 7, ampersandNews = 10;
+
+QString sampleTitle(int id, const QString& bName, const QString& usual) {
+    switch (id) {
+    case longNews:
+        return bName + QStringLiteral("：岚峰汽车与多家合作伙伴在华东区域经销商大会上共同发布新一代"
+                                      "智能混动平台及全系车型升级计划，并宣布售后服务体系全面优化");
+    case codeNews:
+        return bName + QStringLiteral("：LF7152ABCDEFGH1234567890X型新车正式下线");
+    case ampersandNews:
+        return bName + QStringLiteral("：岚峰 & 合作伙伴签署战略协议");
+    default:
+        return usual;
+    }
+}
+
+// The long page: the usual body, a table of figures, then forty paragraphs; the last one is
+// "end".
+QString longBody(const QString& body) {
+    QString more = QStringLiteral("<table border=\"1\"><tr><th>车型</th><th>续航</th></tr>"
+                                  "<tr><td>LF7152</td><td>1200 公里</td></tr>"
+                                  "<tr><td>LF6480</td><td>980 公里</td></tr></table>");
+    for (int k = 1; k <= 40; ++k)
+        more += QStringLiteral("<p%1>第%2段：岚峰汽车持续推进智能化与电动化转型，各区域经销商"
+                               "围绕用户需求开展试驾、保养与回访工作，服务质量稳步提升。</p>")
+                    .arg(k == 40 ? QStringLiteral(" id=\"end\"") : QString())
+                    .arg(k);
+    QString html = body;
+    return html.replace(QStringLiteral("</body>"), more + QStringLiteral("</body>"));
+}
+
 bool setup(ServerContext& c) {
     if (!c.db.execScript(R"(
         CREATE TABLE IF NOT EXISTS channel_one (aid TEXT PRIMARY KEY, aName TEXT, sort INTEGER);
@@ -100,7 +134,9 @@ bool setup(ServerContext& c) {
                 return false;
             for (int i = 0; i < newsPerChannel; ++i, ++n) {
                 const QString title =
-                    QStringLiteral("%1：%2").arg(bName, subjects.at((n * 5 + i) % subjects.size()));
+                    sampleTitle(n + 1, bName,
+                                QStringLiteral("%1：%2").arg(
+                                    bName, subjects.at((n * 5 + i) % subjects.size())));
                 // Rows of every kind: small picture, wide picture, text only.
                 const int kind = i % 3;
                 const QString picture = kind == 0   ? thumbPath(n % thumbs + 1)
@@ -109,6 +145,9 @@ bool setup(ServerContext& c) {
                 const QString time = first.addSecs(-3600 * n).toString("yyyy-MM-dd HH:mm:ss");
                 const QString page = QStringLiteral("/news/page.html?id=%1").arg(n + 1);
                 const bool pictures = n % 4 != 3;
+                QString body = bodyHtml(title, n, pictures, basePlaceholder);
+                if (n + 1 == longNews)
+                    body = longBody(body);
                 const QVariantList values{n + 1,
                                           one.aid,
                                           one.aName,
@@ -124,13 +163,13 @@ bool setup(ServerContext& c) {
                                           picture,
                                           kind == 1 ? "1" : "",
                                           QString(),
-                                          bodyHtml(title, n, pictures, basePlaceholder),
+                                          body,
                                           QStringLiteral("0"),
                                           QStringLiteral("0"),
                                           QString(),
                                           QStringLiteral("1"),
                                           time,
-                                          bodyHtml(title, n, pictures, basePlaceholder),
+                                          body,
                                           i % 5 == 4 ? "0" : "1",
                                           time,
                                           page,

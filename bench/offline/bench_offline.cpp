@@ -47,9 +47,10 @@ QStringList downloadedAddresses() {
     if (!archived || archived->isEmpty())
         return {};
     QStringList out;
-    for (const QVariant& v :
-         UserDefaults::standard().list(OfflineImages::settingsKey(archived->last().newsid())))
-        out << v.toString();
+    for (const NewsModel& model : *archived)
+        for (const QVariant& v :
+             UserDefaults::standard().list(OfflineImages::settingsKey(model.newsid())))
+            out << v.toString();
     return out;
 }
 

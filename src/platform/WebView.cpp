@@ -120,6 +120,16 @@ void WebView::contentHeight(std::function<void(int)> done) {
     measure(std::move(done), 0);
 }
 
+void WebView::sizeToContent(std::function<void()> done) {
+    // Measured at one point high: a page shorter than the view would take the view's height.
+    resize(width(), 1);
+    contentHeight([this, done = std::move(done)](int height) {
+        resize(width(), height);
+        if (done)
+            done();
+    });
+}
+
 void WebView::measure(std::function<void(int)> done, int attempt) {
     // The root element's box holds the body with its margins; a page without a doctype
     // stretches it to the view, so it is measured once the page has the view's own height.

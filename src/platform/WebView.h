@@ -61,6 +61,9 @@ public:
                                       std::function<void(const QString&)> done = {});
     // The height the page needs at the view's current width, in points.
     void contentHeight(std::function<void(int)> done);
+    // Takes the height the page needs at the view's width, so that a scroll view holding the view
+    // moves the whole page; done follows once it has it (not once the view is gone).
+    void sizeToContent(std::function<void()> done = {});
 
     void setJavaScriptEnabled(bool enabled);
     bool javaScriptEnabled() const { return m_javaScript; }

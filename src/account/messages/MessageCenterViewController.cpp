@@ -27,6 +27,8 @@ namespace {
 constexpr int kPagesTag = 888;
 constexpr int kFirstButtonTag = 100;
 constexpr int kBarHeight = 56;
+// The tab buttons stand 5 points down and are 30 high.
+constexpr int kStripHeight = 35;
 
 const char* const kTabTitles[] = {"我的评论", "系统消息", "中奖记录", "意见回复"};
 
@@ -114,11 +116,13 @@ void MessageCenterViewController::initView() {
     const double W = screenW();
     const double H = screenH();
 
+    // The strip holds its buttons whole, and the pages begin below it: rows scrolled up stop at
+    // the buttons' bottom edge instead of cutting through them.
     m_sortScroll = new ScrollView(bgImage());
     m_sortScroll->setObjectName(QStringLiteral("sortScroll"));
-    m_sortScroll->setGeometry(QRectF(0, 44, W, 30).toRect());
+    m_sortScroll->setGeometry(QRectF(0, 44, W, kStripHeight).toRect());
     m_sortScroll->setBounces(false);
-    m_sortScroll->setContentSize(QSize(320, 30));
+    m_sortScroll->setContentSize(QSize(320, kStripHeight));
     for (MessageTab tab : MessageTabs::kAll) {
         const int i = MessageTabs::index(tab);
         Button* button = UIFactory::createButtonWithFrame(
@@ -137,10 +141,13 @@ void MessageCenterViewController::initView() {
     }
     m_sortScroll->show();
 
-    const double P = isIOS7OrLater() ? H - 74 : H - 94;
+    // Down to the screen's bottom edge (the content view starts below the status bar), so that
+    // a table as high as the pages shows its last row.
+    const double top = 44 + kStripHeight;
+    const double P = H - ViewCommon::top(bgImage()) - top;
     m_scrollView = new ScrollView(bgImage());
     m_scrollView->setObjectName(QStringLiteral("pages"));
-    m_scrollView->setGeometry(QRectF(0, 74, W, P).toRect());
+    m_scrollView->setGeometry(QRectF(0, top, W, P).toRect());
     m_scrollView->setBounces(false);
     m_scrollView->setPagingEnabled(true);
     Tags::setTag(m_scrollView, kPagesTag);

@@ -152,22 +152,29 @@ void OfflineDownload::connectionDidFinishLoading(const QString& error) {
 }
 
 void OfflineDownload::loadImageWithImageCount() {
+    // Each item's entry lists its own pictures, which is all its page looks up, and the entries
+    // of items no longer in the archive go: daily downloads do not grow the settings.
+    QStringList ids;
+    for (const NewsModel& model : std::as_const(m_newsModelArray))
+        ids << model.newsid();
+    OfflineImages::keepListsOf(ids);
     QStringList addresses;
     for (const NewsModel& model : std::as_const(m_newsModelArray)) {
         if (!model.args2().isEmpty())
             WebImageLoader::prefetch(QUrl(ServerAddress::resourceUrl(model.args2())));
         if (model.args5().isEmpty())
             continue;
+        QStringList own;
         // Only addresses the application may fetch; any other is neither listed nor fetched.
         for (const QString& address : getImageUrlArray(model.args5()))
             if (ServerAddress::isWebAddress(address))
-                addresses << address;
+                own << address;
+        addresses << own;
         const QString key = OfflineImages::settingsKey(model.newsid());
-        if (key.isNull())
-            continue;
-        UserDefaults::standard().set(key, addresses);
-        UserDefaults::standard().synchronize();
+        if (!key.isNull())
+            UserDefaults::standard().set(key, own);
     }
+    UserDefaults::standard().synchronize();
     if (!addresses.isEmpty())
         downImageArrays(addresses);
     QMetaObject::invokeMethod(

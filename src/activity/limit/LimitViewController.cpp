@@ -243,7 +243,7 @@ void LimitViewController::animateList(bool open) {
     if (m_tableView) {
         QRect target = closedListFrame();
         if (open)
-            target.setHeight(int(m_sectionArray.size() * kRowHeight));
+            target.setHeight(int(openListHeight()));
         auto* grow = new QPropertyAnimation(m_tableView, "geometry", group);
         grow->setDuration(kAnimationMs);
         grow->setEndValue(target);
@@ -255,6 +255,19 @@ void LimitViewController::animateList(bool open) {
     m_listAnimation = group;
     ActivityMonitor::track(group);
     group->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+double LimitViewController::openListHeight() const {
+    const double rows = double(m_sectionArray.size()) * kRowHeight;
+    ScrollView* scroll = bgScroll();
+    if (!scroll)
+        return rows;
+    // A longer list ends at the screen's bottom edge and scrolls, so that its last row can be
+    // reached. The screen's view starts below the status bar and reaches as far below the
+    // screen.
+    const double room =
+        screenH() - ViewCommon::top(bgImage()) - ViewCommon::top(scroll) - closedListFrame().top();
+    return std::max(0.0, std::min(rows, room));
 }
 
 void LimitViewController::dropTable() {

@@ -52,6 +52,8 @@ private:
     void contentReplied(const QVariant& reply);
     void showContent(const QString& content);
     void animateList(bool open);
+    // Every row, or as many as fit between the bar and the screen's bottom edge.
+    double openListHeight() const;
     void dropTable();
 
     QStringList m_sectionArray;

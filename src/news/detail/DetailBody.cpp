@@ -6,10 +6,15 @@
 #include <QUrl>
 
 namespace {
-// The engine ignores text-size-adjust; the body's font size carries the same percentage.
-QString textSizeScript(const QString& size) {
+// The engine ignores text-size-adjust; the body's font size carries the same percentage. A page
+// without a doctype gives its tables the default size instead of the body's, so they are told
+// to take it.
+QString sizeScript(const QString& size) {
     return QStringLiteral("(function(){var b=document.getElementsByTagName('body')[0];"
-                          "b.style.webkitTextSizeAdjust='%1';b.style.fontSize='%1';})()")
+                          "b.style.webkitTextSizeAdjust='%1';b.style.fontSize='%1';"
+                          "var s=document.createElement('style');"
+                          "s.textContent='table{font-size:inherit}';"
+                          "(document.head||document.documentElement).appendChild(s);})()")
         .arg(size);
 }
 
@@ -37,14 +42,20 @@ QString html(const NewsModel& model, bool online) {
     return online ? model.theNewsContent() : offlineHtml(model);
 }
 
+QString textSizeScript(const QString& font) {
+    if (font.isEmpty() || font == QStringLiteral("小"))
+        return sizeScript(QStringLiteral("80%"));
+    if (font == QStringLiteral("中"))
+        return sizeScript(QStringLiteral("100%"));
+    if (font == QStringLiteral("大"))
+        return sizeScript(QStringLiteral("150%"));
+    return {};
+}
+
 QStringList styleScripts(const QString& font, bool night) {
     QStringList scripts;
-    if (font.isEmpty() || font == QStringLiteral("小"))
-        scripts << textSizeScript(QStringLiteral("80%"));
-    else if (font == QStringLiteral("中"))
-        scripts << textSizeScript(QStringLiteral("100%"));
-    else if (font == QStringLiteral("大"))
-        scripts << textSizeScript(QStringLiteral("150%"));
+    if (const QString size = textSizeScript(font); !size.isEmpty())
+        scripts << size;
 
     // Most bodies have no viewport element; the script then changes nothing.
     scripts << QStringLiteral(

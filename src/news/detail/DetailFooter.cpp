@@ -6,6 +6,7 @@
 #include "platform/services/Bundle.h"
 #include "platform/views/Button.h"
 #include "platform/views/Fonts.h"
+#include "platform/views/Label.h"
 #include "platform/views/TableView.h"
 
 #include <QFontMetricsF>
@@ -18,6 +19,9 @@
 namespace {
 constexpr int kHeadHeight = 30;
 constexpr int kBoxHeight = 80;
+// From the left of the share button, 120 points left of the counts, to the counts, and a margin
+// before the share button.
+constexpr double kButtonsWidth = 120 + 10;
 
 using ViewCommon::frame;
 
@@ -29,7 +33,7 @@ void setColour(QWidget* view, QPalette::ColorRole role, const QColor& colour) {
 
 QLabel* label(QWidget* parent, const QRect& rect, const QString& text, const char* name,
               bool night) {
-    auto* l = new QLabel(text, parent);
+    auto* l = new Label(text, parent);
     l->setObjectName(QLatin1String(name));
     l->setGeometry(rect);
     l->setFont(Fonts::system(12));
@@ -55,8 +59,12 @@ DetailFooter::DetailFooter(const Setup& setup) {
         ViewCommon::fillBackground(head, QBrush(Bundle::image(QStringLiteral("图层-11"))));
 
     const QFontMetricsF metrics(Fonts::system(12));
-    const double infoWidth = std::ceil(
-        metrics.boundingRect(QRectF(0, 0, 2000, 20), Qt::TextWrapAnywhere, setup.counts).width());
+    // The counts come from the server; a text too long for the bar ends with "…" so that the
+    // buttons to its left stay on the screen.
+    const double infoWidth = std::min(
+        std::ceil(metrics.boundingRect(QRectF(0, 0, 2000, 20), Qt::TextWrapAnywhere, setup.counts)
+                      .width()),
+        std::max(0.0, W - kButtonsWidth - 10));
     m_newsInfo = label(head, frame(W - infoWidth - 10, 0, infoWidth, 20), setup.counts,
                        "theNewsInfo", setup.night);
     const double infoLeft = ViewCommon::left(m_newsInfo);

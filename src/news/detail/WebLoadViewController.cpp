@@ -111,10 +111,7 @@ void WebLoadViewController::runPageScripts() {
 }
 
 void WebLoadViewController::sizeWebView() {
-    const QRect current = m_webview->geometry();
-    m_webview->setGeometry(current.x(), current.y(), current.width(), 1);
-    m_webview->contentHeight([this](int height) {
-        m_webview->setGeometry(frame(0, 0, screenW(), height));
+    m_webview->sizeToContent([this] {
         m_webview->setScrollEnabled(false);
         placeFooter();
     });

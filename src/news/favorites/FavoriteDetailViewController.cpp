@@ -7,6 +7,7 @@
 #include "core/ui/ReplyToast.h"
 #include "core/ui/ViewCommon.h"
 #include "core/ui/WaitVC.h"
+#include "news/detail/DetailBody.h"
 #include "platform/screens/Device.h"
 #include "platform/services/Log.h"
 #include "platform/services/SystemBrowser.h"
@@ -39,11 +40,21 @@ void FavoriteDetailViewController::initView() {
     createTitle(QStringLiteral("收藏详情"));
     createBackButton();
     const QSizeF screen = Device::screenSize();
-    const double h = isIOS7OrLater() ? screen.height() - 44 : screen.height() - 20 - 44;
+    // The screen's view starts 20 points down and reaches as far below the screen: the page
+    // ends at the screen's bottom edge, so that its last line can be seen.
+    const double h = screen.height() - 20 - 44;
+    // The page moves under a finger as the news detail's does: a scroll view holds the whole
+    // page, which does not scroll by itself.
+    m_scroll = new ScrollView(bgImage());
+    m_scroll->setObjectName(QStringLiteral("scroll"));
+    m_scroll->setGeometry(frame(0, 44, screen.width(), h));
+    m_scroll->setBackground(isNight() ? QColor(Qt::black) : QColor(Qt::white));
+    m_scroll->show();
     // Server HTML: its own scripts stay off.
-    m_webView = new WebView(bgImage());
+    m_webView = new WebView(m_scroll->contentView());
     m_webView->setObjectName(QStringLiteral("webView"));
-    m_webView->setGeometry(frame(0, 44, screen.width(), h));
+    m_webView->setGeometry(frame(0, 0, screen.width(), h));
+    m_webView->setScrollEnabled(false);
     m_webView->setDelegate(this);
     m_webView->show();
 }
@@ -88,20 +99,9 @@ bool FavoriteDetailViewController::shouldStartLoad(const QUrl& url, WebView::Nav
 void FavoriteDetailViewController::didFinishLoad(bool ok) {
     if (!ok || !m_webView)
         return;
-    const QString font = UserDefaults::standard().string(Keys::Font);
-    QString size;
-    if (font.isEmpty() || font == QStringLiteral("小"))
-        size = QStringLiteral("80%");
-    else if (font == QStringLiteral("中"))
-        size = QStringLiteral("100%");
-    else if (font == QStringLiteral("大"))
-        size = QStringLiteral("150%");
-    if (!size.isEmpty()) {
-        m_webView->stringByEvaluatingJavaScript(
-            bodyStyle(QStringLiteral("webkitTextSizeAdjust"), size));
-        // The desktop engine ignores the phone's size rule; the font size does the same job.
-        m_webView->stringByEvaluatingJavaScript(bodyStyle(QStringLiteral("fontSize"), size));
-    }
+    const QString size = DetailBody::textSizeScript(UserDefaults::standard().string(Keys::Font));
+    if (!size.isEmpty())
+        m_webView->stringByEvaluatingJavaScript(size);
 
     const bool night = isNight();
     m_webView->stringByEvaluatingJavaScript(
@@ -110,4 +110,10 @@ void FavoriteDetailViewController::didFinishLoad(bool ok) {
     m_webView->stringByEvaluatingJavaScript(
         QStringLiteral("document.getElementsByTagName('body')[0].style.background='%1'")
             .arg(night ? QStringLiteral("black") : QStringLiteral("white")));
+
+    // Measured after the size and colours, which change how tall the page is.
+    m_webView->sizeToContent([this] {
+        if (m_scroll && m_webView)
+            m_scroll->setContentSize(m_webView->size());
+    });
 }

@@ -2,6 +2,7 @@
 
 #include "core/ui/QXBaseViewController.h"
 #include "platform/WebView.h"
+#include "platform/views/ScrollView.h"
 
 #include <QPointer>
 
@@ -18,6 +19,7 @@ public:
     const QString& newsTitle() const { return m_newsTitle; }
     void setNewsTitle(const QString& newsTitle) { m_newsTitle = newsTitle; }
     WebView* webView() const { return m_webView; }
+    ScrollView* scrollView() const { return m_scroll; }
 
 protected:
     void viewDidLoad() override;
@@ -32,5 +34,6 @@ private:
 
     QString m_newsId;
     QString m_newsTitle;
+    QPointer<ScrollView> m_scroll;
     QPointer<WebView> m_webView;
 };

@@ -16,6 +16,7 @@
 #include "platform/views/Keyboard.h"
 #include "platform/views/TableView.h"
 #include "support/DrawnInk.h"
+#include "support/ListEnd.h"
 #include "support/Replies.h"
 #include "support/RequestLog.h"
 #include "support/ScreenFixture.h"
@@ -408,6 +409,55 @@ private slots:
         QVERIFY(!centre->isOpen(open));
         QVERIFY(!centre->isOpen(FeedbackRepliesTab::kOpenFlags));
         QVERIFY(!centre->isOpen(-1));
+    }
+
+    // Sixty feedback rows dragged up as far as a finger goes: the tab strip looks as it did
+    // before, its buttons whole (the chosen one's red reaches its bottom edge, no row drawn
+    // there), and the last row is on the screen.
+    void feedbackRowsStayBelowTheTabs_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("night");
+        for (int width : {320, 375})
+            for (bool night : {false, true})
+                QTest::addRow("%d %s", width, night ? "night" : "day") << width << night;
+    }
+    void feedbackRowsStayBelowTheTabs() {
+        QFETCH(int, width);
+        QFETCH(bool, night);
+        Config::instance().set("device/screenWidth", width);
+        Config::instance().set("device/screenHeight", width == 320 ? 568 : 667);
+        UserDefaults::standard().set(Keys::DayOrNight, night);
+        QVERIFY(f->showStack());
+        signIn();
+        QJsonArray rows;
+        for (int i = 0; i < 60; ++i)
+            rows.append(QJsonObject{{"title", QString("问题%1").arg(i + 1)},
+                                    {"content", "夜间模式下正文的字有点暗，能否调亮一些？"},
+                                    {"createTime", "2026-02-20 08:15:00"},
+                                    {"state", "1"}});
+        f->server->script(
+            {{"path", "feedback/feedbackList_app.do"},
+             {"body", QString::fromUtf8(QJsonDocument(QJsonObject{{"status", "0"}, {"data", rows}})
+                                            .toJson(QJsonDocument::Compact))}});
+        MessageCenterViewController* centre = openCentre();
+        QVERIFY(centre);
+        tapTab(centre, 4);
+        QTRY_VERIFY_WITH_TIMEOUT(table(centre, 4) && f->idle(), kWait);
+        TableView* t = table(centre, 4);
+        auto* strip = centre->findChild<QWidget*>("sortScroll");
+        auto* chosen = centre->findChild<Button*>("tab4");
+        QVERIFY(strip && chosen && chosen->isSelected());
+        const QRect stripFrame = frameInWindow(strip);
+        const QImage before = windowShot(strip).copy(stripFrame);
+        const QRect last = lastRowAfterDragging(t, 20);
+        QVERIFY(!last.isEmpty());
+        QVERIFY2(last.bottom() < f->window->height(),
+                 qPrintable(QString("last row ends at %1").arg(last.bottom() + 1)));
+        const QImage after = windowShot(strip);
+        QVERIFY(after.copy(stripFrame) == before);
+        const QRect button = frameInWindow(chosen);
+        const QRgb red = after.pixel(button.center().x(), button.top() + 2);
+        QCOMPARE(after.pixel(button.center().x(), button.bottom() - 2), red);
     }
 
     // Feedback rows as a user reads them, by day and by night at both widths: each question's

@@ -75,6 +75,17 @@ class TestOfflineDownload : public QObject {
         return done.at(0).at(0).toBool();
     }
 
+    // The news ids that have a picture list in the settings, sorted.
+    static QStringList lists() {
+        const QString group = OfflineImages::settingsKey("x").chopped(1);
+        QStringList ids;
+        for (const QString& key : UserDefaults::standard().keys())
+            if (key.startsWith(group))
+                ids << key.mid(group.size());
+        ids.sort();
+        return ids;
+    }
+
     QStringList stored(const QString& id) {
         QStringList out;
         for (const QVariant& v : UserDefaults::standard().list(OfflineImages::settingsKey(id)))
@@ -121,8 +132,9 @@ private slots:
         QCOMPARE(OfflineDownload::getImageUrlArray(html), addresses);
     }
 
-    // Three items with one picture each: growing lists, each picture once and in order, the
-    // progress 0, 1/3, 2/3, the end toast and the widgets hidden; the archive holds the list.
+    // Three items with one picture each: each item's own list, each picture once and in order,
+    // the progress 0, 1/3, 2/3, the end toast and the widgets hidden; the archive holds the
+    // list.
     void downloadsListAndPictures() {
         scriptToday({item("11", QString("<img src=\"%1\">").arg(pic(1))),
                      item("12", QString("<img src=\"%1\">").arg(pic(2))),
@@ -133,8 +145,8 @@ private slots:
         QVERIFY(runToEnd(&progress));
         QCOMPARE(progress, (QList<double>{0.0, 1.0 / 3, 2.0 / 3}));
         QCOMPARE(stored("11"), QStringList{pic(1)});
-        QCOMPARE(stored("12"), (QStringList{pic(1), pic(2)}));
-        QCOMPARE(stored("13"), (QStringList{pic(1), pic(2), pic(3)}));
+        QCOMPARE(stored("12"), QStringList{pic(2)});
+        QCOMPARE(stored("13"), QStringList{pic(3)});
         QStringList fetched;
         for (const QJsonValue& r : f->server->requests())
             if (r.toObject().value("path").toString().contains("/upload/news/body"))
@@ -154,6 +166,22 @@ private slots:
         QCOMPARE(archived->at(1).newsid(), QString("12"));
         const QJsonObject sent = f->fields("newsClassification/getTodayNews_app.do", 0);
         QCOMPARE(sent.value("memberLevel").toString(), QString("2"));
+    }
+
+    // A second download leaves the settings only the lists of its own archive: the lists of
+    // items no longer in it go, and an item in both lists its new pictures.
+    void secondDownloadKeepsOnlyItsArchivesLists() {
+        scriptToday({item("51", QString("<img src=\"%1\">").arg(pic(1))),
+                     item("52", QString("<img src=\"%1\">").arg(pic(2)))});
+        open();
+        QVERIFY(runToEnd());
+        QCOMPARE(lists(), (QStringList{"51", "52"}));
+        scriptToday({item("52", QString("<img src=\"%1\"><img src=\"%2\">").arg(pic(2), pic(3))),
+                     item("53", QString("<img src=\"%1\">").arg(pic(4)))});
+        QVERIFY(runToEnd());
+        QCOMPARE(lists(), (QStringList{"52", "53"}));
+        QCOMPARE(stored("52"), (QStringList{pic(2), pic(3)}));
+        QCOMPARE(stored("53"), QStringList{pic(4)});
     }
 
     // Four pictures: the label reads 0％, 25％, 50％, 75％ while the bar shows.
@@ -274,9 +302,11 @@ private slots:
         const auto archived =
             KeyedArchive::unarchiveObjectWithFile<NewsModel>(Paths::documentsFile("offlinepath"));
         QVERIFY(archived && archived->size() >= 50);
-        const QStringList last = stored(archived->last().newsid());
-        QVERIFY(last.size() >= 200);
-        for (const QString& address : last)
+        QStringList all;
+        for (const NewsModel& model : *archived)
+            all << stored(model.newsid());
+        QVERIFY(all.size() >= 200);
+        for (const QString& address : all)
             QVERIFY2(!QImage(OfflineImages::localPath(address)).isNull(), qPrintable(address));
     }
 };

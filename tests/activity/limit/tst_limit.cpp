@@ -5,7 +5,9 @@
 #include "core/ui/QXBaseViewController.h"
 #include "core/ui/Screens.h"
 #include "platform/screens/AppEvents.h"
+#include "platform/services/Config.h"
 #include "platform/services/UserDefaults.h"
+#include "support/ListEnd.h"
 #include "support/RequestLog.h"
 #include "support/ScreenFixture.h"
 #include "support/StandIns.h"
@@ -167,7 +169,9 @@ private slots:
             QCOMPARE(said, QStringList{toast});
         // The screen stays usable: the list still opens with every region.
         tapOn(limit->regionBar());
-        QTRY_COMPARE(limit->tableView()->height(), 5 * 44);
+        settle();
+        QCOMPARE(limit->tableView()->numberOfRowsInSection(0), 50);
+        QVERIFY(limit->tableView()->height() > 5 * 44);
     }
 
     // Title replies: an array replaces the regions; anything else keeps them; a broken reply
@@ -180,21 +184,20 @@ private slots:
                                       R"({"data":[{"title":"杭州市"},{"title":"成都市"}]})")
                              << QStringList{"杭州市", "成都市"} << true;
         QTest::newRow("refused") << reply(kTitles, R"({"status":"1","msg":"维护中"})")
-                                 << QStringList{"北京市", "天津市", "杭州市", "成都市", "兰州市"}
-                                 << true;
+                                 << QStringList{"北京市", "天津市", "杭州市"} << true;
         QTest::newRow("empty") << reply(kTitles, R"({"status":"0","data":[]})") << QStringList{}
                                << false;
         QTest::newRow("error page")
             << QJsonObject{{"path", kTitles}, {"http_status", 502}, {"body", "<html>bad</html>"}}
-            << QStringList{"北京市", "天津市", "杭州市", "成都市", "兰州市"} << false;
+            << QStringList{"北京市", "天津市", "杭州市"} << false;
         QTest::newRow("closed") << QJsonObject{{"path", kTitles}, {"close", true}, {"times", 2}}
-                                << QStringList{"北京市", "天津市", "杭州市", "成都市", "兰州市"}
-                                << false;
+                                << QStringList{"北京市", "天津市", "杭州市"} << false;
     }
     void titleReplies() {
         QFETCH(QJsonObject, script);
         QFETCH(QStringList, regions);
         QFETCH(bool, asksAgain);
+        f->server->script(threeTitles());
         open();
         QTRY_VERIFY(shown().startsWith(today()));
         const QString first = shown();
@@ -299,6 +302,34 @@ private slots:
             QVERIFY(dynamic_cast<Personal*>(top));
         else
             QCOMPARE(StandIns::nameOf(top), Screens::SignIn);
+    }
+
+    // The sample's fifty regions: the list opens down to the screen's bottom edge, not past it,
+    // and dragged up as far as a finger goes it shows its last region whole on the screen.
+    void regionListReachesItsLastRow_data() {
+        QTest::addColumn<QSize>("screen");
+        QTest::newRow("320") << QSize(320, 568);
+        QTest::newRow("375") << QSize(375, 667);
+    }
+    void regionListReachesItsLastRow() {
+        QFETCH(QSize, screen);
+        Config::instance().set("device/screenWidth", screen.width());
+        Config::instance().set("device/screenHeight", screen.height());
+        QVERIFY(f->showStack(new QXBaseViewController));
+        open();
+        QTRY_VERIFY(shown().startsWith(today()));
+        const int regions = int(limit->sectionArray().size());
+        QVERIFY2(regions * LimitViewController::kRowHeight > screen.height(),
+                 qPrintable(QString::number(regions)));
+        tapOn(limit->regionBar());
+        settle();
+        TableView* list = limit->tableView();
+        QCOMPARE(frameInWindow(list).bottom(), f->window->height() - 1);
+        const QRect last = lastRowAfterDragging(list, 8);
+        QVERIFY(!last.isEmpty());
+        QVERIFY2(last.top() >= frameInWindow(list).top() && last.bottom() < f->window->height(),
+                 qPrintable(QString("last row %1..%2").arg(last.top()).arg(last.bottom())));
+        QCOMPARE(row(regions - 1)->title(), limit->sectionArray().last());
     }
 
     // Night: grey bar, rows and background; day: white bar and rows on a clear background.

@@ -12,12 +12,14 @@
 #include "platform/services/SystemBrowser.h"
 #include "platform/services/UserDefaults.h"
 #include "platform/views/Keyboard.h"
+#include "platform/views/Label.h"
 #include "platform/views/ScrollView.h"
 #include "support/DetailPage.h"
 #include "support/Files.h"
 #include "support/NewsScreens.h"
 #include "support/ScreenFixture.h"
 #include "support/WebPage.h"
+#include "support/WindowShot.h"
 
 #include <QImage>
 #include <QLabel>
@@ -357,13 +359,20 @@ private slots:
                                  kWait);
     }
 
-    // "大" draws the body's text taller than "小".
+    // "大" draws the body's text taller than "小", in a paragraph and in a table alike.
+    void fontSettingSizesTheDrawnText_data() {
+        QTest::addColumn<QString>("body");
+        QTest::newRow("paragraph")
+            << "<body style='margin:4px'><p style='margin:0'>岚峰</p></body>";
+        QTest::newRow("table") << "<body style='margin:4px'><table cellspacing='0' "
+                                  "cellpadding='0'><tr><td>岚峰</td></tr></table></body>";
+    }
     void fontSettingSizesTheDrawnText() {
+        QFETCH(QString, body);
         QMap<QString, int> heights;
         for (const QString& font : {QString("小"), QString("大")}) {
             UserDefaults::standard().set("font", font);
-            WebLoadViewController* screen =
-                open(bodyOnly("<body style='margin:4px'><p style='margin:0'>岚峰</p></body>"));
+            WebLoadViewController* screen = open(bodyOnly(body));
             QVERIFY(screen);
             QTRY_VERIFY_WITH_TIMEOUT(webOf(screen)->visibleText().contains("岚峰"), kWait);
             // The drawn height once it no longer changes between frames.
@@ -381,6 +390,50 @@ private slots:
         }
         QVERIFY2(heights["大"] > heights["小"] * 3 / 2,
                  qPrintable(QString("小 %1 px, 大 %2 px").arg(heights["小"]).arg(heights["大"])));
+    }
+
+    // Whatever text the server gives for the counts, like, favourite and share stay whole on a
+    // 320-point screen, left of the counts; a text too long for the bar ends with "…".
+    void countsLeaveTheButtonsOnScreen_data() {
+        QTest::addColumn<QString>("comment");
+        QTest::addColumn<QString>("clicks");
+        QTest::addColumn<bool>("elided");
+        QTest::newRow("numbers") << "3"
+                                 << "120" << false;
+        QTest::newRow("words") << "很多" << QString("一万多次，统计中").repeated(4) << true;
+    }
+    void countsLeaveTheButtonsOnScreen() {
+        QFETCH(QString, comment);
+        QFETCH(QString, clicks);
+        QFETCH(bool, elided);
+        Config::instance().set("device/screenWidth", 320);
+        QVERIFY(f->showStack());
+        NewsModel model = bodyOnly("<p>正文</p>");
+        model.setComment(comment);
+        model.setClickOnThe(clicks);
+        model.setToShare("1");
+        WebLoadViewController* screen = open(model);
+        QVERIFY(screen);
+        auto* counts = qobject_cast<Label*>(footOf(screen)->findChild<QLabel*>("theNewsInfo"));
+        QVERIFY(counts);
+        const QRect countsFrame = frameInWindow(counts);
+        QVERIFY2(
+            countsFrame.left() >= 0 && countsFrame.right() < 320,
+            qPrintable(QString("counts %1..%2").arg(countsFrame.left()).arg(countsFrame.right())));
+        for (const char* name : {"zanBtn", "saveBtn", "shareBtn"}) {
+            auto* button = footOf(screen)->findChild<QWidget*>(name);
+            QVERIFY2(button && button->isVisible(), name);
+            const QRect frame = frameInWindow(button);
+            QVERIFY2(
+                frame.left() >= 0 && frame.right() < countsFrame.left(),
+                qPrintable(QString("%1 %2..%3").arg(name).arg(frame.left()).arg(frame.right())));
+        }
+        const QString shown = counts->shownText();
+        QVERIFY(shown.startsWith("评论数:"));
+        if (elided)
+            QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
+        else
+            QCOMPARE(shown, counts->text());
     }
 };
 

@@ -12,6 +12,7 @@
 #include "platform/views/Label.h"
 #include "platform/views/Tags.h"
 #include "support/Contrast.h"
+#include "support/Gestures.h"
 #include "support/ListEnd.h"
 #include "support/NewsScreens.h"
 #include "support/Replies.h"
@@ -293,9 +294,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(f->server->requests(kPage).size(), 1, kWait);
         QCOMPARE(f->fields(kPage, 0).value("id").toString(), record.value("newsid").toString());
         WebView* web = page->webView();
-        QCOMPARE(web->geometry(),
-                 QRectF(0, 44, Device::screenSize().width(), Device::screenSize().height() - 44)
-                     .toRect());
+        // Down to the screen's bottom edge.
+        QCOMPARE(frameInWindow(page->scrollView()).bottom(), f->window->height() - 1);
         QVERIFY(!web->javaScriptEnabled());
         QTRY_VERIFY_WITH_TIMEOUT(web->visibleText().contains("链接"), kWait);
         const auto eval = [&](const QString& script) { return WebPage::eval(web, script, kWait); };
@@ -310,6 +310,61 @@ private slots:
         QCOMPARE(opened, QList<QUrl>{link});
         QTRY_COMPARE_WITH_TIMEOUT(eval("document.getElementById('a') ? 'stayed' : ''"),
                                   QString("stayed"), kWait);
+    }
+
+    // The sample's longest kept page moves under a finger as the news detail's does: dragged up
+    // as far as a finger goes, it shows its last paragraph whole below the title bar.
+    void longPageMovesUnderAFinger_data() {
+        QTest::addColumn<QSize>("screen");
+        QTest::newRow("320") << QSize(320, 568);
+        QTest::newRow("375") << QSize(375, 667);
+    }
+    void longPageMovesUnderAFinger() {
+        QFETCH(QSize, screen);
+        Config::instance().set("device/screenWidth", screen.width());
+        Config::instance().set("device/screenHeight", screen.height());
+        QVERIFY(f->showStack());
+        signIn(kTwelve);
+        MyFavoriteViewController* s = openList();
+        QVERIFY(s);
+        tapOn(s->listTable()->cellForRowAtIndexPath({0, 0}));
+        FavoriteDetailViewController* page = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            page = qobject_cast<FavoriteDetailViewController*>(f->nav->topViewController()), kWait);
+        ScrollView* scroll = page->scrollView();
+        WebView* web = page->webView();
+        // Loaded and sized: the scroll view holds the whole page.
+        QTRY_VERIFY_WITH_TIMEOUT(web->visibleText().contains("第40段") &&
+                                     scroll->contentSize().height() == web->height() &&
+                                     web->height() > 3 * scroll->height(),
+                                 kWait);
+        QWidget* surface = WebPage::surface(web);
+        QVERIFY(surface);
+        const int x = scroll->width() / 2;
+        for (int i = 0; i < 20; ++i) {
+            const int before = scroll->contentOffset().y();
+            slowDrag(surface, QPoint(x, before + scroll->height() - 10), QPoint(x, before + 10));
+            QTRY_VERIFY(ActivityMonitor::animations() == 0);
+            if (i == 0)
+                QVERIFY2(scroll->contentOffset().y() > before, "the first drag moved nothing");
+            if (scroll->contentOffset().y() == before)
+                break;
+        }
+        const QStringList box =
+            WebPage::eval(web,
+                          "(function(){var r=document.getElementById('end')"
+                          ".getBoundingClientRect();return r.top+','+r.bottom;})()",
+                          kWait)
+                .split(',');
+        QCOMPARE(box.size(), 2);
+        const int top = web->mapTo(f->window.get(), QPoint(0, int(box[0].toDouble()))).y();
+        const int bottom = web->mapTo(f->window.get(), QPoint(0, int(box[1].toDouble()))).y();
+        QVERIFY2(top >= frameInWindow(scroll).top() && bottom <= f->window->height(),
+                 qPrintable(QString("last paragraph %1..%2").arg(top).arg(bottom)));
+        // Its text is drawn there.
+        const QImage shot = windowShot(scroll);
+        const QRect line(0, top, scroll->width(), bottom - top);
+        QVERIFY(Contrast::best(shot, line, Qt::white) > 3);
     }
 
     void pageFailures_data() {
