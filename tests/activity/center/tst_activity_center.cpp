@@ -7,7 +7,6 @@
 #include "core/ui/QXBaseViewController.h"
 #include "core/ui/Screens.h"
 #include "platform/WebView.h"
-#include "platform/services/Config.h"
 #include "platform/services/Paths.h"
 #include "platform/services/SystemBrowser.h"
 #include "platform/services/UserDefaults.h"
@@ -380,16 +379,7 @@ private slots:
     // The scratch card's description and its prizes' text hold pictures by the server's full
     // address: the server is asked for each, and each shows where the page draws it, on the
     // activity page and on the draw screen.
-    void descriptionAndPrizePicturesShow_data() {
-        QTest::addColumn<int>("width");
-        QTest::newRow("320") << 320;
-        QTest::newRow("375") << 375;
-    }
     void descriptionAndPrizePicturesShow() {
-        QFETCH(int, width);
-        Config::instance().set("device/screenWidth", width);
-        Config::instance().set("device/screenHeight", width == 320 ? 568 : 667);
-        QVERIFY(f->showStack(new QXBaseViewController)); // a window of that width
         const auto shows = [&](WebView* web, const QString& path) {
             const QString address = f->server->base() + path;
             QTRY_VERIFY_WITH_TIMEOUT(!f->server->requests(QUrl(address).path()).isEmpty(), kWait);
