@@ -19,6 +19,10 @@ QJsonObject toJson(const Database::Row& row, const QStringList& keys) {
     return out;
 }
 
+// Pictures inside the scratch card activity's description and its prizes' text.
+const QString kRulesPicture = QStringLiteral("/upload/activity/safety-rules.png");
+const QString kPrizePicture = QStringLiteral("/upload/activity/recorder.png");
+
 const QStringList kActivityKeys = {
     "id",      "aid",        "activity_name",  "images", "activity_content", "partake_by_count",
     "is_show", "prize_name", "activity_share", "args_1", "args_3",           "args_4",
@@ -46,27 +50,32 @@ bool setupActivityActions(ServerContext& c) {
     if (!SamplePictures::draw(c.filesDir, "/upload/activity/spring.png", {640, 340}, 21) ||
         !SamplePictures::draw(c.filesDir, "/upload/activity/safety.png", {640, 340}, 22) ||
         !SamplePictures::draw(c.filesDir, "/upload/activity/dealer.png", {640, 340}, 23) ||
-        !SamplePictures::draw(c.filesDir, "/upload/activity/wheel.png", {640, 640}, 24))
+        !SamplePictures::draw(c.filesDir, "/upload/activity/wheel.png", {640, 640}, 24) ||
+        !SamplePictures::draw(c.filesDir, kRulesPicture, {640, 300}, 25) ||
+        !SamplePictures::draw(c.filesDir, kPrizePicture, {400, 300}, 26))
         return false;
     // args_3 and args_4 are stored empty.
     if (c.db.isEmpty("activity") &&
-        !c.db.insertRows(
-            "activity",
-            {"aid", "activity_name", "images", "activity_content", "partake_by_count", "is_show",
-             "prize_name", "activity_share", "args_1", "args_3", "args_4", "args_5"},
-            {{"A2015001", "岚峰春季大转盘", "/upload/activity/spring.png",
-              "<p>答对全部三道题即可参加<b>大转盘抽奖</b>，每位员工可参加五次。</p>"
-              "<p>活动时间：3月1日至3月31日。</p>",
-              "5", "1", "车载冰箱", "1", "<p>一等奖：车载冰箱</p>", "", "",
-              "/upload/activity/wheel.png"},
-             {"A2015002", "安全驾驶刮刮乐", "/upload/activity/safety.png",
-              "<p>答对安全驾驶知识题，即可<b>刮奖</b>一次。</p>", "5", "2", "行车记录仪", "1",
-              "<p>一等奖：行车记录仪一台</p><p>二等奖：车载充电器一个</p>"
-              "<p>奖品于活动结束后统一发放。</p>",
-              "", "", ""},
-             {"A2015003", "经销商知识问答", "/upload/activity/dealer.png",
-              "<p>每位经销商限参加一次。</p>", "1", "1", "纪念U盘", "0", "<p>纪念U盘</p>", "", "",
-              "/upload/activity/wheel.png"}}))
+        !c.db.insertRows("activity",
+                         {"aid", "activity_name", "images", "activity_content", "partake_by_count",
+                          "is_show", "prize_name", "activity_share", "args_1", "args_3", "args_4",
+                          "args_5"},
+                         {{"A2015001", "岚峰春季大转盘", "/upload/activity/spring.png",
+                           "<p>答对全部三道题即可参加<b>大转盘抽奖</b>，每位员工可参加五次。</p>"
+                           "<p>活动时间：3月1日至3月31日。</p>",
+                           "5", "1", "车载冰箱", "1", "<p>一等奖：车载冰箱</p>", "", "",
+                           "/upload/activity/wheel.png"},
+                          {"A2015002", "安全驾驶刮刮乐", "/upload/activity/safety.png",
+                           "<p>答对安全驾驶知识题，即可<b>刮奖</b>一次。</p><p><img src=\"{base}" +
+                               kRulesPicture + "\" width=\"100%\"></p>",
+                           "5", "2", "行车记录仪", "1",
+                           "<p>一等奖：行车记录仪一台</p><p><img src=\"{base}" + kPrizePicture +
+                               "\" width=\"60%\"></p><p>二等奖：车载充电器一个</p>"
+                               "<p>奖品于活动结束后统一发放。</p>",
+                           "", "", ""},
+                          {"A2015003", "经销商知识问答", "/upload/activity/dealer.png",
+                           "<p>每位经销商限参加一次。</p>", "1", "1", "纪念U盘", "0",
+                           "<p>纪念U盘</p>", "", "", "/upload/activity/wheel.png"}}))
         return false;
     if (c.db.isEmpty("activity_subject") &&
         !c.db.insertRows(
@@ -103,7 +112,11 @@ void registerActivityActions(ActionRegistry& r) {
         const auto rows = c.db.query("SELECT * FROM activity WHERE id = ?", {req.field("id")});
         if (rows.empty())
             return Envelope::fail("活动不存在");
-        return Envelope::ok(toJson(rows.front(), kActivityKeys));
+        // Stored HTML names this server's pictures as "{base}" + path: the port changes.
+        QJsonObject activity = toJson(rows.front(), kActivityKeys);
+        for (const char* key : {"activity_content", "args_1"})
+            activity.insert(key, activity.value(key).toString().replace("{base}", c.base));
+        return Envelope::ok(activity);
     });
 
     // Allowed while the member's visits stay below the activity's count (0: no limit).

@@ -77,29 +77,30 @@ WebView::~WebView() {
     delete m_engineWidget;
 }
 
-void WebView::loadHTMLString(const QString& html, const QUrl& baseUrl) {
-    if (!m_engine) {
-        QMetaObject::invokeMethod(
-            this, [this] { finished(false); }, Qt::QueuedConnection);
-        return;
-    }
-    const QString documents = Paths::documentsPath();
-    const QUrl base = baseUrl.isEmpty()
-                          ? QUrl::fromLocalFile(QDir(documents).absolutePath() + QLatin1Char('/'))
-                          : baseUrl;
-    // A page whose scripts run could read any file it may show; it gets none.
-    m_engine->loadHtml(html, base, m_javaScript ? QString() : documents);
+bool WebView::engineOrFail() {
+    if (m_engine)
+        return true;
+    // Without the engine a load fails as a page that could not load.
+    QMetaObject::invokeMethod(
+        this, [this] { finished(false); }, Qt::QueuedConnection);
+    return false;
 }
 
-void WebView::loadWebHTMLString(const QString& html, const QUrl& baseUrl) {
-    if (!m_engine) {
-        QMetaObject::invokeMethod(
-            this, [this] { finished(false); }, Qt::QueuedConnection);
+void WebView::loadHTMLString(const QString& html, const QUrl& baseUrl) {
+    if (!engineOrFail())
         return;
-    }
     const QString scheme = baseUrl.scheme().toLower();
     const bool web = scheme == QLatin1String("http") || scheme == QLatin1String("https");
     m_engine->loadHtml(html, web ? baseUrl : QUrl(), QString());
+}
+
+void WebView::loadOfflineHTMLString(const QString& html) {
+    if (!engineOrFail())
+        return;
+    const QString documents = Paths::documentsPath();
+    const QUrl base = QUrl::fromLocalFile(QDir(documents).absolutePath() + QLatin1Char('/'));
+    // A page whose scripts run could read any file it may show; it gets none.
+    m_engine->loadHtml(html, base, m_javaScript ? QString() : documents);
 }
 
 void WebView::stringByEvaluatingJavaScript(const QString& script,

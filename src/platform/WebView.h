@@ -49,13 +49,13 @@ public:
     void setDelegate(Delegate* delegate) { m_delegate = delegate; }
     Delegate* delegate() const { return m_delegate; }
 
-    // With no base address the page counts as a file of the documents folder, so that offline
-    // pictures there show. Files outside the documents folder never load, and none at all while
-    // page scripts are on.
-    void loadHTMLString(const QString& html, const QUrl& baseUrl = {});
     // A page of the web: no base address of ours (or baseUrl when it is an http or https
-    // address), so that its http and https pictures load; it may show no file at all.
-    void loadWebHTMLString(const QString& html, const QUrl& baseUrl = {});
+    // address), so that its pictures by full address load; it may show no file at all.
+    void loadHTMLString(const QString& html, const QUrl& baseUrl = {});
+    // A page of offline reading: it counts as a file of the documents folder, so that the
+    // offline pictures there show, and the engine gives it no http access. Files outside the
+    // documents folder never load, and none at all while page scripts are on.
+    void loadOfflineHTMLString(const QString& html);
     // The result as text ("" for none); done is not called once the view is gone.
     void stringByEvaluatingJavaScript(const QString& script,
                                       std::function<void(const QString&)> done = {});
@@ -84,6 +84,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    bool engineOrFail();
     void finished(bool ok);
     void measure(std::function<void(int)> done, int attempt);
 

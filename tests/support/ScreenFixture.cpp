@@ -155,3 +155,9 @@ QStringList ScreenFixture::leaveAndSettle(int waitMs) {
     }
     return Watch(*this).happened(waitMs);
 }
+
+void ScreenFixture::shoot(const QString& name) const {
+    const QString dir = qEnvironmentVariable("LF_SCREENSHOTS");
+    if (!dir.isEmpty() && window)
+        window->grab().save(QStringLiteral("%1/%2-%3.png").arg(dir, name).arg(window->width()));
+}

@@ -66,6 +66,10 @@ public:
         return shown ? screen : nullptr;
     }
 
+    // With LF_SCREENSHOTS=<folder>, the window as it is now goes there as "<name>-<width>.png",
+    // for a person to look at.
+    void shoot(const QString& name) const;
+
     // The wait toasts' texts, oldest first: all of them, those fading away too, or only the
     // visible ones.
     QStringList toasts() const;

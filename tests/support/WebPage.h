@@ -3,12 +3,13 @@
 #include "platform/WebView.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QMouseEvent>
 #include <QTest>
 #include <optional>
 
-// A web view's page as the engine shows it: what a script reads there, and a finger's tap on an
-// element. Only for suites that link the web view.
+// A web view's page as the engine shows it: what a script reads there, a finger's tap on an
+// element, and the pictures the window shows of it. Only for suites that link the web view.
 namespace WebPage {
 
 // What script gives, or "<no result>" when the engine does not answer within waitMs.
@@ -45,6 +46,49 @@ inline bool clickElement(WebView* view, const QString& id, int waitMs = 30000) {
                                "if(!e)return 'none';e.click();return 'clicked';})()")
                     .arg(id),
                 waitMs) == QStringLiteral("clicked");
+}
+
+// The box of the first element the CSS selector finds, in the view's coordinates; empty when
+// there is none or the page does not answer.
+inline QRect elementBox(WebView* view, const QString& selector, int waitMs = 30000) {
+    const QStringList box =
+        eval(view,
+             QStringLiteral("(function(){var e=document.querySelector('%1');if(!e)return '';"
+                            "var r=e.getBoundingClientRect();"
+                            "return [r.left,r.top,r.width,r.height].map(Math.round).join(',');})()")
+                 .arg(selector),
+             waitMs)
+            .split(QLatin1Char(','));
+    if (box.size() != 4)
+        return {};
+    return QRect(box[0].toInt(), box[1].toInt(), box[2].toInt(), box[3].toInt());
+}
+
+// How much of what the window shows in the box of the element selector is picture, scaled to
+// the box: the share of points of a 10 x 10 grid over the box's part inside the view whose
+// colour lies within 32 of the picture's own there. 0 when none of the box shows.
+inline double pictureShown(WebView* view, const QString& selector, const QImage& picture,
+                           int waitMs = 30000) {
+    const QRect box = elementBox(view, selector, waitMs);
+    const QRect visible = box.intersected(view->rect());
+    if (visible.width() < 10 || visible.height() < 10 || picture.isNull())
+        return 0;
+    const QImage scaled =
+        picture.scaled(box.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage shot = view->window()->grab().toImage();
+    const QPoint origin = view->mapTo(view->window(), QPoint(0, 0));
+    int alike = 0;
+    for (int i = 0; i < 10; ++i)
+        for (int j = 0; j < 10; ++j) {
+            const QPoint at(visible.left() + (2 * i + 1) * visible.width() / 20,
+                            visible.top() + (2 * j + 1) * visible.height() / 20);
+            const QColor drawn = shot.pixelColor(origin + at);
+            const QColor own = scaled.pixelColor(at - box.topLeft());
+            if (qAbs(drawn.red() - own.red()) <= 32 && qAbs(drawn.green() - own.green()) <= 32 &&
+                qAbs(drawn.blue() - own.blue()) <= 32)
+                ++alike;
+        }
+    return alike / 100.0;
 }
 
 } // namespace WebPage

@@ -4,12 +4,10 @@
 #include "core/ui/QXBaseViewController.h"
 #include "core/ui/UIFactory.h"
 #include "platform/screens/Device.h"
-#include "platform/services/Bundle.h"
 #include "platform/views/Button.h"
 #include "platform/views/Fonts.h"
 
 #include <QLabel>
-#include <QPainter>
 
 namespace {
 QLabel* add(QWidget* parent, QLabel* label, const char* name) {
@@ -35,18 +33,6 @@ QColor answerBoxColour() {
 }
 QColor answerInk(const QColor& day) {
     return night() ? QColor(235, 235, 235) : day;
-}
-
-// The arrow's picture, white at night, where neither its grey nor its red would show on the
-// night grey; its direction still tells open from closed.
-QPixmap arrow(const QString& name) {
-    QPixmap picture = Bundle::image(name);
-    if (!night() || picture.isNull())
-        return picture;
-    QPainter painter(&picture);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    painter.fillRect(picture.rect(), Qt::white);
-    return picture;
 }
 
 // Where the ask time goes: one line below the question's top, or below all of a longer
@@ -115,10 +101,12 @@ void MessageFeedbackCell::initWithData(const QVariantMap& data, bool open) {
     m_pullButton = new Button(this);
     m_pullButton->setObjectName(QStringLiteral("pullButton"));
     m_pullButton->setGeometry(QRectF(W - 40, 20, 30, 15).toRect());
-    m_pullButton->setBackgroundImage(
-        arrow(QStringLiteral("Rounded-Rectangle-2-copy-53-副本-3-拷贝-10")));
-    m_pullButton->setSelectedBackgroundImage(
-        arrow(QStringLiteral("Rounded-Rectangle-2-copy-53-副本-3-拷贝-11")));
+    // White at night, where neither its grey nor its red would show; its direction still tells
+    // open from closed.
+    m_pullButton->setBackgroundImage(QXBaseViewController::dayOrNightImage(
+        QStringLiteral("Rounded-Rectangle-2-copy-53-副本-3-拷贝-10")));
+    m_pullButton->setSelectedBackgroundImage(QXBaseViewController::dayOrNightImage(
+        QStringLiteral("Rounded-Rectangle-2-copy-53-副本-3-拷贝-11")));
     connect(m_pullButton, &QAbstractButton::clicked, this, [this] { pullButtonClick(); });
     m_pullButton->show();
 

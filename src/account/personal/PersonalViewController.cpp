@@ -326,8 +326,15 @@ TableViewCell* PersonalViewController::cellForRowAtIndexPath(TableView*,
     auto* cell = new RightCell;
     cell->setBackgroundColor(isNight() ? nightGrey() : QColor(Qt::white));
     const int row = indexPath.row;
-    cell->signImageView()->setPixmap(Bundle::image(m_rightImgNameDataArray.value(row)));
     cell->infoLabel()->setText(m_rightDataArray.value(row));
+    // At night the row reads white on the night grey, as the drawer's rows do: the icon's grey
+    // and the selection red would vanish there.
+    if (isNight()) {
+        QPalette p = cell->infoLabel()->palette();
+        p.setColor(QPalette::WindowText, Qt::white);
+        cell->infoLabel()->setPalette(p);
+    }
+    cell->signImageView()->setPixmap(dayOrNightImage(m_rightImgNameDataArray.value(row)));
     if (actionIndex(row) == kMessagesAction) {
         if (UserDefaults::standard().contains(Keys::HaveNewMessage))
             BadgeView::showBadge(cell->signImageView(), BadgeView::Style::RedDot, 1,
@@ -345,7 +352,7 @@ void PersonalViewController::setRowIcon(int row, bool selected) {
         return;
     const QString name = m_rightImgNameDataArray.value(row);
     cell->signImageView()->setPixmap(
-        Bundle::image(selected ? QStringLiteral("%1-sel").arg(name) : name));
+        dayOrNightImage(selected ? QStringLiteral("%1-sel").arg(name) : name));
 }
 
 void PersonalViewController::didDeselectRowAtIndexPath(TableView*, const IndexPath& indexPath) {

@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <limits>
 
 namespace {
@@ -57,6 +58,16 @@ QColor QXBaseViewController::buttonPurple() {
 
 bool QXBaseViewController::isNight() {
     return UserDefaults::standard().boolean(Keys::DayOrNight);
+}
+
+QPixmap QXBaseViewController::dayOrNightImage(const QString& name) {
+    QPixmap picture = Bundle::image(name);
+    if (!isNight() || picture.isNull())
+        return picture;
+    QPainter painter(&picture);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(picture.rect(), Qt::white);
+    return picture;
 }
 
 bool QXBaseViewController::isIOS7OrLater() {

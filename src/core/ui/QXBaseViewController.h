@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QLabel>
 #include <QList>
+#include <QPixmap>
 #include <QPoint>
 #include <QPointer>
 #include <functional>
@@ -28,6 +29,9 @@ public:
     static QColor titleRed();
     static QColor buttonPurple();
     static bool isNight(); // the "dayOrNight" setting, read afresh
+    // A bundle picture as the time of day shows it: white at night, where its day colours (a
+    // grey, the selection red) would vanish on the night grey; unchanged by day.
+    static QPixmap dayOrNightImage(const QString& name);
 
     void createNaVBar();
     void createLeftButton();

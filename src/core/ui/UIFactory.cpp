@@ -16,6 +16,9 @@ QLabel* createLabelWithFrame(const QRectF& frame, const QString& text, const QCo
     label->setGeometry(frame.toRect());
     label->setText(text);
     label->setFont(textFont);
+    // The colour is the label's own wherever it is placed: inside a button a label would take
+    // the button's text colour.
+    label->setForegroundRole(QPalette::WindowText);
     QPalette p = label->palette();
     p.setColor(QPalette::WindowText, textColor);
     label->setPalette(p);

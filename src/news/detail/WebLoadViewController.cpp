@@ -82,12 +82,12 @@ void WebLoadViewController::loadWebView() {
 }
 
 void WebLoadViewController::requestUrl() {
-    // Online the body's pictures come from the web, which a page of the documents folder may
-    // not reach; offline they are files of that folder.
+    // Online the body's pictures come from the web; offline they are files of the documents
+    // folder, which a page of the web may not show.
     if (getNetStatus())
-        m_webview->loadWebHTMLString(DetailBody::html(m_model, true));
+        m_webview->loadHTMLString(DetailBody::html(m_model, true));
     else
-        m_webview->loadHTMLString(DetailBody::html(m_model, false));
+        m_webview->loadOfflineHTMLString(DetailBody::html(m_model, false));
 }
 
 bool WebLoadViewController::shouldStartLoad(const QUrl& url, WebView::NavigationType type) {

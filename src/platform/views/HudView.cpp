@@ -4,6 +4,7 @@
 #include "platform/views/ActivityIndicatorView.h"
 
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPainter>
@@ -35,6 +36,43 @@ QSizeF layoutWrapped(QTextLayout& layout, const QString& text, const QFont& font
     }
     layout.endLayout();
     return {widest, height};
+}
+
+// The part of text that fits in width x height as layoutWrapped lays it out: all of it when it
+// fits, else the lines that fit, the last one cut to end in "…".
+QString fittedText(const QString& text, const QFont& font, int width, int height) {
+    const QFontMetricsF metrics(font);
+    if (text.isEmpty() || height < metrics.height())
+        return {};
+    // Each character that shows takes at least a pixel of a line, so no more than this many can
+    // fit: a message of megabytes is laid out no further than a screenful.
+    const qsizetype lines = qsizetype(height / metrics.height()) + 1;
+    const qsizetype most = lines * (qMax(width, 1) + 1);
+    const QString head = text.left(most);
+    QTextLayout layout;
+    layoutWrapped(layout, head, font, width);
+    int fit = 0;
+    while (fit < layout.lineCount()) {
+        const QTextLine line = layout.lineAt(fit);
+        if (line.y() + line.height() > height)
+            break;
+        ++fit;
+    }
+    if (fit == layout.lineCount() && head.size() == text.size())
+        return text;
+    if (fit == 0)
+        return {};
+    const QTextLine last = layout.lineAt(fit - 1);
+    const QString ellipsis(QChar(0x2026));
+    QString end = head.mid(last.textStart(), last.textLength());
+    const auto chopOne = [&end] {
+        end.chop(end.size() > 1 && end.back().isLowSurrogate() ? 2 : 1);
+    };
+    while (!end.isEmpty() && (end.back().isSpace() || end.back().isHighSurrogate()))
+        chopOne();
+    while (!end.isEmpty() && metrics.horizontalAdvance(end + ellipsis) > width)
+        chopOne();
+    return head.left(last.textStart()) + end + ellipsis;
 }
 
 // The detail label: as many lines as the text needs, wrapped anywhere when a word is too long.
@@ -110,12 +148,12 @@ QString HudView::labelText() const {
 }
 
 void HudView::setDetailsLabelText(const QString& text) {
-    m_details->setText(text);
+    m_detailsText = text;
     layoutContent();
 }
 
 QString HudView::detailsLabelText() const {
-    return m_details->text();
+    return m_detailsText;
 }
 
 void HudView::setMinSize(const QSizeF& size) {
@@ -140,9 +178,10 @@ void HudView::layoutContent() {
     if (!labelSize.isEmpty() && spinning)
         used += kPadding;
     QSize detailSize(0, 0);
+    const int maxHeight = qMax(0, height() - 4 * kMargin - kPadding - used);
+    m_details->setText(fittedText(m_detailsText, m_details->font(), maxWidth, maxHeight));
     if (!m_details->text().isEmpty()) {
         const QSize bound = static_cast<WrappingLabel*>(m_details)->sizeFor(maxWidth);
-        const int maxHeight = qMax(0, height() - 4 * kMargin - kPadding - used);
         detailSize = QSize(qMin(bound.width(), maxWidth), qMin(bound.height(), maxHeight));
     }
     m_details->setVisible(!detailSize.isEmpty());

@@ -28,8 +28,9 @@ public:
     Mode mode() const { return m_mode; }
     void setLabelText(const QString& text);
     QString labelText() const;
+    // The detail label shows what fits in the box, wrapped; a text too long for it ends in "…".
     void setDetailsLabelText(const QString& text);
-    QString detailsLabelText() const;
+    QString detailsLabelText() const; // as set, whole
     // The box is never smaller than this.
     void setMinSize(const QSizeF& size);
 
@@ -62,6 +63,7 @@ private:
     QRect m_box;
     QLabel* m_label = nullptr;
     QLabel* m_details = nullptr;
+    QString m_detailsText;
     QWidget* m_indicator = nullptr;
     QGraphicsOpacityEffect* m_effect = nullptr;
     QPointer<QPropertyAnimation> m_fade;

@@ -187,6 +187,31 @@ private slots:
         QVERIFY(info->heightForWidth(info->width()) <= info->height() + 2);
     }
 
+    // At night the page's title, time and body stand out from the night grey.
+    void systemMessagePageReadableAtNight_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("320") << 320;
+        QTest::newRow("375") << 375;
+    }
+    void systemMessagePageReadableAtNight() {
+        QFETCH(int, width);
+        Config::instance().set("device/screenWidth", width);
+        Config::instance().set("device/screenHeight", width == 320 ? 568 : 667);
+        UserDefaults::standard().set(Keys::DayOrNight, true);
+        QVERIFY(f->showStack()); // a window of that width
+        ViewController* page =
+            push(Screens::systemMessage().make("维护通知", "今晚二十二点起系统升级维护", "03-02"));
+        QTRY_VERIFY(f->settled(page));
+        f->shoot("system-message-night");
+        for (const char* name : {"titleLabel", "timeLabel", "infoLabel"}) {
+            auto* label = page->findChild<QLabel*>(name);
+            QVERIFY2(label && label->isVisible(), name);
+            const DrawnInk::Trace ink = DrawnInk::of(label);
+            QVERIFY2(ink.pixels > 0 && ink.contrast >= 3,
+                     qPrintable(QString("%1: %2").arg(name).arg(ink.contrast)));
+        }
+    }
+
     // The status request goes first; the comments list follows with the member's fields, and its
     // rows have the comment rule's heights.
     void openingLoadsComments() {

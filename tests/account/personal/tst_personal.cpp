@@ -9,6 +9,7 @@
 #include "platform/views/BadgeView.h"
 #include "platform/views/Tags.h"
 #include "support/AccountScreens.h"
+#include "support/DrawnInk.h"
 #include "support/Replies.h"
 #include "support/ScreenFixture.h"
 
@@ -275,6 +276,37 @@ private slots:
         changed(QStringLiteral("新昵称"));
         QCOMPARE(personal->engNameLb()->text(), QStringLiteral("新昵称"));
         QVERIFY(personal->isInfoUpdated());
+    }
+
+    // Every row's icon and title stand out from the row, by day and by night, at both widths.
+    void menuReadable_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("night");
+        for (int width : {320, 375})
+            for (bool night : {false, true})
+                QTest::addRow("%d %s", width, night ? "night" : "day") << width << night;
+    }
+    void menuReadable() {
+        QFETCH(int, width);
+        QFETCH(bool, night);
+        Config::instance().set("device/screenWidth", width);
+        Config::instance().set("device/screenHeight", width == 320 ? 568 : 667);
+        UserDefaults::standard().set(Keys::DayOrNight, night);
+        signInAs("jz1001", "1", "2");
+        open();
+        QTRY_VERIFY_WITH_TIMEOUT(f->toasts().isEmpty(), 30000); // none over the rows
+        f->shoot(night ? "personal-night" : "personal-day");
+        for (int row = 0; row < kMemberTitles.size(); ++row)
+            for (QWidget* view : {static_cast<QWidget*>(cell(row)->signImageView()),
+                                  static_cast<QWidget*>(cell(row)->infoLabel())}) {
+                const DrawnInk::Trace ink = DrawnInk::of(view);
+                QVERIFY2(ink.pixels > 20 && ink.contrast >= 3,
+                         qPrintable(QString("row %1 %2: %3 pixels, %4")
+                                        .arg(row)
+                                        .arg(view->objectName())
+                                        .arg(ink.pixels)
+                                        .arg(ink.contrast)));
+            }
     }
 
     void backButtonPops() {

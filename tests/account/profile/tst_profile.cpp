@@ -12,6 +12,7 @@
 #include "support/DrawnInk.h"
 #include "support/ScreenFixture.h"
 #include "support/Tap.h"
+#include "support/WindowShot.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QtTest>
+#include <algorithm>
 
 namespace {
 class Opener : public QXBaseViewController, public HeadImageDelegate {
@@ -280,6 +282,51 @@ private slots:
         tapOn(third->findChild<QWidget*>("updateButton"));
         QTRY_COMPARE(f->server->requests("mem/editMember_app.do").size(), 3);
         QCOMPARE(f->fields("mem/editMember_app.do")["nickname"].toString(), QString("乙"));
+    }
+
+    // "从本地选择" and "拍照" are drawn red, as the screen asks, by day and by night: red ink
+    // and no dark ink where they stand.
+    void sourceTitlesDrawnRed_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("night");
+        for (int width : {320, 375})
+            for (bool night : {false, true})
+                QTest::addRow("%d %s", width, night ? "night" : "day") << width << night;
+    }
+    void sourceTitlesDrawnRed() {
+        QFETCH(int, width);
+        QFETCH(bool, night);
+        Config::instance().set("device/screenWidth", width);
+        Config::instance().set("device/screenHeight", width == 320 ? 568 : 667);
+        UserDefaults::standard().set(Keys::DayOrNight, night);
+        opener = new Opener;
+        QVERIFY(f->showStack(opener)); // a window of that width
+        auto* head = new HeadImageSettingViewController;
+        head->setHeadImage(picture(Qt::blue));
+        push(head);
+        f->shoot(night ? "avatar-night" : "avatar-day");
+        const QImage shot = windowShot(head);
+        for (const char* name : {"albumButton", "cameraButton"}) {
+            QLabel* title = nullptr;
+            for (QLabel* label : head->findChild<QWidget*>(name)->findChildren<QLabel*>())
+                if (!label->text().isEmpty())
+                    title = label;
+            QVERIFY2(title, name);
+            int red = 0, dark = 0;
+            const QRect frame = frameInWindow(title);
+            for (int y = frame.top(); y <= frame.bottom(); ++y)
+                for (int x = frame.left(); x <= frame.right(); ++x) {
+                    const QColor c = shot.pixelColor(x, y);
+                    if (c.red() > 200 && c.green() < 80 && c.blue() < 80)
+                        ++red;
+                    else if (std::max({c.red(), c.green(), c.blue()}) < 80)
+                        ++dark;
+                }
+            QVERIFY2(
+                red > 30 && dark == 0,
+                qPrintable(
+                    QString("%1: %2 red, %3 dark pixels").arg(title->text()).arg(red).arg(dark)));
+        }
     }
 
     // Every row's label and value stands out from the background, by day and by night, at both

@@ -1,6 +1,7 @@
 #include "activity/center/ActivityCenterViewController.h"
 #include "activity/center/ActivityXQViewController.h"
 #include "activity/center/CustomCell.h"
+#include "activity/draw/SweepstakesViewController.h"
 #include "activity/quiz/AnswerQuestionViewController.h"
 #include "core/store/SettingsKeys.h"
 #include "core/ui/QXBaseViewController.h"
@@ -375,6 +376,38 @@ private slots:
                 if (!line.startsWith("==="))
                     QVERIFY2(!line.contains(link.query()), qPrintable(line));
         }
+    }
+
+    // The scratch card's description and its prizes' text hold pictures by the server's full
+    // address: the server is asked for each, and each shows where the page draws it, on the
+    // activity page and on the draw screen.
+    void descriptionAndPrizePicturesShow() {
+        const auto shows = [&](WebView* web, const QString& path) {
+            const QString address = f->server->base() + path;
+            QTRY_VERIFY_WITH_TIMEOUT(!f->server->requests(QUrl(address).path()).isEmpty(), kWait);
+            const QImage picture(f->server->dataDir() + "/files" + path);
+            QVERIFY(!picture.isNull());
+            const QString img = QString("img[src=\"%1\"]").arg(address);
+            QTRY_VERIFY_WITH_TIMEOUT(WebPage::pictureShown(web, img, picture, kWait) > 0.9, kWait);
+        };
+
+        ActivityXQViewController* page = openPage(1);
+        QVERIFY(page);
+        shows(page->findChild<WebView*>("activityContent"), "/upload/activity/safety-rules.png");
+        if (QTest::currentTestFailed())
+            return;
+        f->shoot("activity-page");
+
+        auto* draw = new SweepstakesViewController;
+        draw->draw.name = "安全驾驶刮刮乐";
+        draw->draw.is_show = "2";
+        draw->draw.nextString = page->nextString();
+        QPointer<SweepstakesViewController> weak(draw);
+        draw->turntableBlock = [weak] { weak->theHangAwardSweepstakes("活动抽奖"); };
+        f->push(draw);
+        QTRY_VERIFY(f->settled(draw));
+        shows(draw->findChild<WebView*>("prizeDescription"), "/upload/activity/recorder.png");
+        f->shoot("scratch-card");
     }
 
     // Before the content arrives the fields stop at the first one without a value.

@@ -9,6 +9,8 @@
 #include "support/TestEnv.h"
 #include "support/Toasts.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -135,6 +137,47 @@ private slots:
 
         WaitVC::showWaitViewWithMessage(QString());
         QCOMPARE(Toasts::all(window.get()).last()->boxRect().size(), QSize(40, 40));
+    }
+
+    // A reply's message longer than the box can hold shows the part that fits, ending in "…";
+    // one that fits shows whole.
+    void messageBeyondTheBoxEndsInEllipsis_data() {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("fits") << QString("服务器繁忙，请稍后再试") << false;
+        QTest::newRow("3 MB, no break") << QString(3 << 20, QLatin1Char('x')) << true;
+        QTest::newRow("3 MB of Chinese") << QString(1 << 20, QChar(0x4E2D)) << true;
+        QTest::newRow("many short lines") << QString("第一行\n").repeated(300) << true;
+    }
+    void messageBeyondTheBoxEndsInEllipsis() {
+        QFETCH(QString, message);
+        QFETCH(bool, cut);
+        Timeouts::setScaleForTesting(1); // the toast stays while it is read
+        const QByteArray body =
+            QJsonDocument(QJsonObject{{"status", 1}, {"msg", message}}).toJson();
+        ReplyToast::show(QXNetworkItem::parseReply(body), {});
+        const QList<HudView*> shown = Toasts::all(window.get());
+        QCOMPARE(shown.size(), 1);
+        HudView* hud = shown.first();
+        const QLabel* label = hud->detailsLabel();
+        const QString text = label->text();
+        QVERIFY(window->rect().contains(hud->boxRect()));
+        // Every line of the text lies inside its label.
+        const int needed =
+            label->fontMetrics()
+                .boundingRect(QRect(0, 0, label->width(), 1 << 20), Qt::TextWrapAnywhere, text)
+                .height();
+        QVERIFY2(needed <= label->height() + 1,
+                 qPrintable(QString("%1 > %2").arg(needed).arg(label->height())));
+        if (!cut) {
+            QCOMPARE(text, message);
+            return;
+        }
+        QVERIFY2(text.endsWith(QChar(0x2026)), qPrintable(text.right(20)));
+        QVERIFY(message.startsWith(text.chopped(1)));
+        // What fits is most of the window's height.
+        QVERIFY2(label->height() > window->height() / 2,
+                 qPrintable(QString::number(label->height())));
     }
 
     // A message with no break points wraps anywhere: twice the text draws twice the ink, on more

@@ -6,6 +6,7 @@
 #include "support/Gestures.h"
 #include "support/ScreenFixture.h"
 #include "support/Tap.h"
+#include "support/WebPage.h"
 
 #include <QTextEdit>
 #include <QtTest>
@@ -26,12 +27,6 @@ class TestLegacyScreens : public QObject {
         f->push(screen);
         [&] { QTRY_COMPARE(f->window->visibleViewController(), screen); }();
         return screen;
-    }
-    // With LF_SCREENSHOTS=<folder>, the screen as it is now goes there as a PNG.
-    void shoot(const QString& name) {
-        const QString dir = qEnvironmentVariable("LF_SCREENSHOTS");
-        if (!dir.isEmpty())
-            f->window->grab().save(QString("%1/%2-%3.png").arg(dir, name).arg(f->window->width()));
     }
 
 private slots:
@@ -62,7 +57,7 @@ private slots:
         QCOMPARE(screen->curIndexLb()->text(), QString("2/3"));
         QCOMPARE(screen->curIndexLb()->geometry(), QRect(290, 380, 20, 20));
         QTRY_COMPARE(ActivityMonitor::requests(), 0);
-        shoot("pictures");
+        f->shoot("pictures");
 
         slowDrag(pages, {width - 30, 300}, {30, 300});
         QTRY_COMPARE(pages->contentOffset().x(), width * 2);
@@ -73,8 +68,8 @@ private slots:
         QTest::addColumn<int>("width");
         QTest::addColumn<QString>("body");
         QTest::addColumn<bool>("replaced");
-        QTest::newRow("320, no sample picture")
-            << 320 << "<p>岚峰新车发布</p><img src=\"http://127.0.0.1/a.jpg\">" << false;
+        QTest::newRow("320, picture by full address")
+            << 320 << "<p>岚峰新车发布</p><img src=\"{base}/upload/news/body1.png\">" << false;
         QTest::newRow("375, sample picture")
             << 375 << "<p>岚峰</p><img src=\"" + NewsDetailViewController::kSamplePicture + "\">"
             << true;
@@ -83,6 +78,7 @@ private slots:
         QFETCH(int, width);
         QFETCH(QString, body);
         QFETCH(bool, replaced);
+        body.replace("{base}", f->server->base());
         openWindow(width);
         auto* screen = new NewsDetailViewController;
         screen->model.setBName("新车");
@@ -97,10 +93,16 @@ private slots:
             QVERIFY(!screen->loadedHtml().contains(NewsDetailViewController::kSamplePicture));
         QTRY_VERIFY_WITH_TIMEOUT(screen->webView()->visibleText().contains("岚峰"), 15000);
         QTRY_VERIFY(!screen->loadingImageView());
+        // The picture shows: the server's by its address, the sample one from the bundle.
+        QCOMPARE(WebPage::eval(screen->webView(), "String(document.images[0].naturalWidth > 0)"),
+                 QString("true"));
+        if (!replaced)
+            QVERIFY(!f->server->requests(QUrl(f->server->base() + "/upload/news/body1.png").path())
+                         .isEmpty());
         QWidget* bar = screen->bgView();
         QCOMPARE(bar->geometry(), QRect(0, 528, width, 40));
         QCOMPARE(screen->submitButton()->geometry(), QRect(width - 45, 10, 40, 20));
-        shoot("legacy-detail");
+        f->shoot("legacy-detail");
 
         // Editing raises the bar over the keyboard; the reply button lowers it and empties it.
         tapOn(screen->textView());

@@ -1,6 +1,7 @@
 #include "platform/WebView.h"
 #include "platform/services/Paths.h"
 #include "support/Files.h"
+#include "support/TestServer.h"
 #include "support/ViewHost.h"
 #include "support/WebPage.h"
 
@@ -52,10 +53,14 @@ class TestWebView : public QObject {
     WebView* view = nullptr;
     Recorder recorder;
 
-    // Loads html into a shown view and waits for it to finish.
-    bool load(const QString& html) {
+    // Loads html into a shown view, as a page of the web or of offline reading, and waits for
+    // it to finish.
+    bool load(const QString& html, bool offline = false) {
         const int before = recorder.finished.size();
-        view->loadHTMLString(html);
+        if (offline)
+            view->loadOfflineHTMLString(html);
+        else
+            view->loadHTMLString(html);
         return QTest::qWaitFor([&] { return recorder.finished.size() > before; }, kWait) &&
                recorder.finished.last();
     }
@@ -125,7 +130,7 @@ private slots:
         f.write("<p>second page</p>");
         f.close();
         const QUrl secondUrl = QUrl::fromLocalFile(second);
-        QVERIFY(load(QString("<a id='a' href='%1'>link</a>").arg(secondUrl.toString())));
+        QVERIFY(load(QString("<a id='a' href='%1'>link</a>").arg(secondUrl.toString()), true));
 
         view->stringByEvaluatingJavaScript(script.replace("%1", secondUrl.toString()));
         QTRY_COMPARE_WITH_TIMEOUT(recorder.finished.size(), 2, kWait);
@@ -134,7 +139,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(view->visibleText(), QString("second page"), kWait);
     }
 
-    // Offline pictures are files of the documents folder, shown in a page with no base address.
+    // Offline pictures are files of the documents folder, shown in a page of offline reading.
     void filePicturesShowFromDocumentsOnly_data() {
         QTest::addColumn<bool>("inDocuments");
         QTest::addColumn<bool>("pageScripts");
@@ -151,8 +156,39 @@ private slots:
                                          : window->dataDir() + "/outside.png";
         QVERIFY(writePng(path, QSize(37, 21), Qt::red));
         view->setJavaScriptEnabled(pageScripts);
-        QVERIFY(load(QString("<img id='i' src='%1'>").arg(fileUrl(path))));
+        QVERIFY(load(QString("<img id='i' src='%1'>").arg(fileUrl(path)), true));
         QCOMPARE(eval("String(document.getElementById('i').naturalWidth)"), QString::number(width));
+    }
+
+    // A page from text shows pictures by their full web address, as a server's HTML names them;
+    // only a page of offline reading shows the documents folder's files, and it reaches no
+    // server.
+    void picturesByKindOfPage_data() {
+        QTest::addColumn<bool>("offline");
+        QTest::addColumn<bool>("fromServer");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("web page, server picture") << false << true << true;
+        QTest::newRow("web page, documents file") << false << false << false;
+        QTest::newRow("offline page, documents file") << true << false << true;
+        QTest::newRow("offline page, server picture") << true << true << false;
+    }
+    void picturesByKindOfPage() {
+        QFETCH(bool, offline);
+        QFETCH(bool, fromServer);
+        QFETCH(bool, shown);
+        TestServer server;
+        const QString path = "/upload/webview/picture.png";
+        QVERIFY(QDir().mkpath(server.dataDir() + "/files/upload/webview"));
+        QVERIFY(writePng(server.dataDir() + "/files" + path, QSize(37, 21), Qt::red));
+        QVERIFY(writePng(Paths::documentsFile("offline_1.png"), QSize(37, 21), Qt::red));
+        const QString src =
+            fromServer ? server.base() + path : fileUrl(Paths::documentsFile("offline_1.png"));
+        QVERIFY(load(QString("<img id='i' src='%1'>").arg(src), offline));
+        QCOMPARE(eval("String(document.getElementById('i').naturalWidth)"),
+                 QString::number(shown ? 37 : 0));
+        // The load has finished, the picture's fetch with it.
+        QCOMPARE(!server.requests(QUrl(server.base() + path).path()).isEmpty(),
+                 fromServer && shown);
     }
 
     void pageScriptsOffWhileOwnScriptsRun_data() {
