@@ -10,6 +10,7 @@
 #include "platform/services/WebImageLoader.h"
 #include "platform/views/Fonts.h"
 #include "platform/views/ImageView.h"
+#include "platform/views/Label.h"
 
 #include <QLabel>
 #include <QUrl>
@@ -38,13 +39,13 @@ QColor MainCell::lightGray() {
 }
 
 void MainCell::initView() {
-    m_titleLabel = new QLabel(this);
+    m_titleLabel = new Label(this);
     m_titleLabel->setObjectName("titleLabel");
     m_titleLabel->setGeometry(10, 5, 265, 25);
     m_titleLabel->setFont(Fonts::system(15));
     m_titleLabel->setWordWrap(true);
     m_titleLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_infoLabel = new QLabel(this);
+    m_infoLabel = new Label(this);
     m_infoLabel->setObjectName("infoLabel");
     m_infoLabel->setGeometry(10, 60, 180, 20);
     m_infoLabel->setFont(Fonts::system(12));

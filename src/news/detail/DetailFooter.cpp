@@ -6,6 +6,7 @@
 #include "platform/services/Bundle.h"
 #include "platform/views/Button.h"
 #include "platform/views/Fonts.h"
+#include "platform/views/Label.h"
 #include "platform/views/TableView.h"
 
 #include <QFontMetricsF>
@@ -29,7 +30,7 @@ void setColour(QWidget* view, QPalette::ColorRole role, const QColor& colour) {
 
 QLabel* label(QWidget* parent, const QRect& rect, const QString& text, const char* name,
               bool night) {
-    auto* l = new QLabel(text, parent);
+    auto* l = new Label(text, parent);
     l->setObjectName(QLatin1String(name));
     l->setGeometry(rect);
     l->setFont(Fonts::system(12));

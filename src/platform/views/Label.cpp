@@ -4,9 +4,13 @@
 #include <QPainter>
 #include <QStyle>
 
-Label::Label(QWidget* parent) : QLabel(parent) {}
+Label::Label(QWidget* parent) : QLabel(parent) {
+    setTextFormat(Qt::PlainText);
+}
 
-Label::Label(const QString& text, QWidget* parent) : QLabel(text, parent) {}
+Label::Label(const QString& text, QWidget* parent) : QLabel(text, parent) {
+    setTextFormat(Qt::PlainText);
+}
 
 namespace {
 QRect textRect(const QLabel* label) {

@@ -5,6 +5,8 @@
 // A label of one line, as the phone draws it: a text wider than the label ends with "…" at the
 // label's right edge instead of being cut inside a character. text() stays the whole text; a
 // label that wraps words or holds line breaks or rich text draws as QLabel does.
+// Its text is plain: a server's or a user's text that looks like markup shows as it stands.
+// Only a caller that escapes what it puts in may set Qt::RichText.
 class Label : public QLabel {
     Q_OBJECT
 public:
