@@ -14,6 +14,7 @@
 #include "platform/services/Bundle.h"
 #include "platform/services/Log.h"
 #include "platform/views/Fonts.h"
+#include "platform/views/Label.h"
 
 #include <QDate>
 #include <QLabel>
@@ -118,8 +119,9 @@ void LimitViewController::initView() {
     connect(bar, &LimitRegionBar::tapped, this, [this] { tapHandle(); });
     m_regionBar = bar;
 
+    // Up to the arrow, so that a long name's "…" is not drawn under it.
     m_selectedLb = UIFactory::createLabelWithFrame(
-        QRectF(10, 0, w - 50, 40), m_sectionArray.value(0), Qt::black, Fonts::system(16), 0);
+        QRectF(10, 0, w - 60, 40), m_sectionArray.value(0), Qt::black, Fonts::system(16), 0);
     m_selectedLb->setObjectName(QStringLiteral("selectedLb"));
     m_selectedLb->setParent(bar);
     m_selectedLb->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -133,7 +135,7 @@ void LimitViewController::initView() {
     m_pullDownIV = arrow;
     bar->show();
 
-    m_infoLabel = new QLabel(content);
+    m_infoLabel = new Label(content);
     m_infoLabel->setObjectName(QStringLiteral("infoLabel"));
     m_infoLabel->setGeometry(QRect());
     m_infoLabel->setWordWrap(true);
