@@ -222,10 +222,9 @@ private slots:
 
     // The channel name in the title and a count that look like markup show as they stand.
     void markupShowsAsItStands() {
-        f->server->setColumn("news", "comment", Markup::kText, "id = 2");
         NewsModel model = bodyOnly("<p>正文</p>");
         model.setBName(Markup::kText);
-        model.setComment(Markup::kText);
+        model.setClickOnThe(Markup::kText);
         WebLoadViewController* screen = open(model);
         QVERIFY(screen);
         QVERIFY(Markup::showsAsItStands(screen->titleLB()));
