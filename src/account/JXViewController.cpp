@@ -12,6 +12,7 @@
 #include "platform/views/Button.h"
 #include "platform/views/Fonts.h"
 #include "platform/views/ImageView.h"
+#include "platform/views/Label.h"
 #include "platform/views/Tags.h"
 
 #include <QLabel>
@@ -129,7 +130,7 @@ void JXViewController::createNaVBar() {
 void JXViewController::createTitle(const QString& text) {
     if (m_titleLB)
         delete m_titleLB.data();
-    auto* label = new QLabel(this);
+    auto* label = new Label(this);
     label->setObjectName(QStringLiteral("titleLB"));
     const QRect dayFrame = ios7OrLater() ? QRect(10, 20, 300, 44) : QRect(10, 0, 300, 44);
     label->setText(text);

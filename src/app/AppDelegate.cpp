@@ -28,6 +28,7 @@
 #include "platform/services/WeiboClient.h"
 #include "platform/views/AlertView.h"
 #include "platform/views/ImageView.h"
+#include "platform/views/Label.h"
 #include "platform/views/ProgressBar.h"
 
 #include <QFont>
@@ -128,7 +129,7 @@ void AppDelegate::buildWindow() {
     m_progressView->setTrackImage(Bundle::image(QStringLiteral("grayProgress")));
     m_progressView->hide();
 
-    m_prectLabel = std::make_unique<QLabel>();
+    m_prectLabel = std::make_unique<Label>();
     m_prectLabel->setGeometry(255, y, 40, 20);
     m_prectLabel->setAttribute(Qt::WA_TranslucentBackground);
     QFont font = m_prectLabel->font();

@@ -1,9 +1,11 @@
 #include "support/TestServer.h"
 
 #include "devserver/Action.h"
+#include "devserver/Database.h"
 #include "devserver/DevServer.h"
 #include "platform/services/Config.h"
 
+#include <QDir>
 #include <QJsonDocument>
 
 TestServer::TestServer() {
@@ -63,4 +65,15 @@ void TestServer::script(const QJsonObject& script) {
     if (!m_server->script(QJsonDocument(script).toJson(QJsonDocument::Compact).toStdString(),
                           &error))
         qFatal("TestServer: bad script: %s", error.c_str());
+}
+
+void TestServer::setColumn(const QString& table, const QString& column, const QVariant& value,
+                           const QString& where) {
+    Database db;
+    QString error;
+    if (!db.open(QDir(m_dir.path()).absoluteFilePath("news.sqlite"), &error) ||
+        !db.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3").arg(table, column, where),
+                 {value}))
+        qFatal("TestServer: %s.%s not set: %s", qPrintable(table), qPrintable(column),
+               qPrintable(error.isEmpty() ? db.lastError() : error));
 }

@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QString>
 #include <QTemporaryDir>
+#include <QVariant>
 
 #include <memory>
 
@@ -34,6 +35,10 @@ public:
     void reset();
     // {"path","http_status","body"|"body_base64","content_type","delay_ms","close","times"}.
     void script(const QJsonObject& script);
+    // Sets one column of a sample table to value in the rows where the SQL condition holds
+    // (every row by default); the next replies carry it.
+    void setColumn(const QString& table, const QString& column, const QVariant& value,
+                   const QString& where = QStringLiteral("1"));
 
 private:
     QTemporaryDir m_dir;

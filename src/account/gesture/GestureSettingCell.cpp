@@ -1,11 +1,12 @@
 #include "account/gesture/GestureSettingCell.h"
 
 #include "platform/views/Fonts.h"
+#include "platform/views/Label.h"
 
 #include <QLabel>
 
 GestureSettingCell::GestureSettingCell(const QString& reuseIdentifier, QWidget* parent)
-    : TableViewCell(reuseIdentifier, parent), m_textLabel(new QLabel(contentView())) {
+    : TableViewCell(reuseIdentifier, parent), m_textLabel(new Label(contentView())) {
     m_textLabel->setFont(Fonts::system(17));
     m_textLabel->setObjectName(QStringLiteral("textLabel"));
 }

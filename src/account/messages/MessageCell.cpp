@@ -7,6 +7,7 @@
 #include "platform/screens/Device.h"
 #include "platform/views/Button.h"
 #include "platform/views/Fonts.h"
+#include "platform/views/Label.h"
 
 #include <QFontMetricsF>
 #include <QLabel>
@@ -18,7 +19,7 @@ QFont courier(double size) {
 
 QLabel* label(QWidget* parent, const QRectF& frame, const QString& text, const QFont& font,
               const QColor& colour, const char* name) {
-    auto* l = new QLabel(text, parent);
+    auto* l = new Label(text, parent);
     l->setObjectName(QLatin1String(name));
     l->setGeometry(frame.toRect());
     l->setFont(font);
@@ -94,7 +95,8 @@ void MessageCell::buildComment(const QVariantMap& data) {
     QWidget* view = contentView();
     const auto text = CommentContent::messageText(Reply::text(data, QStringLiteral("content")));
     const double h1 = textHeight(text.own, courier(15), W - 16, Device::screenSize().height());
-    label(view, QRectF(4, 8, W, 18), Reply::text(data, QStringLiteral("userName")), courier(15),
+    // Names end inside the screen, a long one with its "…" in sight.
+    label(view, QRectF(4, 8, W - 8, 18), Reply::text(data, QStringLiteral("userName")), courier(15),
           textColour(), "nameLabel");
     label(view, QRectF(8, 26, W, 22), Reply::text(data, QStringLiteral("args1")), courier(11),
           secondaryColour(Qt::lightGray), "timeLabel");
@@ -115,7 +117,7 @@ void MessageCell::buildComment(const QVariantMap& data) {
         blue.setAlphaF(0.5);
         if (night)
             blue = QColor(140, 180, 255);
-        label(box, QRectF(8, 8, box->width(), 15), text.quoteHead, courier(14), blue,
+        label(box, QRectF(8, 8, box->width() - 16, 15), text.quoteHead, courier(14), blue,
               "quoteHeadLabel");
         wrapped(box, QRectF(8, 27, box->width() - 16, h2), text.quote, courier(13), textColour(),
                 "quoteLabel");

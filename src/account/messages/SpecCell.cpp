@@ -6,6 +6,7 @@
 #include "platform/services/Bundle.h"
 #include "platform/views/Button.h"
 #include "platform/views/Fonts.h"
+#include "platform/views/Label.h"
 
 #include <QLabel>
 
@@ -15,10 +16,10 @@ SpecCell::SpecCell(const QString& reuseIdentifier, QWidget* parent)
     m_contentLabel = new AttributedLabel(view);
     m_contentLabel->setObjectName(QStringLiteral("contentLabel"));
     m_contentLabel->setGeometry(10, 7, 250, 20);
-    m_titelLabel = new QLabel(view);
+    m_titelLabel = new Label(view);
     m_titelLabel->setObjectName(QStringLiteral("titelLabel"));
     m_titelLabel->setGeometry(10, 35, 210, 20);
-    m_dateLabel = new QLabel(view);
+    m_dateLabel = new Label(view);
     m_dateLabel->setObjectName(QStringLiteral("dateLabel"));
     m_dateLabel->setGeometry(172, 49, 133, 20);
     m_deleteBtn = new Button(view);

@@ -25,6 +25,7 @@
 #include "platform/services/WebImageLoader.h"
 #include "platform/views/BadgeView.h"
 #include "platform/views/Button.h"
+#include "platform/views/Label.h"
 #include "platform/views/ProgressBar.h"
 #include "platform/views/Tags.h"
 
@@ -156,7 +157,7 @@ void PersonalViewController::initRightView() {
     back->setImage(Bundle::image(QStringLiteral("P3-1-1答题成功-2_03")));
     connect(back, &QAbstractButton::clicked, this, [this] { enterRightNavigation(); });
 
-    auto* title = new QLabel(QStringLiteral("个人中心"));
+    auto* title = new Label(QStringLiteral("个人中心"));
     title->setObjectName(QStringLiteral("personalTitle"));
     title->setGeometry(0, 20, w, 44);
     QFont font = title->font();
@@ -187,7 +188,7 @@ void PersonalViewController::initRightView() {
 
     for (auto [label, y, name] : {std::tuple{&m_engNameLb, h - 60, "engNameLb"},
                                   std::tuple{&m_chiNameLb, h - 35, "chiNameLb"}}) {
-        auto* l = new QLabel(m_rightView);
+        auto* l = new Label(m_rightView);
         l->setObjectName(QString::fromLatin1(name));
         l->setGeometry(20, y, 280, 25);
         l->setAlignment(Qt::AlignCenter);

@@ -1,11 +1,12 @@
 #include "account/settings/FontChoiceCell.h"
 
 #include "platform/views/Fonts.h"
+#include "platform/views/Label.h"
 
 #include <QLabel>
 
 FontChoiceCell::FontChoiceCell(const QString& text, double fontSize, QWidget* parent)
-    : TableViewCell(QString(), parent), m_textLabel(new QLabel(text, contentView())) {
+    : TableViewCell(QString(), parent), m_textLabel(new Label(text, contentView())) {
     m_textLabel->setFont(Fonts::system(fontSize));
     m_textLabel->setObjectName(QStringLiteral("textLabel"));
     setSelectionStyle(SelectionStyle::Gray);

@@ -18,6 +18,7 @@
 #include "platform/services/UserDefaults.h"
 #include "platform/views/Button.h"
 #include "platform/views/Fonts.h"
+#include "platform/views/Label.h"
 #include "platform/views/Tags.h"
 #include "platform/views/TapGestureRecognizer.h"
 
@@ -43,9 +44,9 @@ void fill(QWidget* view, const QColor& color) {
 }
 
 // A label that keeps the touches it receives, so that taps on it reach no row beneath.
-class TouchLabel : public QLabel {
+class TouchLabel : public Label {
 public:
-    using QLabel::QLabel;
+    using Label::Label;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override { event->accept(); }
@@ -107,7 +108,7 @@ void SettingViewController::initView() {
                 defaults.set(Keys::Font, kSmall);
                 defaults.synchronize();
             }
-            m_fontLb = new QLabel(row);
+            m_fontLb = new Label(row);
             m_fontLb->setObjectName(QStringLiteral("fontLb"));
             m_fontLb->setGeometry(QRectF(w - 70, 10, 40, 30).toRect());
             m_fontLb->setFont(Fonts::system(18));

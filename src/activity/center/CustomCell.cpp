@@ -2,12 +2,13 @@
 
 #include "platform/views/Fonts.h"
 #include "platform/views/ImageView.h"
+#include "platform/views/Label.h"
 
 #include <QLabel>
 
 CustomCell::CustomCell(const QString& reuseIdentifier, QWidget* parent)
     : TableViewCell(reuseIdentifier, parent), m_imageview(new ImageView(contentView())),
-      m_titlename(new QLabel(contentView())) {
+      m_titlename(new Label(contentView())) {
     m_imageview->setObjectName(QStringLiteral("activityImage"));
     m_titlename->setObjectName(QStringLiteral("activityName"));
     m_titlename->setFont(Fonts::system(16));

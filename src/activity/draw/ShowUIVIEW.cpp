@@ -4,12 +4,13 @@
 #include "platform/services/Bundle.h"
 #include "platform/views/Fonts.h"
 #include "platform/views/ImageView.h"
+#include "platform/views/Label.h"
 
 #include <QLabel>
 
 ShowUIVIEW::ShowUIVIEW(const QRect& frame, const QString&, std::function<void()>, QWidget* parent)
-    : QWidget(parent), m_bgview(new ImageView(this)), m_title(new QLabel(this)),
-      m_theInfo(new QLabel(this)) {
+    : QWidget(parent), m_bgview(new ImageView(this)), m_title(new Label(this)),
+      m_theInfo(new Label(this)) {
     setObjectName(QStringLiteral("drawResultPopup"));
     setGeometry(frame);
     m_bgview->setGeometry(0, 0, frame.width(), frame.height());

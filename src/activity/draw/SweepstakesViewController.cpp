@@ -20,6 +20,7 @@
 #include "platform/views/Button.h"
 #include "platform/views/Fonts.h"
 #include "platform/views/ImageView.h"
+#include "platform/views/Label.h"
 #include "platform/views/RotatingImageView.h"
 #include "platform/views/ViewSnapshot.h"
 
@@ -126,7 +127,7 @@ void SweepstakesViewController::theHangAwardSweepstakes(const QString& title) {
     };
     scratchCardView->show();
 
-    m_prizeLabel = new QLabel(this);
+    m_prizeLabel = new Label(this);
     m_prizeLabel->hide();
     m_prizeLabel->resize(200, 32);
     m_prizeLabel->setAlignment(Qt::AlignCenter);

@@ -2,11 +2,12 @@
 
 #include "core/ui/QXBaseViewController.h"
 #include "platform/views/Fonts.h"
+#include "platform/views/Label.h"
 
 #include <QLabel>
 
 LimitRegionCell::LimitRegionCell(const QString& title, bool night, QWidget* parent)
-    : TableViewCell(QString(), parent), m_title(new QLabel(contentView())) {
+    : TableViewCell(QString(), parent), m_title(new Label(contentView())) {
     setSelectionStyle(SelectionStyle::None);
     setBackgroundColor(night ? QXBaseViewController::nightGrey() : QColor(Qt::white));
     m_title->setObjectName(QStringLiteral("regionTitle"));

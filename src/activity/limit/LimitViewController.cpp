@@ -120,8 +120,9 @@ void LimitViewController::initView() {
     connect(bar, &LimitRegionBar::tapped, this, [this] { tapHandle(); });
     m_regionBar = bar;
 
+    // Up to the arrow, so that a long name's "…" is not drawn under it.
     m_selectedLb = UIFactory::createLabelWithFrame(
-        QRectF(10, 0, w - 50, 40), m_sectionArray.value(0), Qt::black, Fonts::system(16), 0);
+        QRectF(10, 0, w - 60, 40), m_sectionArray.value(0), Qt::black, Fonts::system(16), 0);
     m_selectedLb->setObjectName(QStringLiteral("selectedLb"));
     m_selectedLb->setParent(bar);
     m_selectedLb->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -4,6 +4,7 @@
 #include "core/net/Reply.h"
 #include "platform/services/Log.h"
 #include "platform/views/Fonts.h"
+#include "platform/views/Label.h"
 #include "platform/views/Tags.h"
 
 #include <QLabel>
@@ -14,7 +15,7 @@ QuestionView::QuestionView(QWidget* parent) : QWidget(parent) {
 
 void QuestionView::initUI() {
     const int w = parentWidget() ? parentWidget()->width() : 320;
-    m_titleName = new QLabel(this);
+    m_titleName = new Label(this);
     m_titleName->setObjectName(QStringLiteral("questionTitle"));
     m_titleName->setGeometry(0, 0, w, 80);
     m_titleName->setWordWrap(true);
@@ -28,7 +29,7 @@ void QuestionView::initUI() {
         row->setFont(Fonts::system(15));
         Tags::setTag(row, i);
         connect(row, &QAbstractButton::clicked, this, [this, row] { selectedButton(row); });
-        auto* label = new QLabel(row);
+        auto* label = new Label(row);
         label->setGeometry(30, 0, w - 30, 35);
         label->setFont(Fonts::system(12));
         QPalette p = label->palette();

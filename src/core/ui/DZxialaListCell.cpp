@@ -4,11 +4,12 @@
 #include "platform/services/Bundle.h"
 #include "platform/views/Fonts.h"
 #include "platform/views/ImageView.h"
+#include "platform/views/Label.h"
 
 #include <QLabel>
 
 DZxialaListCell::DZxialaListCell()
-    : TableViewCell(kIdentifier), m_textLabel(new QLabel(contentView())),
+    : TableViewCell(kIdentifier), m_textLabel(new Label(contentView())),
       m_icon(new ImageView(contentView())) {
     setSelectionStyle(SelectionStyle::None);
     setBackgroundColor(QXBaseViewController::isNight() ? QXBaseViewController::nightGrey()

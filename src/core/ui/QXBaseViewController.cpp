@@ -148,6 +148,7 @@ void QXBaseViewController::createLeftButtonWithImage(const QString& imageName,
     image->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_leftBtn = btn;
     btn->show();
+    fitTitle();
 }
 
 void QXBaseViewController::createBackButton() {
@@ -172,6 +173,21 @@ void QXBaseViewController::createTitle(const QString& text) {
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_titleLB = label;
     label->show();
+    fitTitle();
+}
+
+void QXBaseViewController::fitTitle() {
+    if (!m_titleLB)
+        return;
+    // Centred on the bar as before, narrowed alike on both sides so that no side button
+    // covers its text.
+    const QRect bar = frame(10, 0, 300, 44);
+    int inset = 0;
+    if (m_leftBtn)
+        inset = qMax(inset, m_leftBtn->geometry().right() + 1 - bar.left());
+    if (m_rightBtn)
+        inset = qMax(inset, bar.right() + 1 - m_rightBtn->geometry().left());
+    m_titleLB->setGeometry(bar.adjusted(inset, 0, -inset, 0));
 }
 
 void QXBaseViewController::createRightButton(const QString& title) {
@@ -182,6 +198,7 @@ void QXBaseViewController::createRightButton(const QString& title) {
     btn->setTitleColor(buttonPurple());
     m_rightBtn = btn;
     btn->show();
+    fitTitle();
 }
 
 void QXBaseViewController::createRightButtonWithTitle(const QString& title) {
@@ -192,6 +209,7 @@ void QXBaseViewController::createRightButtonWithTitle(const QString& title) {
     btn->setFont(Fonts::system(14));
     m_rightBtn = btn;
     btn->show();
+    fitTitle();
 }
 
 void QXBaseViewController::createRightButtonWithImage(const QString& imageName,
@@ -210,6 +228,7 @@ void QXBaseViewController::createRightButtonWithImage(const QString& imageName,
     m_imageViewRight = image;
     m_rightBtn = btn;
     btn->show();
+    fitTitle();
 }
 
 void QXBaseViewController::createRightView(QWidget*) {}

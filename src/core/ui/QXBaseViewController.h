@@ -39,6 +39,8 @@ public:
     // The red back arrow at the left of the top bar; a tap runs leftNavItemClick().
     void createBackButton();
     virtual void createLeftView(QWidget* view);
+    // The title keeps clear of the side buttons, made before or after it; a title too wide ends
+    // with "…".
     void createTitle(const QString& text);
     void createRightButton(const QString& title);
     void createRightButtonWithTitle(const QString& title);
@@ -88,6 +90,8 @@ protected:
     static void setBackground(QWidget* view, const QColor& color);
 
 private:
+    void fitTitle();
+
     QPointer<ImageView> m_bgImage;
     QPointer<ScrollView> m_bgScroll;
     QPointer<Button> m_leftBtn;

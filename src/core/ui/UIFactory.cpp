@@ -5,6 +5,7 @@
 #include "platform/views/AlertView.h"
 #include "platform/views/Button.h"
 #include "platform/views/ImageView.h"
+#include "platform/views/Label.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -12,7 +13,7 @@
 namespace UIFactory {
 QLabel* createLabelWithFrame(const QRectF& frame, const QString& text, const QColor& textColor,
                              const QFont& textFont, int textAlignment) {
-    auto* label = new QLabel;
+    auto* label = new Label;
     label->setGeometry(frame.toRect());
     label->setText(text);
     label->setFont(textFont);

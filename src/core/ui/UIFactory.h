@@ -21,7 +21,8 @@ class QObject;
 // Builders of configured views in one call. None of them adds the view anywhere (except the
 // alert, which shows itself).
 namespace UIFactory {
-// alignment: 0 left, 1 centred, anything else right.
+// alignment: 0 left, 1 centred, anything else right. A platform Label: plain text, and one line
+// ends with "…" when too wide.
 QLabel* createLabelWithFrame(const QRectF& frame, const QString& text, const QColor& textColor,
                              const QFont& textFont, int textAlignment);
 ActivityIndicatorView* createActivityIndicatorViewWithCenter(const QPointF& center,

@@ -10,6 +10,7 @@
 #include "platform/services/WebImageLoader.h"
 #include "platform/views/Fonts.h"
 #include "platform/views/ImageView.h"
+#include "platform/views/Label.h"
 #include "platform/views/WrappingLabel.h"
 
 #include <QLabel>
@@ -45,7 +46,7 @@ void MainCell::initView() {
     m_titleLabel->setGeometry(10, 5, 265, 25);
     m_titleLabel->setFont(Fonts::system(15));
     m_titleLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_infoLabel = new QLabel(this);
+    m_infoLabel = new Label(this);
     m_infoLabel->setObjectName("infoLabel");
     m_infoLabel->setGeometry(10, 60, 180, 20);
     m_infoLabel->setFont(Fonts::system(12));

@@ -8,6 +8,7 @@
 #include "platform/screens/Device.h"
 #include "platform/views/Button.h"
 #include "platform/views/Fonts.h"
+#include "platform/views/Label.h"
 #include "platform/views/Tags.h"
 
 #include <QLabel>
@@ -61,7 +62,7 @@ TableViewCell* DetailComments::cellForRowAtIndexPath(TableView* tableView,
         if (TableViewCell* cell = tableView->dequeueReusableCellWithIdentifier(identifier))
             return cell;
         auto* cell = new TableViewCell(identifier);
-        auto* more = new QLabel(QStringLiteral("更多评论"), cell->contentView());
+        auto* more = new Label(QStringLiteral("更多评论"), cell->contentView());
         more->setObjectName(QStringLiteral("moreComments"));
         more->setGeometry(frame(0, 0, screenW(), 30));
         more->setFont(Fonts::system(14));

@@ -1,5 +1,7 @@
 #include "platform/views/ActionSheet.h"
 
+#include "platform/views/Label.h"
+
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -35,7 +37,7 @@ ActionSheet::ActionSheet(const QString& title, const QStringList& buttons,
     auto* column = new QVBoxLayout(m_group);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    m_title = new QLabel(title, m_group);
+    m_title = new Label(title, m_group);
     m_title->setObjectName(QStringLiteral("sheetTitle"));
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setWordWrap(true);

@@ -3,6 +3,7 @@
 #include "platform/screens/Device.h"
 #include "platform/views/Button.h"
 #include "platform/views/Fonts.h"
+#include "platform/views/Label.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -121,7 +122,7 @@ void AlbumViewController::viewDidLoad() {
     auto* bar = new QWidget(this);
     bar->setGeometry(0, kStatusBarHeight, W, kBarHeight);
     paint(bar, QColor(247, 247, 247));
-    auto* title = new QLabel(QStringLiteral("相册"), bar);
+    auto* title = new Label(QStringLiteral("相册"), bar);
     title->setObjectName(QStringLiteral("albumTitle"));
     title->setGeometry(70, 0, W - 140, kBarHeight);
     title->setAlignment(Qt::AlignCenter);
@@ -136,7 +137,7 @@ void AlbumViewController::viewDidLoad() {
     connect(m_up, &QAbstractButton::clicked, this,
             [this] { openFolder(QFileInfo(m_folder).dir().absolutePath()); });
 
-    m_path = new QLabel(this);
+    m_path = new Label(this);
     m_path->setObjectName(QStringLiteral("albumPath"));
     m_path->setGeometry(8, kStatusBarHeight + kBarHeight, W - 16, kPathHeight);
     m_path->setFont(Fonts::system(12));

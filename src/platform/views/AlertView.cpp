@@ -1,5 +1,7 @@
 #include "platform/views/AlertView.h"
 
+#include "platform/views/Label.h"
+
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -28,13 +30,13 @@ AlertView::AlertView(const QString& title, const QString& message, const QString
     auto* text = new QVBoxLayout;
     text->setContentsMargins(16, 20, 16, 20);
     text->setSpacing(4);
-    m_title = new QLabel(title, m_box);
+    m_title = new Label(title, m_box);
     m_title->setObjectName(QStringLiteral("alertTitle"));
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setWordWrap(true);
     m_title->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: bold; color: black;"));
     m_title->setVisible(!title.isEmpty());
-    m_message = new QLabel(message, m_box);
+    m_message = new Label(message, m_box);
     m_message->setObjectName(QStringLiteral("alertMessage"));
     m_message->setAlignment(Qt::AlignCenter);
     m_message->setWordWrap(true);

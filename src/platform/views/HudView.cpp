@@ -2,6 +2,7 @@
 
 #include "platform/screens/AppEvents.h"
 #include "platform/views/ActivityIndicatorView.h"
+#include "platform/views/Label.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
@@ -76,9 +77,9 @@ QString fittedText(const QString& text, const QFont& font, int width, int height
 }
 
 // The detail label: as many lines as the text needs, wrapped anywhere when a word is too long.
-class WrappingLabel : public QLabel {
+class WrappingLabel : public Label {
 public:
-    using QLabel::QLabel;
+    using Label::Label;
 
     QSize sizeFor(int maxWidth) const {
         QTextLayout layout;
@@ -116,7 +117,7 @@ HudView::HudView(QWidget* parent) : QWidget(parent) {
     auto* spinner = new ActivityIndicatorView(ActivityIndicatorView::Style::WhiteLarge, this);
     spinner->startAnimating();
     m_indicator = spinner;
-    m_label = makeLabel(new QLabel(this), 16);
+    m_label = makeLabel(new Label(this), 16);
     m_details = makeLabel(new WrappingLabel(this), 12);
     m_effect = new QGraphicsOpacityEffect(this);
     m_effect->setOpacity(0.0);

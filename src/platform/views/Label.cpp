@@ -2,11 +2,16 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QStyle>
 
-Label::Label(QWidget* parent) : QLabel(parent) {}
+Label::Label(QWidget* parent) : QLabel(parent) {
+    setTextFormat(Qt::PlainText);
+}
 
-Label::Label(const QString& text, QWidget* parent) : QLabel(text, parent) {}
+Label::Label(const QString& text, QWidget* parent) : QLabel(text, parent) {
+    setTextFormat(Qt::PlainText);
+}
 
 namespace {
 QRect textRect(const QLabel* label) {
@@ -16,15 +21,17 @@ QRect textRect(const QLabel* label) {
 } // namespace
 
 QString Label::shownText() const {
-    if (wordWrap() || text().contains(QLatin1Char('\n')))
+    if (wordWrap())
         return text();
-    return fontMetrics().elidedText(text(), Qt::ElideRight, textRect(this).width());
+    // One line, as the phone draws it: the text's first line, and "…" when more follows.
+    const qsizetype lineBreak = text().indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
+    const QString line = lineBreak < 0 ? text() : text().left(lineBreak) + QChar(0x2026);
+    return fontMetrics().elidedText(line, Qt::ElideRight, textRect(this).width());
 }
 
 void Label::paintEvent(QPaintEvent* event) {
-    // Wrapped, broken or rich text and pictures draw as a QLabel's own.
-    if (wordWrap() || text().isEmpty() || text().contains(QLatin1Char('\n')) ||
-        textFormat() == Qt::RichText ||
+    // Wrapped or rich text and pictures draw as a QLabel's own.
+    if (wordWrap() || text().isEmpty() || textFormat() == Qt::RichText ||
         (textFormat() == Qt::AutoText && Qt::mightBeRichText(text()))) {
         QLabel::paintEvent(event);
         return;

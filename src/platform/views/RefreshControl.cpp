@@ -1,5 +1,6 @@
 #include "platform/views/RefreshControl.h"
 
+#include "platform/views/Label.h"
 #include "platform/views/ScrollView.h"
 
 #include <QLabel>
@@ -8,7 +9,7 @@
 
 RefreshControl::RefreshControl(ScrollView* scrollView, std::function<void()> action)
     : QWidget(scrollView), m_scrollView(scrollView), m_action(std::move(action)),
-      m_label(new QLabel(this)) {
+      m_label(new Label(this)) {
     m_label->setObjectName(QStringLiteral("stateLabel"));
     m_label->setAlignment(Qt::AlignCenter);
     QFont f = m_label->font();

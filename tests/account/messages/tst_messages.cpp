@@ -17,6 +17,8 @@
 #include "platform/views/TableView.h"
 #include "support/DrawnInk.h"
 #include "support/ListEnd.h"
+#include "support/Markup.h"
+#include "support/OneLine.h"
 #include "support/Replies.h"
 #include "support/RequestLog.h"
 #include "support/ScreenFixture.h"
@@ -36,6 +38,22 @@ constexpr int kWait = 30000;
 const char* const kList = "messagecenter/messagecenterList_app.do";
 const char* const kFavore = "favore/getFavoreMessage_app.do";
 const char* const kModify = "newsfeedback/modify.do.do";
+const char* const kFeedbackList = "feedback/feedbackList_app.do";
+
+// A list reply of one record.
+QString oneRecord(const QJsonObject& record) {
+    return QString::fromUtf8(
+        QJsonDocument(QJsonObject{{"status", "0"}, {"data", QJsonArray{record}}}).toJson());
+}
+QJsonObject comment(const QString& name, const QString& content) {
+    return {{"id", "5"},          {"newsId", "12"},          {"jobNumber", "jz1002"},
+            {"userName", name},   {"content", content},      {"args1", "2026-03-01"},
+            {"newTitle", "新闻"}, {"bhfJobNumber", "jz1001"}};
+}
+QJsonObject feedback(const QString& title, const QString& text) {
+    return {{"title", title}, {"content", text}, {"createTime", "2026-02-20 08:15:00"},
+            {"state", "0"},   {"reply", text},   {"updateTime", "2026-02-21 10:00:00"}};
+}
 } // namespace
 
 class TestMessages : public QObject {
@@ -64,6 +82,11 @@ class TestMessages : public QObject {
     }
     void tapTab(MessageCenterViewController* centre, int tab) {
         tapOn(centre->findChild<Button*>(QStringLiteral("tab%1").arg(tab)));
+    }
+    // The first row of a tab once it is shown.
+    static TableViewCell* firstRow(MessageCenterViewController* centre, int tab) {
+        TableView* t = table(centre, tab);
+        return t && t->isVisible() ? t->cellForRowAtIndexPath({0, 0}) : nullptr;
     }
 
 private slots:
@@ -396,6 +419,80 @@ private slots:
         QTRY_VERIFY(page = qobject_cast<SystemMessageViewController*>(f->nav->topViewController()));
         QCOMPARE(page->title(), "维护通知");
         QCOMPARE(page->info(), "今晚停机");
+    }
+
+    // Texts that look like markup show as they stand on every tab: a comment's author, text
+    // and quote, a system message's row and page, a prize record, a feedback's question and
+    // answer.
+    void markupShowsAsItStands() {
+        signIn();
+        const QString m = Markup::kText;
+        f->server->script(
+            {{"path", kList}, {"body", oneRecord(comment(m, m + "ξξξ||立明:ξξξ" + m))}});
+        f->server->script(
+            {{"path", kList},
+             {"body",
+              oneRecord({{"messageHeader", m}, {"messageContent", m}, {"messagetime", "03-01"}})}});
+        f->server->script({{"path", kFeedbackList}, {"body", oneRecord(feedback(m, m))}});
+        DataMessageManager::sharedInstance().initDataThePlist(m);
+        MessageCenterViewController* centre = openCentre();
+        QVERIFY(centre);
+        const auto check = [&](QWidget* in, const QStringList& names) {
+            for (const QString& name : names) {
+                auto* label = in->findChild<QLabel*>(name);
+                QVERIFY2(Markup::showsAsItStands(label), qPrintable(name));
+            }
+        };
+        QTRY_VERIFY(firstRow(centre, 1));
+        check(firstRow(centre, 1), {"nameLabel", "contentLabel", "quoteLabel"});
+
+        tapTab(centre, 2);
+        QTRY_VERIFY(firstRow(centre, 2));
+        // The row shows one line of the message: its start, tags and all.
+        auto* row = firstRow(centre, 2)->findChild<QLabel*>("titleLabel");
+        QVERIFY(Markup::showsAsItStands(row, "X<b>粗</b><i>斜</i>"));
+        tapOn(firstRow(centre, 2));
+        SystemMessageViewController* page = nullptr;
+        QTRY_VERIFY((page = f->top<SystemMessageViewController>()) && f->settled(page));
+        check(page, {"titleLabel", "infoLabel"});
+        f->nav->popViewController(false);
+        QTRY_VERIFY(f->settled(centre));
+
+        tapTab(centre, 3);
+        QTRY_VERIFY_WITH_TIMEOUT(firstRow(centre, 3), kWait);
+        check(firstRow(centre, 3), {"titleLabel", "infoLabel"});
+
+        tapTab(centre, 4);
+        QTRY_VERIFY_WITH_TIMEOUT(firstRow(centre, 4), kWait);
+        auto* asked = qobject_cast<MessageFeedbackCell*>(firstRow(centre, 4));
+        tapOn(asked->pullButton());
+        QTRY_VERIFY((asked = qobject_cast<MessageFeedbackCell*>(firstRow(centre, 4))) &&
+                    asked->answerLabel());
+        check(asked, {"titleLabel", "questionLabel", "answerLabel"});
+    }
+
+    // A long author's name, a long quoted name and a long feedback title each end with "…"
+    // inside the screen.
+    void longNamesEndWithAnEllipsis() {
+        signIn();
+        const QString name = QString("岚峰汽车华东大区经销商服务中心").repeated(2);
+        f->server->script(
+            {{"path", kList}, {"body", oneRecord(comment(name, "同意ξξξ||" + name + ":ξξξ原话"))}});
+        f->server->script(
+            {{"path", kFeedbackList},
+             {"body", oneRecord(feedback("问题：" + name + "的夜间模式", "再亮些"))}});
+        MessageCenterViewController* centre = openCentre();
+        QVERIFY(centre);
+        QTRY_VERIFY(firstRow(centre, 1));
+        for (const char* part : {"nameLabel", "quoteHeadLabel"}) {
+            auto* label = firstRow(centre, 1)->findChild<QLabel*>(part);
+            QVERIFY2(label && oneLineFault(label).isEmpty(),
+                     qPrintable(QString("%1: %2").arg(part, label ? oneLineFault(label) : "none")));
+        }
+        tapTab(centre, 4);
+        QTRY_VERIFY_WITH_TIMEOUT(firstRow(centre, 4), kWait);
+        QLabel* title = qobject_cast<MessageFeedbackCell*>(firstRow(centre, 4))->titleLabel();
+        QVERIFY2(oneLineFault(title).isEmpty(), qPrintable(oneLineFault(title)));
     }
 
     // Answered feedback opens and closes; an unanswered one gives the alert and stays closed.

@@ -10,6 +10,8 @@
 #include "platform/views/Tags.h"
 #include "support/AccountScreens.h"
 #include "support/DrawnInk.h"
+#include "support/Markup.h"
+#include "support/OneLine.h"
 #include "support/Replies.h"
 #include "support/ScreenFixture.h"
 
@@ -262,6 +264,29 @@ private slots:
         QCOMPARE(upload->name, kHeadImage);
         QCOMPARE(upload->delegate, static_cast<HeadImageDelegate*>(personal.data()));
         QVERIFY(!upload->picture.isNull());
+    }
+
+    // The header's nickname and full name as the user reads them: a text that looks like markup
+    // as it stands, a name too long ending with "…" inside the screen.
+    void headerNamesAsTheyStand_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("markup") << Markup::kText;
+        QTest::newRow("long") << QString("岚峰汽车华东大区经销商服务中心").repeated(2);
+    }
+    void headerNamesAsTheyStand() {
+        QFETCH(QString, text);
+        f->server->setColumn("member", "nickname", text, "id = 1");
+        f->server->setColumn("member", "name", text, "id = 1");
+        signInAs("jz1001", "1", "2");
+        open();
+        QTRY_VERIFY(!personal->chiNameLb()->text().isEmpty());
+        for (QLabel* label : {personal->engNameLb(), personal->chiNameLb()}) {
+            QVERIFY(Markup::holds(label, text));
+            if (text == Markup::kText)
+                QVERIFY(Markup::showsAsItStands(label));
+            else
+                QVERIFY2(oneLineFault(label).isEmpty(), qPrintable(oneLineFault(label)));
+        }
     }
 
     // The own profile gets a callback through which a changed nickname reaches the header.

@@ -13,6 +13,8 @@
 #include "platform/views/WrappingLabel.h"
 #include "support/DrawnInk.h"
 #include "support/Gestures.h"
+#include "support/Markup.h"
+#include "support/OneLine.h"
 #include "support/ScreenFixture.h"
 #include "support/StandIns.h"
 #include "support/Tap.h"
@@ -121,6 +123,49 @@ private slots:
 
     // The sample list: the third card's download opens its address; its details push the
     // detail screen titled with its name, which reports the view with its id.
+    // An application's name and introduction that look like markup show as they stand on its
+    // card and its page; a name too long ends with "…" on the card and in the page's title,
+    // which keeps clear of the back arrow.
+    void serverTextsAsTheyStand_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("markup");
+        QTest::newRow("markup") << Markup::kText << true;
+        QTest::newRow("long name")
+            << QString("岚峰经销商移动办公与客户关系管理平台专业版") << false;
+    }
+    void serverTextsAsTheyStand() {
+        QFETCH(QString, name);
+        QFETCH(bool, markup);
+        f->server->setColumn("app", "name", name, "id = 1");
+        f->server->setColumn("app", "introduction", Markup::kText, "id = 1");
+        open();
+        QTRY_VERIFY(!cards().isEmpty());
+        auto* card = grid->findChild<QWidget*>("appCard0");
+        auto* cardName = card->findChild<QLabel*>("appName");
+        QVERIFY(Markup::holds(cardName, name));
+        if (markup)
+            QVERIFY(Markup::showsAsItStands(cardName));
+        else
+            QVERIFY2(oneLineFault(cardName).isEmpty(), qPrintable(oneLineFault(cardName)));
+
+        tapOn(Tags::viewWithTag(grid, 100));
+        APPDetailViewController* detail = nullptr;
+        QTRY_VERIFY((detail = f->top<APPDetailViewController>()) && f->settled(detail));
+        QVERIFY(Markup::showsAsItStands(detail->introductionLabel()));
+        QLabel* title = detail->titleLB();
+        QVERIFY(Markup::holds(title, name));
+        if (markup) {
+            QVERIFY(Markup::showsAsItStands(title));
+            return;
+        }
+        QVERIFY2(oneLineFault(title).isEmpty(), qPrintable(oneLineFault(title)));
+        const QRect text = frameInWindow(title);
+        QVERIFY(!text.intersects(frameInWindow(detail->leftBtn())));
+        // Still centred where the bar's title always is, between 10 and 310.
+        const int left = frameInWindow(detail->bgImage()).left();
+        QCOMPARE(text.left() - (left + 10), (left + 310) - (text.right() + 1));
+    }
+
     void thirdCardOpens() {
         open();
         QTRY_VERIFY(cards().size() >= 3);

@@ -11,6 +11,7 @@
 #include "platform/services/SystemBrowser.h"
 #include "platform/services/UserDefaults.h"
 #include "support/LogCapture.h"
+#include "support/Markup.h"
 #include "support/Replies.h"
 #include "support/ScreenFixture.h"
 #include "support/StandIns.h"
@@ -129,6 +130,20 @@ private slots:
         tapOn(page->leftBtn());
         QTRY_COMPARE(f->top<ActivityCenterViewController>(), list);
         QCOMPARE(f->seen("activity/getActity_app.do"), 1);
+    }
+
+    // An activity's name that looks like markup shows as it stands in the list and on its page.
+    void markupShowsAsItStands() {
+        f->server->setColumn("activity", "activity_name", Markup::kText);
+        ActivityCenterViewController* list = openList();
+        QTRY_VERIFY(list->mtableview()->cellForRowAtIndexPath({0, 0}));
+        auto* row = qobject_cast<CustomCell*>(list->mtableview()->cellForRowAtIndexPath({0, 0}));
+        QTRY_VERIFY(Markup::showsAsItStands(row->titlename()));
+        tapOn(row);
+        ActivityXQViewController* page = nullptr;
+        QTRY_VERIFY((page = f->top<ActivityXQViewController>()) && f->settled(page));
+        auto* title = page->findChild<QLabel*>("activityTitle");
+        QTRY_VERIFY(Markup::showsAsItStands(title));
     }
 
     // A refused, broken or late reply leaves the screens as they were, without a message.

@@ -4,12 +4,14 @@
 #include "platform/services/Config.h"
 #include "platform/views/ActionSheet.h"
 #include "platform/views/StrokeMaskView.h"
+#include "support/Markup.h"
 #include "support/Replies.h"
 #include "support/ScreenFixture.h"
 #include "support/ScriptedSocialProvider.h"
 #include "support/Tap.h"
 #include "support/Toasts.h"
 
+#include <QJsonDocument>
 #include <QLabel>
 #include <QtTest>
 #include <memory>
@@ -327,6 +329,32 @@ private slots:
         for (QLabel* l : s->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
             found = found || (l->text() == text && !l->isVisible());
         QVERIFY2(found, qPrintable(text));
+    }
+
+    // A message and a prize that look like markup show as they stand in the wheel's pop-up and
+    // in the scratch card's prize, which is drawn from a hidden label.
+    void markupShowsAsItStands_data() {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("wheel") << int(Wheel);
+        QTest::newRow("scratch card") << int(Card);
+    }
+    void markupShowsAsItStands() {
+        QFETCH(int, kind);
+        const QJsonObject reply{{"status", 1}, {"msg", Markup::kText}, {"data", Markup::kText}};
+        f->script(draw, {{"body", QString::fromUtf8(QJsonDocument(reply).toJson())}});
+        SweepstakesViewController* s = openDraw(Kind(kind));
+        if (kind == Wheel) {
+            spin(s);
+            QTRY_VERIFY(s->showview() && s->showview()->isVisible());
+            QVERIFY(Markup::showsAsItStands(s->showview()->title()));
+            QVERIFY(Markup::showsAsItStands(s->showview()->theInfo()));
+            return;
+        }
+        QTRY_VERIFY(!s->prizeImage().isNull());
+        bool found = false;
+        for (QLabel* l : s->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+            found = found || (!l->isVisible() && Markup::holds(l));
+        QVERIFY(found);
     }
 
     void scratchCardUncoversNothingWithoutAReply() {

@@ -8,6 +8,8 @@
 #include "platform/services/Config.h"
 #include "platform/services/UserDefaults.h"
 #include "support/ListEnd.h"
+#include "support/Markup.h"
+#include "support/OneLine.h"
 #include "support/RequestLog.h"
 #include "support/ScreenFixture.h"
 #include "support/StandIns.h"
@@ -15,6 +17,7 @@
 #include "support/Toasts.h"
 
 #include <QDate>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QtTest>
 
@@ -29,6 +32,14 @@ QString today() {
 }
 QJsonObject reply(const QString& path, const QString& body, int delayMs = 0) {
     return {{"path", path}, {"body", body}, {"delay_ms", delayMs}};
+}
+QJsonObject titlesReply(const QStringList& titles) {
+    QJsonArray data;
+    for (const QString& t : titles)
+        data.append(QJsonObject{{"title", t}});
+    return reply(kTitles,
+                 QString::fromUtf8(QJsonDocument(QJsonObject{{"status", "0"}, {"data", data}})
+                                       .toJson(QJsonDocument::Compact)));
 }
 // Three of the sample regions, so that the server answers their texts.
 QJsonObject threeTitles() {
@@ -281,6 +292,39 @@ private slots:
         QTRY_VERIFY(!limit);
         QTRY_VERIFY_WITH_TIMEOUT(ActivityMonitor::requests() == 0, 10000);
         QCOMPARE(f->nav->viewControllers().size(), 1);
+    }
+
+    // A region's name and text that look like markup show as they stand in the bar, the list
+    // and the text.
+    void markupShowsAsItStands() {
+        f->server->script(titlesReply({Markup::kText, "天津市"}));
+        const QJsonObject content{{"status", "0"},
+                                  {"data", QJsonArray{QJsonObject{{"content", Markup::kText}}}}};
+        f->server->script(reply(kContent, QString::fromUtf8(QJsonDocument(content).toJson())));
+        open();
+        QTRY_VERIFY(Markup::showsAsItStands(limit->selectedLb()));
+        QTRY_VERIFY(Markup::showsAsItStands(limit->infoLabel()));
+        tapOn(limit->regionBar());
+        QTRY_COMPARE(limit->tableView()->height(), 88);
+        QTRY_VERIFY(row(0));
+        QVERIFY(Markup::showsAsItStands(row(0)->findChild<QWidget*>("regionTitle")));
+    }
+
+    // A region's name too long for the bar and the list ends with "…" in both.
+    void longRegionNamesEndWithAnEllipsis() {
+        const QString name = QString("新疆维吾尔自治区").repeated(4);
+        f->server->script(titlesReply({name, "天津市"}));
+        open();
+        QTRY_VERIFY(limit->selectedLb() && limit->selectedLb()->text() == name);
+        QVERIFY2(oneLineFault(limit->selectedLb()).isEmpty(),
+                 qPrintable(oneLineFault(limit->selectedLb())));
+        QVERIFY(!frameInWindow(limit->selectedLb()).intersects(frameInWindow(limit->pullDownIV())));
+        tapOn(limit->regionBar());
+        QTRY_COMPARE(limit->tableView()->height(), 88);
+        QTRY_VERIFY(row(0));
+        auto* title = row(0)->findChild<QLabel*>("regionTitle");
+        QCOMPARE(title->text(), name);
+        QVERIFY2(oneLineFault(title).isEmpty(), qPrintable(oneLineFault(title)));
     }
 
     // The right button: the sign-in for a guest, the personal centre for a member.

@@ -8,6 +8,7 @@
 #include "platform/services/UserDefaults.h"
 #include "platform/views/Tags.h"
 #include "support/DrawnInk.h"
+#include "support/Markup.h"
 #include "support/Replies.h"
 #include "support/ScreenFixture.h"
 #include "support/Tap.h"
@@ -72,6 +73,18 @@ private slots:
         QVERIFY(f->showStack(new QXBaseViewController));
     }
     void cleanup() { f.reset(); }
+
+    // A question and its answers that look like markup show as they stand.
+    void markupShowsAsItStands() {
+        f->server->setColumn("activity_subject", "subject_name", Markup::kText);
+        f->server->setColumn("activity_subject", "subject_answer_b", Markup::kText);
+        AnswerQuestionViewController* quiz = openQuiz("A2015001");
+        QTRY_VERIFY(quiz->nextBtn());
+        QuestionView* question = quiz->questview();
+        QTRY_VERIFY(Markup::showsAsItStands(question->titleName()));
+        QVERIFY(Markup::showsAsItStands(
+            Tags::viewWithTag(question, QuestionView::kOptionLabelTag + 1)));
+    }
 
     void answersGoToTheServerWhichJudges_data() {
         QTest::addColumn<QString>("aid");

@@ -1,5 +1,5 @@
-#include "activity/weather/WeatherReportViewController.h"
 #include "activity/screens/ActivityScreens.h"
+#include "activity/weather/WeatherReportViewController.h"
 #include "activity/weather/WeatherStrip.h"
 #include "core/NotificationNames.h"
 #include "core/net/QXNetworkItem.h"

@@ -197,8 +197,9 @@ private slots:
         const QList<QLabel*> titles = screen->bgImage()->findChildren<QLabel*>("titleLB");
         QCOMPARE(titles.size(), 1);
         QCOMPARE(titles.first()->text(), QString("second"));
-        QCOMPARE(ViewCommon::left(titles.first()), 10.0);
-        QCOMPARE(ViewCommon::right(titles.first()), 310.0);
+        // Centred between 10 and 310, clear of the side buttons.
+        QCOMPARE(ViewCommon::left(titles.first()), 58.0);
+        QCOMPARE(ViewCommon::right(titles.first()), 262.0);
         QCOMPARE(ViewCommon::left(screen->rightBtn()), 262.0);
         QCOMPARE(screen->leftBtn()->geometry(), QRect(10, 0, 48, 44));
         QVERIFY(screen->imageViewRight());

@@ -6,6 +6,7 @@
 #include "platform/screens/Window.h"
 #include "platform/views/HudView.h"
 #include "platform/views/Tags.h"
+#include "support/Markup.h"
 #include "support/TestEnv.h"
 #include "support/Toasts.h"
 
@@ -65,6 +66,16 @@ private slots:
         QCOMPARE(hud->boxRect().size(),
                  text->size() + QSize(2 * HudView::kMargin, 2 * HudView::kMargin));
         QTRY_VERIFY(Toasts::all(window.get()).isEmpty());
+    }
+
+    // A server's message that looks like markup shows as it stands in its toast.
+    void markupShowsAsItStands() {
+        Timeouts::setScaleForTesting(1); // shown long enough to be looked at
+        WaitVC::showWaitViewWithMessage(Markup::kText);
+        const QList<HudView*> shown = Toasts::all(window.get());
+        QCOMPARE(shown.size(), 1);
+        QTRY_VERIFY(shown.first()->isVisible());
+        QVERIFY(Markup::showsAsItStands(shown.first()->detailsLabel()));
     }
 
     void hudBoxIsDarkAndRounded() {

@@ -16,6 +16,7 @@
 #include "platform/views/ScrollView.h"
 #include "support/DetailPage.h"
 #include "support/Files.h"
+#include "support/Markup.h"
 #include "support/NewsScreens.h"
 #include "support/ScreenFixture.h"
 #include "support/WebPage.h"
@@ -219,6 +220,19 @@ private slots:
                  night ? QString("rgb(255, 255, 255)") : QString("rgb(0, 0, 0)"));
         QCOMPARE(eval(web, "getComputedStyle(document.body).backgroundColor"),
                  night ? QString("rgb(0, 0, 0)") : QString("rgb(255, 255, 255)"));
+    }
+
+    // The channel name in the title and a count that look like markup show as they stand.
+    void markupShowsAsItStands() {
+        NewsModel model = bodyOnly("<p>正文</p>");
+        model.setBName(Markup::kText);
+        model.setClickOnThe(Markup::kText);
+        WebLoadViewController* screen = open(model);
+        QVERIFY(screen);
+        QVERIFY(Markup::showsAsItStands(screen->titleLB()));
+        auto* counts = screen->findChild<QLabel*>("theNewsInfo");
+        QVERIFY(counts);
+        QTRY_VERIFY(Markup::showsAsItStands(counts));
     }
 
     // Offline, the pictures that the offline download listed under the item show from the

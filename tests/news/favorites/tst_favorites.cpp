@@ -14,6 +14,7 @@
 #include "support/Contrast.h"
 #include "support/Gestures.h"
 #include "support/ListEnd.h"
+#include "support/Markup.h"
 #include "support/NewsScreens.h"
 #include "support/Replies.h"
 #include "support/ScreenFixture.h"
@@ -431,6 +432,22 @@ private slots:
         QCOMPARE(last.bottom(), frame.top() + std::min(rows * 65, frame.height()) - 1);
         QVERIFY2(last.bottom() < f->window->height(),
                  qPrintable(QString("last row ends at %1").arg(last.bottom() + 1)));
+    }
+
+    // A kept item's title and a channel name in the filter that look like markup show as they
+    // stand.
+    void markupShowsAsItStands() {
+        f->server->setColumn("news", "title", Markup::kText);
+        UserDefaults::standard().set("allSecond", QStringList{"推荐", Markup::kText});
+        signIn(kTwelve);
+        MyFavoriteViewController* s = openList();
+        QVERIFY(s);
+        QTRY_VERIFY(!s->listTable()->visibleCells().isEmpty());
+        auto* cell = qobject_cast<FavoriteCell*>(s->listTable()->visibleCells().first());
+        QVERIFY(Markup::showsAsItStands(cell->titleLabel()));
+        tapOn(bar(s));
+        QTRY_VERIFY(filterList(s) && filterList(s)->height() == 150);
+        QTRY_VERIFY(Markup::shownAsItStands(filterList(s)));
     }
 
     // At 320 points a title too long for its row ends with "…" where the row's title stops,

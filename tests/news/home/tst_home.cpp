@@ -10,6 +10,7 @@
 #include "news/home/QXBaseSortViewController.h"
 #include "news/home/QXSectionHeaderButton.h"
 #include "news/home/carousel/CarouselHeader.h"
+#include "news/home/weather/WeatherWidget.h"
 #include "platform/screens/AppEvents.h"
 #include "platform/services/Config.h"
 #include "platform/services/KeyedArchive.h"
@@ -27,6 +28,7 @@
 #include "support/Contrast.h"
 #include "support/DrawnInk.h"
 #include "support/Gestures.h"
+#include "support/Markup.h"
 #include "support/NewsScreens.h"
 #include "support/Replies.h"
 #include "support/RequestLog.h"
@@ -934,6 +936,37 @@ private slots:
         QVERIFY(rowColours(2) != rowColours(7)); // the line's row against the panel below it
         QCOMPARE(rowColours(0), rowColours(7));
         defineNewsScreens();
+    }
+
+    // A server's texts that look like markup show as they stand in every part of the home
+    // screen: row titles, the carousel's caption, both levels of the drawer's channels and its
+    // weather city.
+    void serverMarkupShowsAsItStands() {
+        const QString text = Markup::kText;
+        f->server->setColumn("news", "title", text);
+        f->server->setColumn("carousel", "args_3", text);
+        f->server->setColumn("channel_one", "aName", text, "aid = '1'");
+        f->server->setColumn("channel_two", "bName", text, "bid = '102'");
+        f->server->setColumn("weather_city", "currentCity", text);
+        startOnline();
+        QTRY_VERIFY(table(0)->cellForRowAtIndexPath({0, 0}));
+        auto* row = qobject_cast<MainCell*>(table(0)->cellForRowAtIndexPath({0, 0}));
+        QVERIFY(Markup::showsAsItStands(row->titleLabel()));
+        CarouselHeader* carousel = home->carousel();
+        QTRY_VERIFY(carousel->cycView() && carousel->cycView()->contentViews().size() > 1);
+        QWidget* page = carousel->cycView()->contentViews().at(1);
+        QTRY_VERIFY(Markup::showsAsItStands(page->findChild<QWidget*>("carouselTitle")));
+
+        openDrawer();
+        QTRY_VERIFY(menuHeader(0));
+        QVERIFY(Markup::showsAsItStands(menuHeader(0)->textLabel()));
+        QTRY_VERIFY(home->weather()->cityLb());
+        QTRY_VERIFY(Markup::showsAsItStands(home->weather()->cityLb()));
+        QTest::mouseClick(menuHeader(0), Qt::LeftButton);
+        TableView* menu = home->leftTableView();
+        QTRY_VERIFY(menu->cellForRowAtIndexPath({0, 1}));
+        auto* second = static_cast<LeftCell*>(menu->cellForRowAtIndexPath({0, 1}));
+        QVERIFY(Markup::showsAsItStands(second->titleLabel()));
     }
 
     // The drawer's entries open their screens through the screen directory.

@@ -10,6 +10,7 @@
 #include "platform/views/Tags.h"
 #include "support/Contrast.h"
 #include "support/ListEnd.h"
+#include "support/Markup.h"
 #include "support/NewsScreens.h"
 #include "support/Replies.h"
 #include "support/RequestLog.h"
@@ -90,6 +91,26 @@ private slots:
     void cleanup() {
         f.reset();
         screen = nullptr;
+    }
+
+    // A result's title and count line that look like markup show as they stand.
+    void serverMarkupShowsAsItStands() {
+        const QJsonObject item{{"newsid", "500"},
+                               {"title", Markup::kText},
+                               {"comment", Markup::kText},
+                               {"clickOnThe", "30"}};
+        const QJsonObject page{{"status", "0"},
+                               {"pageMap", QJsonObject{{"pageTotal", 1}}},
+                               {"data", QJsonArray{item}}};
+        f->server->script(
+            {{"path", kSearch},
+             {"body", QString::fromUtf8(QJsonDocument(page).toJson(QJsonDocument::Compact))}});
+        search("集团要闻");
+        QTRY_VERIFY_WITH_TIMEOUT(screen->resultTable() && rows() == 1 && f->idle(), kWait);
+        auto* cell = qobject_cast<MainCell*>(screen->resultTable()->cellForRowAtIndexPath({0, 0}));
+        QVERIFY(cell);
+        QVERIFY(Markup::showsAsItStands(cell->titleLabel()));
+        QVERIFY(Markup::showsAsItStands(cell->infoLabel()));
     }
 
     // Dragged up as far as a finger goes, the last result is on the screen with its count line.

@@ -2,6 +2,7 @@
 #include "platform/screens/Window.h"
 #include "platform/views/ActionSheet.h"
 #include "platform/views/AlertView.h"
+#include "support/Markup.h"
 #include "support/Tap.h"
 #include "support/TestEnv.h"
 
@@ -102,6 +103,22 @@ private slots:
         tapOn(buttonWithText(window.get(), "确定"));
         QVERIFY(second && second->isVisible());
         QCOMPARE(second->title(), QString("分享成功"));
+    }
+
+    // A server's text that looks like markup shows as it stands in an alert's title and message
+    // (a push message's alert among them) and in a sheet's title.
+    void markupShowsAsItStands() {
+        QPointer<AlertView> alert = AlertView::showAlert(Markup::kText, Markup::kText, {"好的"});
+        QVERIFY(alert->isVisible());
+        int shown = 0;
+        for (QLabel* label : alert->findChildren<QLabel*>())
+            shown += Markup::showsAsItStands(label);
+        QCOMPARE(shown, 2);
+        tapOn(alert->button(0));
+        QTRY_VERIFY(alert.isNull());
+        QPointer<ActionSheet> sheet = ActionSheet::showSheet(Markup::kText, {"微信"}, {});
+        auto* title = sheet->findChild<QLabel*>("sheetTitle");
+        QVERIFY(Markup::showsAsItStands(title));
     }
 
     void sheetAnswersChoiceOrCancel_data() {

@@ -202,6 +202,7 @@ private slots:
         QTest::newRow("fits") << "集团要闻" << false << false;
         QTest::newRow("too wide") << "集团要闻：新能源车型试驾活动启动" << false << true;
         QTest::newRow("wraps") << "集团要闻：新能源车型试驾活动启动" << true << false;
+        QTest::newRow("line break") << "集团要闻\n试驾" << false << true;
     }
     void oneLineLabelEndsWithAnEllipsis() {
         QFETCH(QString, text);

@@ -4,6 +4,7 @@
 #include "platform/views/Button.h"
 #include "platform/views/Fonts.h"
 #include "platform/views/ImageView.h"
+#include "platform/views/Label.h"
 #include "platform/views/Tags.h"
 
 #include <QLabel>
@@ -35,7 +36,7 @@ ImageView* MyNavigationBar::createBackGroundViewWithImageName(const QString& ima
 }
 
 QLabel* MyNavigationBar::createTitleLabelWithTitle(const QString& title) {
-    auto* label = new QLabel(title, this);
+    auto* label = new Label(title, this);
     label->setGeometry(rect());
     label->setAlignment(Qt::AlignCenter);
     label->setFont(Fonts::system(23));
