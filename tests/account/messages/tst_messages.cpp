@@ -19,6 +19,7 @@
 #include "support/ListEnd.h"
 #include "support/Markup.h"
 #include "support/OneLine.h"
+#include "support/Phone.h"
 #include "support/Replies.h"
 #include "support/RequestLog.h"
 #include "support/ScreenFixture.h"
@@ -218,9 +219,7 @@ private slots:
     }
     void systemMessagePageReadableAtNight() {
         QFETCH(int, width);
-        Config::instance().set("device/screenWidth", width);
-        Config::instance().set("device/screenHeight", width == 320 ? 568 : 667);
-        UserDefaults::standard().set(Keys::DayOrNight, true);
+        Phone::use(width, true);
         QVERIFY(f->showStack()); // a window of that width
         ViewController* page =
             push(Screens::systemMessage().make("维护通知", "今晚二十二点起系统升级维护", "03-02"));
@@ -301,19 +300,11 @@ private slots:
     // A comment holding a long model code wraps it inside its label, at 320 and 375 wide, by day
     // and by night: more than one line of ink, none at the label's right edge, the news link
     // below it.
-    void latinDigitCommentWraps_data() {
-        QTest::addColumn<int>("width");
-        QTest::addColumn<bool>("night");
-        for (int width : {320, 375})
-            for (bool night : {false, true})
-                QTest::addRow("%d %s", width, night ? "night" : "day") << width << night;
-    }
+    void latinDigitCommentWraps_data() { Phone::addWidthsByDayAndNight(); }
     void latinDigitCommentWraps() {
         QFETCH(int, width);
         QFETCH(bool, night);
-        Config::instance().set("device/screenWidth", width);
-        Config::instance().set("device/screenHeight", width == 320 ? 568 : 667);
-        UserDefaults::standard().set(Keys::DayOrNight, night);
+        Phone::use(width, night);
         QVERIFY(f->showStack());
         signIn();
         const QString content = "零件号LF7A2B3C4D5E6F7G8H9J0K1L2M3N4P5Q6R7S8T9U";
@@ -536,19 +527,11 @@ private slots:
     // Sixty feedback rows dragged up as far as a finger goes: the tab strip looks as it did
     // before, its buttons whole (the chosen one's red reaches its bottom edge, no row drawn
     // there), and the last row is on the screen.
-    void feedbackRowsStayBelowTheTabs_data() {
-        QTest::addColumn<int>("width");
-        QTest::addColumn<bool>("night");
-        for (int width : {320, 375})
-            for (bool night : {false, true})
-                QTest::addRow("%d %s", width, night ? "night" : "day") << width << night;
-    }
+    void feedbackRowsStayBelowTheTabs_data() { Phone::addWidthsByDayAndNight(); }
     void feedbackRowsStayBelowTheTabs() {
         QFETCH(int, width);
         QFETCH(bool, night);
-        Config::instance().set("device/screenWidth", width);
-        Config::instance().set("device/screenHeight", width == 320 ? 568 : 667);
-        UserDefaults::standard().set(Keys::DayOrNight, night);
+        Phone::use(width, night);
         QVERIFY(f->showStack());
         signIn();
         QJsonArray rows;
@@ -585,19 +568,11 @@ private slots:
     // Feedback rows as a user reads them, by day and by night at both widths: each question's
     // time below all of its lines and inside its row, every text and the arrow standing out
     // from what lies behind them, the opened answer too.
-    void feedbackRowsReadable_data() {
-        QTest::addColumn<int>("width");
-        QTest::addColumn<bool>("night");
-        for (int width : {320, 375})
-            for (bool night : {false, true})
-                QTest::addRow("%d %s", width, night ? "night" : "day") << width << night;
-    }
+    void feedbackRowsReadable_data() { Phone::addWidthsByDayAndNight(); }
     void feedbackRowsReadable() {
         QFETCH(int, width);
         QFETCH(bool, night);
-        Config::instance().set("device/screenWidth", width);
-        Config::instance().set("device/screenHeight", width == 320 ? 568 : 667);
-        UserDefaults::standard().set(Keys::DayOrNight, night);
+        Phone::use(width, night);
         QVERIFY(f->showStack()); // a window of that width
         signIn();
         const QString question = QString("夜间模式下正文的字有点暗，能否调亮一些？").repeated(2);
@@ -664,9 +639,7 @@ private slots:
     }
     void messageRowsReadableAtNight() {
         QFETCH(int, width);
-        Config::instance().set("device/screenWidth", width);
-        Config::instance().set("device/screenHeight", width == 320 ? 568 : 667);
-        UserDefaults::standard().set(Keys::DayOrNight, true);
+        Phone::use(width, true);
         QVERIFY(f->showStack()); // a window of that width
         signIn();
         DataMessageManager::sharedInstance().initDataThePlist(QString("维护通知:今晚停机"));

@@ -12,6 +12,7 @@
 #include "support/DrawnInk.h"
 #include "support/Markup.h"
 #include "support/OneLine.h"
+#include "support/Phone.h"
 #include "support/Replies.h"
 #include "support/ScreenFixture.h"
 
@@ -304,19 +305,11 @@ private slots:
     }
 
     // Every row's icon and title stand out from the row, by day and by night, at both widths.
-    void menuReadable_data() {
-        QTest::addColumn<int>("width");
-        QTest::addColumn<bool>("night");
-        for (int width : {320, 375})
-            for (bool night : {false, true})
-                QTest::addRow("%d %s", width, night ? "night" : "day") << width << night;
-    }
+    void menuReadable_data() { Phone::addWidthsByDayAndNight(); }
     void menuReadable() {
         QFETCH(int, width);
         QFETCH(bool, night);
-        Config::instance().set("device/screenWidth", width);
-        Config::instance().set("device/screenHeight", width == 320 ? 568 : 667);
-        UserDefaults::standard().set(Keys::DayOrNight, night);
+        Phone::use(width, night);
         signInAs("jz1001", "1", "2");
         open();
         QTRY_VERIFY_WITH_TIMEOUT(f->toasts().isEmpty(), 30000); // none over the rows

@@ -10,6 +10,7 @@
 #include "platform/views/Tags.h"
 #include "support/AccountScreens.h"
 #include "support/DrawnInk.h"
+#include "support/Phone.h"
 #include "support/ScreenFixture.h"
 #include "support/Tap.h"
 #include "support/WindowShot.h"
@@ -286,19 +287,11 @@ private slots:
 
     // "从本地选择" and "拍照" are drawn red, as the screen asks, by day and by night: red ink
     // and no dark ink where they stand.
-    void sourceTitlesDrawnRed_data() {
-        QTest::addColumn<int>("width");
-        QTest::addColumn<bool>("night");
-        for (int width : {320, 375})
-            for (bool night : {false, true})
-                QTest::addRow("%d %s", width, night ? "night" : "day") << width << night;
-    }
+    void sourceTitlesDrawnRed_data() { Phone::addWidthsByDayAndNight(); }
     void sourceTitlesDrawnRed() {
         QFETCH(int, width);
         QFETCH(bool, night);
-        Config::instance().set("device/screenWidth", width);
-        Config::instance().set("device/screenHeight", width == 320 ? 568 : 667);
-        UserDefaults::standard().set(Keys::DayOrNight, night);
+        Phone::use(width, night);
         opener = new Opener;
         QVERIFY(f->showStack(opener)); // a window of that width
         auto* head = new HeadImageSettingViewController;
@@ -331,19 +324,11 @@ private slots:
 
     // Every row's label and value stands out from the background, by day and by night, at both
     // widths.
-    void profileRowsReadable_data() {
-        QTest::addColumn<int>("width");
-        QTest::addColumn<bool>("night");
-        for (int width : {320, 375})
-            for (bool night : {false, true})
-                QTest::addRow("%d %s", width, night ? "night" : "day") << width << night;
-    }
+    void profileRowsReadable_data() { Phone::addWidthsByDayAndNight(); }
     void profileRowsReadable() {
         QFETCH(int, width);
         QFETCH(bool, night);
-        Config::instance().set("device/screenWidth", width);
-        Config::instance().set("device/screenHeight", width == 320 ? 568 : 667);
-        UserDefaults::standard().set(Keys::DayOrNight, night);
+        Phone::use(width, night);
         opener = new Opener;
         QVERIFY(f->showStack(opener)); // a window of that width
         auto* screen = new MyOwnInfoViewController;

@@ -15,6 +15,7 @@
 #include "support/Gestures.h"
 #include "support/Markup.h"
 #include "support/OneLine.h"
+#include "support/Phone.h"
 #include "support/ScreenFixture.h"
 #include "support/StandIns.h"
 #include "support/Tap.h"
@@ -204,8 +205,7 @@ private slots:
     }
     void longIntroductionShowsItsLastLine() {
         QFETCH(int, width);
-        Config::instance().set("device/screenWidth", width);
-        Config::instance().set("device/screenHeight", width == 320 ? 568 : 667);
+        Phone::setWidth(width);
         QVERIFY(f->showStack(new QXBaseViewController));
         QString body;
         while (body.size() < 2000)

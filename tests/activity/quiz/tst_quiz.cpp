@@ -9,6 +9,7 @@
 #include "platform/views/Tags.h"
 #include "support/DrawnInk.h"
 #include "support/Markup.h"
+#include "support/Phone.h"
 #include "support/Replies.h"
 #include "support/ScreenFixture.h"
 #include "support/Tap.h"
@@ -260,9 +261,7 @@ private slots:
     void failedResultReads() {
         QFETCH(bool, night);
         QFETCH(int, width);
-        Config::instance().set("device/screenWidth", width);
-        Config::instance().set("device/screenHeight", width == 320 ? 568 : 667);
-        UserDefaults::standard().set(Keys::DayOrNight, night);
+        Phone::use(width, night);
         QVERIFY(f->showStack(new QXBaseViewController));
         AnswerQuestionViewController* quiz = openQuiz("A2015002");
         QTRY_VERIFY(quiz->nextBtn());

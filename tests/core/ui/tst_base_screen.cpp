@@ -10,6 +10,7 @@
 #include "platform/services/UserDefaults.h"
 #include "platform/views/TableView.h"
 #include "platform/views/TableViewCell.h"
+#include "support/Phone.h"
 #include "support/TestEnv.h"
 
 #include <QLabel>
@@ -187,13 +188,12 @@ private slots:
 
     void barFramesStayFixedOnWiderScreens() {
         QFETCH(int, width);
-        Config::instance().set("device/screenWidth", width);
-        Config::instance().set("device/screenHeight", width == 320 ? 568 : 667);
+        Phone::setWidth(width);
         Window window;
         auto* screen = new TitledScreen;
         window.setRootViewController(screen);
         window.show();
-        QCOMPARE(screen->bgImage()->geometry(), QRect(0, 20, width, width == 320 ? 568 : 667));
+        QCOMPARE(screen->bgImage()->geometry(), QRect(0, 20, width, Phone::heightFor(width)));
         const QList<QLabel*> titles = screen->bgImage()->findChildren<QLabel*>("titleLB");
         QCOMPARE(titles.size(), 1);
         QCOMPARE(titles.first()->text(), QString("second"));

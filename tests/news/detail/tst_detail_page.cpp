@@ -18,6 +18,7 @@
 #include "support/Files.h"
 #include "support/Markup.h"
 #include "support/NewsScreens.h"
+#include "support/Phone.h"
 #include "support/ScreenFixture.h"
 #include "support/WebPage.h"
 #include "support/WindowShot.h"
@@ -341,8 +342,7 @@ private slots:
     }
     void onlinePicturesLoadAndBodyFits() {
         QFETCH(int, width);
-        Config::instance().set("device/screenWidth", width);
-        Config::instance().set("device/screenHeight", width == 320 ? 568 : 667);
+        Phone::setWidth(width);
         QVERIFY(f->showStack()); // a window of that width
         const QString picture = f->server->base() + "/upload/launch/launch1.png";
         WebLoadViewController* screen =

@@ -30,6 +30,7 @@
 #include "support/Gestures.h"
 #include "support/Markup.h"
 #include "support/NewsScreens.h"
+#include "support/Phone.h"
 #include "support/Replies.h"
 #include "support/RequestLog.h"
 #include "support/ScreenFixture.h"
@@ -93,11 +94,6 @@ class TestHome : public QObject {
     Q_OBJECT
     std::unique_ptr<ScreenFixture> f;
     QPointer<QXBaseSortViewController> home;
-
-    void setScreen(int width) {
-        Config::instance().set("device/screenWidth", width);
-        Config::instance().set("device/screenHeight", width == 320 ? 568 : 667);
-    }
 
     void start() {
         home = new QXBaseSortViewController;
@@ -170,7 +166,7 @@ private slots:
 
     void init() {
         f = std::make_unique<ScreenFixture>();
-        setScreen(320);
+        Phone::setWidth(320);
     }
 
     void cleanup() {
@@ -189,8 +185,8 @@ private slots:
     void channelBarAndPages() {
         QFETCH(int, width);
         QFETCH(int, gap);
-        setScreen(width);
-        const int height = width == 320 ? 568 : 667;
+        Phone::setWidth(width);
+        const int height = Phone::heightFor(width);
         startOnline();
 
         QCOMPARE(home->titilArray(), kChannels);
@@ -444,7 +440,7 @@ private slots:
     }
     void latinDigitTitlesWrapInTheirRows() {
         QFETCH(int, width);
-        setScreen(width);
+        Phone::setWidth(width);
         const QString run = "LF7A2B3C4D5E6F7G8H9J0K1L2M3N4P5Q6R7S8T9U";
         const QJsonArray rows{
             QJsonObject{{"id", "5"}, {"title", run}, {"args2", "/t.png"}, {"args3", ""}},
@@ -502,7 +498,7 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QString, args2);
         QFETCH(QString, args3);
-        setScreen(width);
+        Phone::setWidth(width);
         const NewsModel m = record("7", title, args2, args3);
         const double rowHeight = QXBaseViewController::rowHeightWithModel(m);
         MainCell cell("cellIndertifer");
@@ -904,7 +900,7 @@ private slots:
     }
     void drawerHeadersAsDrawn() {
         QFETCH(int, width);
-        setScreen(width);
+        Phone::setWidth(width);
         startOnline();
         openDrawer();
         QTRY_VERIFY(menuHeader(4));
