@@ -15,22 +15,19 @@ bool isSecretField(const QString& name) {
     return secret.match(name).hasMatch();
 }
 
+// A map or hash with every secret field's value hidden, the rest masked in turn.
+template <typename Fields> QVariant maskedFields(Fields out) {
+    for (auto it = out.begin(); it != out.end(); ++it)
+        it.value() = isSecretField(it.key()) ? QVariant(QStringLiteral("***")) : masked(it.value());
+    return out;
+}
+
 QVariant masked(const QVariant& value) {
     switch (value.typeId()) {
-    case QMetaType::QVariantMap: {
-        QVariantMap out = value.toMap();
-        for (auto it = out.begin(); it != out.end(); ++it)
-            it.value() =
-                isSecretField(it.key()) ? QVariant(QStringLiteral("***")) : masked(it.value());
-        return out;
-    }
-    case QMetaType::QVariantHash: {
-        QVariantHash out = value.toHash();
-        for (auto it = out.begin(); it != out.end(); ++it)
-            it.value() =
-                isSecretField(it.key()) ? QVariant(QStringLiteral("***")) : masked(it.value());
-        return out;
-    }
+    case QMetaType::QVariantMap:
+        return maskedFields(value.toMap());
+    case QMetaType::QVariantHash:
+        return maskedFields(value.toHash());
     case QMetaType::QVariantList: {
         QVariantList out = value.toList();
         for (QVariant& item : out)

@@ -15,6 +15,7 @@
 #include "support/StandIns.h"
 #include "support/Tap.h"
 #include "support/Toasts.h"
+#include "support/TransportFaults.h"
 
 #include <QDate>
 #include <QJsonArray>
@@ -230,24 +231,11 @@ private slots:
     }
 
     // A failed content request's toast is the transport failure's Chinese text, as it is.
-    void transportFailureToasts_data() {
-        QTest::addColumn<QString>("fault");
-        QTest::addColumn<QString>("toast");
-        QTest::newRow("connection closed") << "close"
-                                           << "网络连接已断开";
-        QTest::newRow("past the time-out") << "delay"
-                                           << "请求超时";
-    }
+    void transportFailureToasts_data() { TransportFaults::addRows(false); }
     void transportFailureToasts() {
         QFETCH(QString, fault);
         QFETCH(QString, toast);
-        if (fault == "close") {
-            // The HTTP client may send a dropped request once more by itself.
-            f->server->script({{"path", kContent}, {"close", true}, {"times", 3}});
-        } else {
-            Timeouts::setScaleForTesting(0.01); // a 300 ms request time-out
-            f->server->script({{"path", kContent}, {"delay_ms", 3000}, {"body", "{}"}});
-        }
+        TransportFaults::script(*f->server, kContent, fault);
         open();
         QTRY_VERIFY(!f->server->requests(kContent).isEmpty());
         settle();

@@ -8,6 +8,7 @@
 #include "support/ReplyOutcome.h"
 #include "support/TestEnv.h"
 #include "support/TestServer.h"
+#include "support/TransportFaults.h"
 
 #include <QMetaEnum>
 #include <QRegularExpression>
@@ -54,20 +55,14 @@ private slots:
         QFETCH(QString, text);
         const QString path = request == "weather" ? QStringLiteral("/telematics/v3/weather")
                                                   : QStringLiteral("limitLine/limitLineNum_app.do");
-        if (fault == "close") {
-            // The HTTP client may send a dropped request once more by itself.
-            server->script({{"path", path}, {"close", true}, {"times", 3}});
-        } else if (fault == "delay") {
-            Timeouts::setScaleForTesting(0.01); // a 300 ms request time-out
-            server->script({{"path", path}, {"delay_ms", 3000}, {"body", "{}"}});
-        } else {
-            QTcpServer probe;
-            QVERIFY(probe.listen(QHostAddress::LocalHost));
-            Config::instance().set("server/port", probe.serverPort());
-            Config::instance().set("weather/url",
-                                   QStringLiteral("http://127.0.0.1:%1/telematics/v3/weather")
-                                       .arg(probe.serverPort()));
-            probe.close();
+        TransportFaults::script(*server, path, fault);
+        if (fault == "refused") {
+            const quint16 port = TransportFaults::closedPort();
+            QVERIFY(port);
+            Config::instance().set("server/port", port);
+            Config::instance().set(
+                "weather/url",
+                QStringLiteral("http://127.0.0.1:%1/telematics/v3/weather").arg(port));
         }
 
         ReplyOutcome o;

@@ -12,6 +12,7 @@
 #include "support/ReplyOutcome.h"
 #include "support/ScreenFixture.h"
 #include "support/Toasts.h"
+#include "support/TransportFaults.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -138,22 +139,16 @@ private slots:
     void transportFailures_data() {
         QTest::addColumn<QString>("kind");
         QTest::newRow("dropped connection") << "close";
-        QTest::newRow("time-out") << "timeout";
+        QTest::newRow("time-out") << "delay";
         QTest::newRow("nobody listening") << "refused";
     }
     void transportFailures() {
         QFETCH(QString, kind);
-        if (kind == "close") {
-            // The HTTP client may retry a dropped request once by itself.
-            f->server->script({{"path", kAction}, {"close", true}, {"times", 3}});
-        } else if (kind == "timeout") {
-            Timeouts::setScaleForTesting(0.01); // a 300 ms request time-out
-            f->server->script({{"path", kAction}, {"delay_ms", 3000}, {"body", "{\"status\":0}"}});
-        } else {
-            QTcpServer probe;
-            QVERIFY(probe.listen(QHostAddress::LocalHost));
-            Config::instance().set("server/port", probe.serverPort());
-            probe.close();
+        TransportFaults::script(*f->server, kAction, kind, QStringLiteral("{\"status\":0}"));
+        if (kind == "refused") {
+            const quint16 port = TransportFaults::closedPort();
+            QVERIFY(port);
+            Config::instance().set("server/port", port);
         }
         ReplyOutcome o;
         send(o);
@@ -161,9 +156,9 @@ private slots:
         QCOMPARE(o.failures, 1);
         QCOMPARE(o.successes, 0);
         QVERIFY(!o.error.localizedDescription.isEmpty());
-        QCOMPARE(o.error.timedOut, kind == "timeout");
+        QCOMPARE(o.error.timedOut, kind == "delay");
         // The failure leaves the toast to its own life.
-        if (kind != "timeout")
+        if (kind != "delay")
             QCOMPARE(Toasts::loading(f->window.get()), 1);
     }
 

@@ -4,6 +4,7 @@
 #include "platform/services/Config.h"
 #include "support/ScreenFixture.h"
 #include "support/Toasts.h"
+#include "support/TransportFaults.h"
 
 #include <QTcpServer>
 #include <QtTest>
@@ -25,33 +26,18 @@ private slots:
         f.reset();
     }
 
-    void toastOfFault_data() {
-        QTest::addColumn<QString>("fault");
-        QTest::addColumn<QString>("toast");
-        QTest::newRow("connection closed") << "close"
-                                           << "网络连接已断开";
-        QTest::newRow("past the time-out") << "delay"
-                                           << "请求超时";
-        QTest::newRow("nobody listening") << "refused"
-                                          << "无法连接服务器";
-    }
+    void toastOfFault_data() { TransportFaults::addRows(true); }
     void toastOfFault() {
         QFETCH(QString, fault);
         QFETCH(QString, toast);
         const QString path = QStringLiteral("/telematics/v3/weather");
-        if (fault == "close") {
-            // The HTTP client may send a dropped request once more by itself.
-            f->server->script({{"path", path}, {"close", true}, {"times", 3}});
-        } else if (fault == "delay") {
-            Timeouts::setScaleForTesting(0.01); // a 300 ms request time-out
-            f->server->script({{"path", path}, {"delay_ms", 3000}, {"body", "{}"}});
-        } else {
-            QTcpServer probe;
-            QVERIFY(probe.listen(QHostAddress::LocalHost));
-            Config::instance().set("weather/url",
-                                   QStringLiteral("http://127.0.0.1:%1/telematics/v3/weather")
-                                       .arg(probe.serverPort()));
-            probe.close();
+        TransportFaults::script(*f->server, path, fault);
+        if (fault == "refused") {
+            const quint16 port = TransportFaults::closedPort();
+            QVERIFY(port);
+            Config::instance().set(
+                "weather/url",
+                QStringLiteral("http://127.0.0.1:%1/telematics/v3/weather").arg(port));
         }
         const Toasts::ToastRecorder toasts;
         auto* lookup = new WeatherLookup(f->nav->topViewController(), nullptr);
