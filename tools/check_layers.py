@@ -2,10 +2,13 @@
 """Checks the includes under src/ against the layers declared in src/CMakeLists.txt.
 
 Fails (exit 1) when a file includes a header of a layer its own layer may not use, when a file
-lies in a folder of no layer, or when folders include each other in a cycle. Run by CTest as
-"layers"; by hand:
+lies in a folder of no layer, or when folders include each other in a cycle. With --tests, the
+suites are held to the same lines: a suite in tests/<folder> belongs to the layer of src/<folder>,
+and what it includes through the shared fixtures (tests/support) counts as its own include.
+Suites in folders of no layer (the local server's, the tools') are not checked. Run by
+CTest as "layers"; by hand:
 
-    tools/check_layers.py --src src --layer 'NAME=FOLDER,FOLDER:USED,USED[:whole]' ...
+    tools/check_layers.py --src src [--tests tests] --layer 'NAME=FOLDER,FOLDER:USED,USED[:whole]' ...
 
 A layer may use the layers it names and, through them, everything they may use. A folder belongs
 to the layer with the longest folder that is a prefix of it. The folders of a "whole" layer count
@@ -66,28 +69,71 @@ def node(folder, layers):
     return layer.folders[0] if layer and layer.whole else folder
 
 
+def sources(top):
+    for root, dirs, files in os.walk(top):
+        dirs.sort()
+        for name in sorted(files):
+            if name.endswith(SOURCES):
+                yield os.path.join(root, name)
+
+
+def file_includes(path, bases):
+    """(line number, included file) for each include of path found from one of bases (the
+    build's include paths) or beside the file."""
+    with open(path, encoding="utf-8", errors="replace") as f:
+        for number, line in enumerate(f, 1):
+            m = INCLUDE.match(line)
+            if not m:
+                continue
+            for base in (*bases, os.path.dirname(path)):
+                candidate = os.path.normpath(os.path.join(base, m.group(1)))
+                if os.path.isfile(candidate):
+                    yield number, candidate
+                    break
+
+
 def includes(src):
     """(file relative to src, line number, included path relative to src) for every include of a
     file under src."""
-    for root, dirs, files in os.walk(src):
-        dirs.sort()
-        for name in sorted(files):
-            if not name.endswith(SOURCES):
-                continue
-            path = os.path.join(root, name)
-            rel = os.path.relpath(path, src)
-            with open(path, encoding="utf-8", errors="replace") as f:
-                for number, line in enumerate(f, 1):
-                    m = INCLUDE.match(line)
-                    if not m:
-                        continue
-                    target = m.group(1)
-                    # From src/ as the build's include path gives it, else beside the file.
-                    for base in (src, root):
-                        candidate = os.path.normpath(os.path.join(base, target))
-                        if os.path.isfile(candidate):
-                            yield rel, number, os.path.relpath(candidate, src)
-                            break
+    for path in sources(src):
+        for number, target in file_includes(path, (src,)):
+            yield os.path.relpath(path, src), number, os.path.relpath(target, src)
+
+
+def suite_includes(src, tests):
+    """(suite file relative to tests, line number, included path relative to src, the fixture
+    it came through or None) for every header of src a suite includes, directly or through the
+    fixtures under tests/support (a fixture's header brings its source file along)."""
+    support = os.path.join(tests, "support")
+    bases = (src, tests)
+    expanded = {}
+
+    def through(fixture, seen):
+        # The src headers a fixture includes, itself, in its source file (which comes with it)
+        # or through other fixtures.
+        if fixture not in expanded:
+            found = []
+            body = os.path.splitext(fixture)[0] + ".cpp"
+            files = [fixture] + ([body] if body != fixture and os.path.isfile(body) else [])
+            for _, target in (t for f in files for t in file_includes(f, bases)):
+                if target.startswith(support + os.sep):
+                    if target not in seen:
+                        found += through(target, seen | {target})
+                elif target.startswith(src + os.sep):
+                    found.append(target)
+            expanded[fixture] = found
+        return expanded[fixture]
+
+    for path in sources(tests):
+        if path.startswith(support + os.sep):
+            continue
+        rel = os.path.relpath(path, tests)
+        for number, target in file_includes(path, bases):
+            if target.startswith(support + os.sep):
+                for header in through(target, {target}):
+                    yield rel, number, os.path.relpath(header, src), os.path.relpath(target, tests)
+            elif target.startswith(src + os.sep):
+                yield rel, number, os.path.relpath(target, src), None
 
 
 def cycles(edges):
@@ -126,6 +172,7 @@ def cycles(edges):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--src", required=True)
+    parser.add_argument("--tests", help="also check the suites in this folder")
     parser.add_argument("--layer", action="append", required=True, type=Layer)
     args = parser.parse_args()
     layers = {layer.name: layer for layer in args.layer}
@@ -157,6 +204,22 @@ def main():
                  if b in component]
         errors.append(f"folders include each other in a cycle: {', '.join(component)}\n    "
                       + "\n    ".join(lines))
+
+    if args.tests:
+        src, tests = os.path.normpath(args.src), os.path.normpath(args.tests)
+        reported = set()
+        for rel, number, target, via in suite_includes(src, tests):
+            mine, theirs = owner(os.path.dirname(rel), layers), owner(os.path.dirname(target), layers)
+            if mine is None:
+                continue
+            if theirs is not mine and theirs.name not in allowed[mine.name]:
+                key = (rel, number, theirs.name)
+                if key in reported:
+                    continue
+                reported.add(key)
+                how = f"{via}, which includes {target}" if via else target
+                errors.append(f"tests/{rel}:{number}: includes {how}: a suite of {mine.name}"
+                              f" may not use {theirs.name}")
 
     for e in errors:
         print(e)

@@ -2,6 +2,7 @@
 
 #include "core/store/SettingsKeys.h"
 #include "core/ui/Screens.h"
+#include "core/ui/WaitVC.h"
 #include "platform/screens/AppEvents.h"
 #include "platform/services/UserDefaults.h"
 #include "platform/views/HudView.h"
@@ -14,6 +15,8 @@
 ScreenFixture::ScreenFixture(Server server) : env(std::make_unique<TestEnv>()) {
     if (server == Server::Local)
         this->server = std::make_unique<TestServer>();
+    // As the application does at start.
+    WaitVC::followRequests();
 }
 
 ScreenFixture::~ScreenFixture() {
@@ -80,11 +83,6 @@ int ScreenFixture::seen(const QString& action) const {
 
 QJsonObject ScreenFixture::fields(const QString& action, int index) const {
     return RequestLog::fields(server->requests(action), index);
-}
-
-void ScreenFixture::script(const QString& action, QJsonObject how) const {
-    how.insert("path", action);
-    server->script(how);
 }
 
 bool ScreenFixture::settle(int waitMs) {

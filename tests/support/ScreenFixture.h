@@ -16,7 +16,8 @@ class ToastRecorder;
 }
 
 // One test's world for screens: its own data folder and settings, the local news server (unless
-// told otherwise) and, once a test shows it, a window. Make one in init() and drop it in
+// told otherwise), the wait toast following requests as in the application and, once a test shows
+// it, a window. Make one in init() and drop it in
 // cleanup(): the window goes first and its deferred deletes run, so that no screen outlives the
 // server or the data folder it used.
 class ScreenFixture {
@@ -108,10 +109,9 @@ public:
     QStringList leaveAndSettle(int waitMs = 30000);
 
     // The server's log of one action: how many requests, the form fields of one (a negative
-    // index counts from the end); and a scripted answer for it.
+    // index counts from the end).
     int seen(const QString& action) const;
     QJsonObject fields(const QString& action, int index = -1) const;
-    void script(const QString& action, QJsonObject how) const;
 
 private:
     bool pushNamed(const QString& name, const QVariantMap& args) const;

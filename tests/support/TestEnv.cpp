@@ -1,6 +1,5 @@
 #include "support/TestEnv.h"
 
-#include "core/ui/WaitVC.h"
 #include "platform/services/Config.h"
 #include "platform/services/Paths.h"
 #include "platform/services/UserDefaults.h"
@@ -15,8 +14,6 @@ TestEnv::TestEnv() {
     if (!ok)
         qFatal("TestEnv: %s", qPrintable(error));
     UserDefaults::standard().reload();
-    // As the application does at start.
-    WaitVC::followRequests();
 }
 
 TestEnv::~TestEnv() {

@@ -4,8 +4,7 @@
 #include <QTemporaryDir>
 
 // Gives a test its own data folder, settings file and default configuration, and removes them
-// when it ends; lets the wait toast follow requests as the application does. Create one per test
-// case (init/cleanup) or per suite.
+// when it ends. Create one per test case (init/cleanup) or per suite.
 class TestEnv {
 public:
     TestEnv();

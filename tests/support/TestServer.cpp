@@ -67,6 +67,11 @@ void TestServer::script(const QJsonObject& script) {
         qFatal("TestServer: bad script: %s", error.c_str());
 }
 
+void TestServer::script(const QString& action, QJsonObject how) {
+    how.insert("path", action);
+    script(how);
+}
+
 void TestServer::setColumn(const QString& table, const QString& column, const QVariant& value,
                            const QString& where) {
     Database db;

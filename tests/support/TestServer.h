@@ -35,6 +35,8 @@ public:
     void reset();
     // {"path","http_status","body"|"body_base64","content_type","delay_ms","close","times"}.
     void script(const QJsonObject& script);
+    // The same for one action ("mem/log_app.do"): how is the script without its "path".
+    void script(const QString& action, QJsonObject how);
     // Sets one column of a sample table to value in the rows where the SQL condition holds
     // (every row by default); the next replies carry it.
     void setColumn(const QString& table, const QString& column, const QVariant& value,

@@ -243,7 +243,7 @@ private slots:
         QFETCH(bool, sent);
         QFETCH(QString, message);
         if (script == "close")
-            f->script("mem/log_app.do", Replies::dropped());
+            f->server->script("mem/log_app.do", Replies::dropped());
         else if (!script.isEmpty())
             f->server->script({{"path", "mem/log_app.do"}, {"body", script}});
         openSignIn();
@@ -438,7 +438,7 @@ private slots:
         QFETCH(QString, script);
         const QString path = "/dravenholt/administration/externalmem/log_app.do";
         if (script == "close")
-            f->script(path, Replies::dropped());
+            f->server->script(path, Replies::dropped());
         else if (!script.isEmpty())
             f->server->script({{"path", path}, {"body", script}});
         UserDefaults::standard().set("memberLevel", "0");

@@ -4,17 +4,16 @@
 #include "account/messages/MessageCenterViewController.h"
 #include "account/messages/MessageFeedbackCell.h"
 #include "account/messages/SystemMessageViewController.h"
-#include "app/AppScreens.h"
 #include "core/store/DataMessageManager.h"
 #include "core/store/SettingsKeys.h"
 #include "core/ui/Screens.h"
-#include "news/detail/WebLoadViewController.h"
 #include "platform/services/Config.h"
 #include "platform/services/UserDefaults.h"
 #include "platform/views/AlertView.h"
 #include "platform/views/Button.h"
 #include "platform/views/Keyboard.h"
 #include "platform/views/TableView.h"
+#include "support/AccountScreens.h"
 #include "support/DrawnInk.h"
 #include "support/ListEnd.h"
 #include "support/Markup.h"
@@ -92,7 +91,7 @@ class TestMessages : public QObject {
 
 private slots:
     void initTestCase() {
-        AppScreens::defineAll();
+        defineAccountScreens();
         Keyboard::install();
     }
     void init() {
@@ -722,7 +721,8 @@ private slots:
 
     // The news link marks the message read, fetches the item and opens its detail. A refused
     // mark leaves the message unread but still opens the item; only a failed or unreadable
-    // mark stops with "状态置位失败"; a refused item opens nothing.
+    // mark stops with "状态置位失败"; a refused item opens nothing. The detail is another
+    // subsystem's: here a stand-in shows what it was opened with.
     void newsLink_data() {
         QTest::addColumn<QJsonObject>("modify");
         QTest::addColumn<QJsonObject>("favore");
@@ -757,8 +757,6 @@ private slots:
         }
         favore.insert("path", kFavore);
         f->server->script(favore);
-        f->server->script({{"path", "newsClassification/newClickNum_app.do"},
-                           {"body", R"({"status":"0","data":{"clickOnThe":"42","comment":"3"}})"}});
         MessageCenterViewController* centre = openCentre();
         QVERIFY(centre);
         int row = -1;
@@ -776,21 +774,15 @@ private slots:
         QCOMPARE(toasts.messages(), toast.isEmpty() ? QStringList() : QStringList{toast});
         QCOMPARE(f->server->requests(kFavore).size(), toast.isEmpty() ? 1 : 0);
         QCOMPARE(f->nav->topViewController() != centre, opens);
-        if (opens)
-            QCOMPARE(f->nav->topViewController()->metaObject()->className(),
-                     "WebLoadViewController");
+        if (opens) {
+            QCOMPARE(StandIns::nameOf(f->nav->topViewController()), StandIns::kDetail);
+            const NewsModel& model = static_cast<NamedScreen*>(f->nav->topViewController())->model;
+            QCOMPARE(model.newsid(), "12");
+            QCOMPARE(model.title(), "岚峰新车");
+            QCOMPARE(model.clickOnThe(), "9");
+        }
         QCOMPARE(centre->list(MessageTab::Comments).at(row).toMap().value("args5").toString(),
                  read ? "1" : "2");
-        if (opens)
-            QTRY_VERIFY_WITH_TIMEOUT(
-                f->server->requests("newsClassification/newClickNum_app.do").size() == 1, kWait);
-        // The count reaches the detail's own record, which a footer rebuilt later reads.
-        if (opens)
-            QTRY_COMPARE_WITH_TIMEOUT(
-                qobject_cast<WebLoadViewController*>(f->nav->topViewController())
-                    ->model()
-                    .clickOnThe(),
-                "42", kWait);
     }
 
     // Replies that arrive after the screen is gone do nothing.

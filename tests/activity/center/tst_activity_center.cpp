@@ -164,7 +164,7 @@ private slots:
     void faultsChangeNothing() {
         QFETCH(QString, action);
         QFETCH(QJsonObject, script);
-        f->script(action, script);
+        f->server->script(action, script);
         const Toasts::ToastRecorder toasts;
         if (action.contains("Content")) {
             ActivityXQViewController* page = openPage(0);
@@ -183,7 +183,7 @@ private slots:
     }
 
     void lateListReplyAfterLeavingDoesNothing() {
-        f->script("activity/getActity_app.do", {{"delay_ms", 400}});
+        f->server->script("activity/getActity_app.do", {{"delay_ms", 400}});
         openList();
         QCOMPARE(f->leaveAndSettle(), QStringList());
         QCOMPARE(f->seen("activity/getActity_app.do"), 1);
@@ -231,7 +231,7 @@ private slots:
         const QString visitAction = "visit/updateVisitCount.do";
         const int delayMs = 500;
         check.insert("delay_ms", delayMs);
-        f->script(checkAction, check);
+        f->server->script(checkAction, check);
         ActivityXQViewController* page = openPage(2);
         QTRY_VERIFY(!page->findChild<QLabel*>("activityTitle")->text().isEmpty());
         tapOn(page->findChild<QWidget*>("answerButton"));
@@ -274,8 +274,8 @@ private slots:
     }
 
     void refusedCheckShowsItsMessageAndMayBeTriedAgain() {
-        f->script("visit/getActivity_cheacked_count.do",
-                  {{"body", R"({"status":"1","msg":"您的参与次数已用完"})"}});
+        f->server->script("visit/getActivity_cheacked_count.do",
+                          {{"body", R"({"status":"1","msg":"您的参与次数已用完"})"}});
         ActivityXQViewController* page = openPage(0);
         QTRY_VERIFY(!page->findChild<QLabel*>("activityTitle")->text().isEmpty());
         tapOn(page->findChild<QWidget*>("answerButton"));
@@ -295,7 +295,7 @@ private slots:
     }
     void brokenCheckRepliesShowNothing() {
         QFETCH(QJsonObject, script);
-        f->script("visit/getActivity_cheacked_count.do", script);
+        f->server->script("visit/getActivity_cheacked_count.do", script);
         ActivityXQViewController* page = openPage(0);
         QTRY_VERIFY(!page->findChild<QLabel*>("activityTitle")->text().isEmpty());
         const Toasts::ToastRecorder toasts;
@@ -342,7 +342,7 @@ private slots:
             {"activity_content", QString("<p>活动说明</p><a id='a' href='%1' style='display:block;"
                                          "height:40px'>链接</a>")
                                      .arg(href.toHtmlEscaped())}};
-        f->script(
+        f->server->script(
             "activity/getActityContent_app.do",
             {{"body", QString::fromUtf8(QJsonDocument(QJsonObject{{"status", 0}, {"data", data}})
                                             .toJson(QJsonDocument::Compact))}});
@@ -427,7 +427,7 @@ private slots:
 
     // Before the content arrives the fields stop at the first one without a value.
     void tapBeforeContentSendsWhatIsKnown() {
-        f->script("activity/getActityContent_app.do", {{"delay_ms", 1500}});
+        f->server->script("activity/getActityContent_app.do", {{"delay_ms", 1500}});
         ActivityCenterViewController* list = openList();
         QTRY_COMPARE(rowNames(list).size(), 3);
         tapOn(list->mtableview()->cellForRowAtIndexPath({0, 0}));

@@ -158,7 +158,7 @@ private slots:
         QFETCH(QString, body);
         QFETCH(QStringList, popup);
         QFETCH(bool, prizeEvent);
-        f->script(draw, {{"body", body}});
+        f->server->script(draw, {{"body", body}});
         SweepstakesViewController* s = openDraw(Wheel);
         spin(s);
         QCOMPARE(popupTexts(s), popup);
@@ -189,7 +189,7 @@ private slots:
         QFETCH(QJsonObject, script);
         QFETCH(bool, spent);
         QFETCH(QString, toast);
-        f->script(draw, script);
+        f->server->script(draw, script);
         SweepstakesViewController* s = openDraw(Wheel);
         const Toasts::ToastRecorder toasts;
         spin(s, toast);
@@ -210,7 +210,7 @@ private slots:
     }
 
     void twoQuickTapsSpendTwoDraws() {
-        f->script(
+        f->server->script(
             draw,
             {{"delay_ms", 300}, {"times", 2}, {"body", R"({"status":0,"msg":"谢谢","data":""})"}});
         SweepstakesViewController* s = openDraw(Wheel);
@@ -321,7 +321,7 @@ private slots:
     void scratchCardTexts() {
         QFETCH(QString, body);
         QFETCH(QString, text);
-        f->script(draw, {{"body", body}});
+        f->server->script(draw, {{"body", body}});
         SweepstakesViewController* s = openDraw(Card);
         QTRY_VERIFY(!s->prizeImage().isNull());
         QCOMPARE(s->findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly) != nullptr, true);
@@ -341,7 +341,7 @@ private slots:
     void markupShowsAsItStands() {
         QFETCH(int, kind);
         const QJsonObject reply{{"status", 1}, {"msg", Markup::kText}, {"data", Markup::kText}};
-        f->script(draw, {{"body", QString::fromUtf8(QJsonDocument(reply).toJson())}});
+        f->server->script(draw, {{"body", QString::fromUtf8(QJsonDocument(reply).toJson())}});
         SweepstakesViewController* s = openDraw(Kind(kind));
         if (kind == Wheel) {
             spin(s);
@@ -358,7 +358,7 @@ private slots:
     }
 
     void scratchCardUncoversNothingWithoutAReply() {
-        f->script(draw, {{"body", "<html>down</html>"}, {"http_status", 503}});
+        f->server->script(draw, {{"body", "<html>down</html>"}, {"http_status", 503}});
         const Toasts::ToastRecorder toasts;
         SweepstakesViewController* s = openDraw(Card);
         QTRY_VERIFY(f->seen(draw) >= 1);

@@ -158,7 +158,7 @@ private slots:
     }
     void answersNotDeliveredMayBeSentAgain() {
         QFETCH(QJsonObject, script);
-        f->script(answers, script);
+        f->server->script(answers, script);
         AnswerQuestionViewController* quiz = openQuiz("A2015002");
         QTRY_VERIFY(quiz->nextBtn());
         answer(quiz, "C");
@@ -172,7 +172,7 @@ private slots:
     }
 
     void otherStatusPushesAResultWithoutLayout() {
-        f->script(answers, {{"body", R"({"status":2,"msg":"稍后"})"}});
+        f->server->script(answers, {{"body", R"({"status":2,"msg":"稍后"})"}});
         AnswerQuestionViewController* quiz = openQuiz("A2015002");
         QTRY_VERIFY(quiz->nextBtn());
         answer(quiz, "C");
@@ -184,8 +184,8 @@ private slots:
 
     // Records missing keys or of the wrong kind: empty labels, picks still work.
     void incompleteQuestionsStillWork() {
-        f->script("activity/getSubject_app.do",
-                  {{"body", R"({"status":0,"data":[{"subject_name":"只有题目"},7]})"}});
+        f->server->script("activity/getSubject_app.do",
+                          {{"body", R"({"status":0,"data":[{"subject_name":"只有题目"},7]})"}});
         AnswerQuestionViewController* quiz = openQuiz("A2015001");
         QTRY_VERIFY(quiz->nextBtn());
         auto* optionA = qobject_cast<QLabel*>(
@@ -209,7 +209,7 @@ private slots:
     void questionFaultsLeaveTheScreenEmpty() {
         QFETCH(QJsonObject, script);
         QFETCH(bool, built);
-        f->script("activity/getSubject_app.do", script);
+        f->server->script("activity/getSubject_app.do", script);
         const Toasts::ToastRecorder toasts;
         AnswerQuestionViewController* quiz = openQuiz("A2015001");
         QTRY_VERIFY(f->seen("activity/getSubject_app.do") >= 1);

@@ -3,9 +3,11 @@
 #include "core/net/Reply.h"
 #include "core/store/UserInfoManager.h"
 #include "platform/services/UserDefaults.h"
+#include "support/Announcements.h"
 #include "support/Replies.h"
 #include "support/ReplyOutcome.h"
-#include "support/ScreenFixture.h"
+#include "support/TestEnv.h"
+#include "support/TestServer.h"
 
 #include <QtTest>
 #include <memory>
@@ -16,27 +18,33 @@ const QString kRecordAction = QStringLiteral("messagecenter/getMessageSave_app.d
 
 class TestRequestInfo : public QObject {
     Q_OBJECT
-    std::unique_ptr<ScreenFixture> f;
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<TestServer> server;
+    // What the wait toast would show.
+    std::unique_ptr<Announcements> announced;
 
     RequestInfoFromUrl& facade() { return RequestInfoFromUrl::sharedInstance(); }
 
 private slots:
     void init() {
-        f = std::make_unique<ScreenFixture>();
-        QVERIFY(f->showWindow());
+        env = std::make_unique<TestEnv>();
+        server = std::make_unique<TestServer>();
+        announced = std::make_unique<Announcements>();
     }
     void cleanup() {
         QTRY_VERIFY(QXNetworkHandler::sharedInstance().networkItems().isEmpty());
-        f.reset();
+        announced.reset();
+        server.reset();
+        env.reset();
     }
 
     void secondRequestLeavesFirstRunning() {
         // The first answer comes late, so the second is sent while the first still runs.
-        f->server->script({{"path", "activity/getActity_app.do"},
-                           {"body", "{\"status\":\"0\",\"msg\":\"first\"}"},
-                           {"delay_ms", 400}});
-        f->server->script({{"path", "activity/getActityContent_app.do"},
-                           {"body", "{\"status\":\"0\",\"msg\":\"second\"}"}});
+        server->script({{"path", "activity/getActity_app.do"},
+                        {"body", "{\"status\":\"0\",\"msg\":\"first\"}"},
+                        {"delay_ms", 400}});
+        server->script({{"path", "activity/getActityContent_app.do"},
+                        {"body", "{\"status\":\"0\",\"msg\":\"second\"}"}});
         ReplyOutcome first, second;
         facade().requestInfoOfDictionary({{"pageNum", 1}, {"jobNumber", "jz1001"}},
                                          "activity/getActity_app.do", first.success(),
@@ -44,7 +52,7 @@ private slots:
         QXNetworkItem::Ptr firstItem = facade().netItem();
         QVERIFY(firstItem && firstItem->isRunning());
         QCOMPARE(firstItem->showHUD(), true);
-        QVERIFY(f->shownToasts().contains("加载中.."));
+        QCOMPARE(announced->running(), 1);
 
         facade().requestInfoOfDictionary({{"id", "12"}}, "activity/getActityContent_app.do",
                                          second.success(), second.failure());
@@ -58,8 +66,8 @@ private slots:
         QCOMPARE(Reply::message(first.reply), QString("first"));
         QCOMPARE(Reply::message(second.reply), QString("second"));
 
-        const QJsonArray a = f->server->requests("activity/getActity_app.do");
-        const QJsonArray b = f->server->requests("activity/getActityContent_app.do");
+        const QJsonArray a = server->requests("activity/getActity_app.do");
+        const QJsonArray b = server->requests("activity/getActityContent_app.do");
         QCOMPARE(a.size(), 1);
         QCOMPARE(b.size(), 1);
         QCOMPARE(a[0]["method"].toString(), QString("POST"));
@@ -71,7 +79,7 @@ private slots:
     }
 
     void transportFailureReachesErrorBlockOnly() {
-        f->script("activity/getActity_app.do", Replies::dropped());
+        server->script("activity/getActity_app.do", Replies::dropped());
         ReplyOutcome o;
         facade().requestInfoOfDictionary({}, "activity/getActity_app.do", o.success(), o.failure());
         QTRY_COMPARE(o.failures, 1);
@@ -86,15 +94,15 @@ private slots:
             {{"args1", "jz1001"}, {"messageHeader", "h"}}, kRecordAction, o.success(), o.failure());
         QTRY_COMPARE(o.successes, 1);
         QVERIFY(Reply::isSuccess(o.reply));
-        const QJsonArray got = f->server->requests(kRecordAction);
+        const QJsonArray got = server->requests(kRecordAction);
         QCOMPARE(got.size(), 1);
         QCOMPARE(got[0]["fields"]["args1"].toString(), QString("jz1001"));
     }
 
     void goneContextSilencesBlocks() {
-        f->server->script({{"path", "activity/getActity_app.do"},
-                           {"body", "{\"status\":\"0\"}"},
-                           {"delay_ms", 200}});
+        server->script({{"path", "activity/getActity_app.do"},
+                        {"body", "{\"status\":\"0\"}"},
+                        {"delay_ms", 200}});
         ReplyOutcome o;
         auto context = std::make_unique<QObject>();
         facade().requestInfoOfDictionary({}, "activity/getActity_app.do", o.success(), o.failure(),
@@ -131,14 +139,12 @@ private slots:
         UserDefaults::standard().set("memberLevel", "2");
         UserInfoManager::sharedInstance().saveUserJobNumber(jobNumber);
         if (!script.isEmpty())
-            f->server->script(script);
+            server->script(script);
 
         facade().onMessageHeader("评论了《新车上市》", "3");
-        QTRY_VERIFY(f->shownToasts().contains(toast));
-        const QString other = toast == "记录成功" ? "记录失败" : "记录成功";
-        QVERIFY(!f->shownToasts().contains(other));
+        QTRY_COMPARE(announced->messages, QStringList{toast});
 
-        const QJsonArray got = f->server->requests(kRecordAction);
+        const QJsonArray got = server->requests(kRecordAction);
         QVERIFY(!got.isEmpty());
         const QJsonObject fields = got.last()["fields"].toObject();
         QCOMPARE(fields["jurisdiction"].toString(), QString("2"));

@@ -1,11 +1,12 @@
 #include "core/actions/RequestInfoFromUrl.h"
 #include "core/store/NewsModel.h"
+#include "platform/screens/Window.h"
 #include "platform/services/SocialClient.h"
 #include "platform/views/ActionSheet.h"
 #include "platform/views/AlertView.h"
-#include "support/ScreenFixture.h"
 #include "support/ScriptedSocialProvider.h"
 #include "support/Tap.h"
+#include "support/TestEnv.h"
 
 #include <QtTest>
 #include <memory>
@@ -25,12 +26,14 @@ NewsModel news(const QString& args2) {
 
 class TestShareHelper : public QObject {
     Q_OBJECT
-    std::unique_ptr<ScreenFixture> f;
+    std::unique_ptr<TestEnv> env;
+    // Sheets and alerts show on it.
+    std::unique_ptr<Window> window;
     ScriptedSocialProvider* scripted = nullptr;
 
     SocialClient& client() { return SocialClient::sharedInstance(); }
-    ActionSheet* sheet() { return f->window->findChild<ActionSheet*>(); }
-    QList<AlertView*> alerts() { return f->window->findChildren<AlertView*>(); }
+    ActionSheet* sheet() { return window->findChild<ActionSheet*>(); }
+    QList<AlertView*> alerts() { return window->findChildren<AlertView*>(); }
 
     // Runs every call queued so far (the sharing client reports through the event queue).
     void flushQueued() {
@@ -42,15 +45,18 @@ class TestShareHelper : public QObject {
 
 private slots:
     void init() {
-        f = std::make_unique<ScreenFixture>(ScreenFixture::Server::None);
-        QVERIFY(f->showWindow());
+        env = std::make_unique<TestEnv>();
+        window = std::make_unique<Window>();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         scripted = ScriptedSocialProvider::install(
             "0000000000000",
             {SocialPlatform::SinaWeibo, SocialPlatform::WeChat, SocialPlatform::QQ});
     }
     void cleanup() {
         ScriptedSocialProvider::uninstall();
-        f.reset();
+        window.reset();
+        env.reset();
     }
 
     void shareContent_data() {
@@ -86,7 +92,7 @@ private slots:
         RequestInfoFromUrl::sharedInstance().onMultiShareButtonClicked(type, content);
         QVERIFY(sheet());
         QCOMPARE(sheet()->buttonTitles(), (QStringList{"新浪微博", "微信", "QQ", "取消"}));
-        tapOn(buttonWithText(f->window.get(), "微信"));
+        tapOn(buttonWithText(window.get(), "微信"));
         QTRY_COMPARE(scripted->shares.size(), 1);
         const auto& call = scripted->shares.first();
         QCOMPARE(call.platform, SocialPlatform::WeChat);
@@ -148,7 +154,7 @@ private slots:
 
         RequestInfoFromUrl::sharedInstance().onMultiShareButtonClicked(
             "0", QVariant::fromValue(news("")));
-        tapOn(buttonWithText(f->window.get(), tap));
+        tapOn(buttonWithText(window.get(), tap));
         QTRY_VERIFY(!sheet());
         if (title.isEmpty()) {
             flushQueued();

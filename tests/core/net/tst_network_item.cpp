@@ -9,9 +9,10 @@
 #include "platform/screens/AppEvents.h"
 #include "platform/services/Config.h"
 #include "platform/services/NotificationCenter.h"
+#include "support/Announcements.h"
 #include "support/ReplyOutcome.h"
-#include "support/ScreenFixture.h"
-#include "support/Toasts.h"
+#include "support/TestEnv.h"
+#include "support/TestServer.h"
 #include "support/TransportFaults.h"
 
 #include <QDateTime>
@@ -28,7 +29,10 @@ const QString kAction = QStringLiteral("test/item_app.do");
 
 class TestNetworkItem : public QObject {
     Q_OBJECT
-    std::unique_ptr<ScreenFixture> f;
+    std::unique_ptr<TestEnv> env;
+    std::unique_ptr<TestServer> server;
+    // What the wait toast would show.
+    std::unique_ptr<Announcements> announced;
 
     QString url(const QString& action = kAction) const { return ServerAddress::actionUrl(action); }
 
@@ -46,8 +50,9 @@ class TestNetworkItem : public QObject {
 
 private slots:
     void init() {
-        f = std::make_unique<ScreenFixture>();
-        QVERIFY(f->showWindow());
+        env = std::make_unique<TestEnv>();
+        server = std::make_unique<TestServer>();
+        announced = std::make_unique<Announcements>();
     }
     void cleanup() {
         QTRY_VERIFY(QXNetworkHandler::sharedInstance().networkItems().isEmpty());
@@ -55,26 +60,28 @@ private slots:
         QCOMPARE(ActivityMonitor::requests(), 0);
         QXNetworkItem::setLastRequest(nullptr);
         Timeouts::setScaleForTesting(1);
-        f.reset();
+        announced.reset();
+        server.reset();
+        env.reset();
     }
 
     void formPostReachesServerAndReplyComesBack() {
-        f->server->script(
+        server->script(
             {{"path", kAction},
              {"body", "{\"status\":\"0\",\"msg\":\"a&lt;b&gt;\",\"data\":[{\"id\":7}]}"}});
         ReplyOutcome o;
         const QVariantMap params{{"memberName", "a+b c"}, {"中文", "值&x=1"}, {"pageNum", 2}};
         send(o, params);
-        QCOMPARE(Toasts::loading(f->window.get()), 1);
+        QCOMPARE(announced->running(), 1);
         QCOMPARE(ActivityMonitor::requests(), 1);
         QTRY_VERIFY(o.done());
         QCOMPARE(o.successes, 1);
         QVERIFY(Reply::isSuccess(o.reply));
         QCOMPARE(Reply::message(o.reply), QString("a<b>"));
         QCOMPARE(Reply::text(Reply::array(o.reply, "data").value(0), "id"), QString("7"));
-        QCOMPARE(Toasts::loading(f->window.get()), 0); // closed when the reply arrived
+        QCOMPARE(announced->running(), 0); // closed when the reply arrived
 
-        const QJsonArray got = f->server->requests(kAction);
+        const QJsonArray got = server->requests(kAction);
         QCOMPARE(got.size(), 1);
         QCOMPARE(got[0]["method"].toString(), QString("POST"));
         const QJsonObject fields = got[0]["fields"].toObject();
@@ -121,10 +128,10 @@ private slots:
         QFETCH(bool, parsed);
         QFETCH(bool, success);
         QFETCH(int, status);
-        f->server->script({{"path", kAction},
-                           {"http_status", httpStatus},
-                           {"body_base64", QString::fromLatin1(body.toBase64())},
-                           {"content_type", contentType}});
+        server->script({{"path", kAction},
+                        {"http_status", httpStatus},
+                        {"body_base64", QString::fromLatin1(body.toBase64())},
+                        {"content_type", contentType}});
         ReplyOutcome o;
         send(o);
         QTRY_VERIFY(o.done());
@@ -144,7 +151,7 @@ private slots:
     }
     void transportFailures() {
         QFETCH(QString, kind);
-        TransportFaults::script(*f->server, kAction, kind, QStringLiteral("{\"status\":0}"));
+        TransportFaults::script(*server, kAction, kind, QStringLiteral("{\"status\":0}"));
         if (kind == "refused") {
             const quint16 port = TransportFaults::closedPort();
             QVERIFY(port);
@@ -159,15 +166,15 @@ private slots:
         QCOMPARE(o.error.timedOut, kind == "delay");
         // The failure leaves the toast to its own life.
         if (kind != "delay")
-            QCOMPARE(Toasts::loading(f->window.get()), 1);
+            QCOMPARE(announced->running(), 1);
     }
 
     void cacheWrittenEvenOnErrorStatus() {
         const QByteArray page = "<html>500 &lt;x&gt;</html>";
-        f->server->script({{"path", kAction},
-                           {"http_status", 500},
-                           {"body", QString::fromLatin1(page)},
-                           {"content_type", "text/html"}});
+        server->script({{"path", kAction},
+                        {"http_status", 500},
+                        {"body", QString::fromLatin1(page)},
+                        {"content_type", "text/html"}});
         const QVariantMap params{{"aid", "1"}};
         ReplyOutcome o;
         send(o, params, true, /*writeCache*/ true);
@@ -195,7 +202,7 @@ private slots:
         QVERIFY(cached.setFileTime(QDateTime::currentDateTime().addSecs(-age),
                                    QFileDevice::FileModificationTime));
         cached.close();
-        f->server->script({{"path", kAction}, {"body", "{\"status\":\"0\",\"from\":\"server\"}"}});
+        server->script({{"path", kAction}, {"body", "{\"status\":\"0\",\"from\":\"server\"}"}});
 
         // The caller holds its item before any block runs.
         QXNetworkItem::Ptr held;
@@ -214,11 +221,11 @@ private slots:
             QCOMPARE(from, QString("cache")); // answered before start() returned
             QVERIFY(heldWhenCalled);
             QVERIFY(QXNetworkHandler::sharedInstance().networkItems().isEmpty());
-            QCOMPARE(Toasts::loading(f->window.get()), 0);
+            QCOMPARE(announced->running(), 0);
         } else {
             QTRY_COMPARE(from, QString("server"));
         }
-        QCOMPARE(f->server->requests(kAction).size(), fromCache ? 0 : 1);
+        QCOMPARE(server->requests(kAction).size(), fromCache ? 0 : 1);
     }
 
     void registryAnnouncesHudOnceAndHoldsItems() {
@@ -229,7 +236,7 @@ private slots:
                                                         [&](const QVariantMap&) { ++shown; });
         NotificationCenter::defaultCenter().addObserver(&context, "hide_hud",
                                                         [&](const QVariantMap&) { ++hidden; });
-        f->server->script({{"path", kAction}, {"delay_ms", 100}, {"body", "{}"}, {"times", 3}});
+        server->script({{"path", kAction}, {"delay_ms", 100}, {"body", "{}"}, {"times", 3}});
         ReplyOutcome a, b, c;
         // The callers drop their pointers at once; the registry keeps the requests going.
         send(a);
@@ -239,7 +246,7 @@ private slots:
         QCOMPARE(registry.networkItems().size(), 3);
         QCOMPARE(registry.showHUDReqCount(), quint64(2));
         QCOMPARE(shown, 1);
-        QCOMPARE(Toasts::loading(f->window.get()), 3); // also for the item without showHUD
+        QCOMPARE(announced->running(), 3); // also for the item without showHUD
         QTRY_VERIFY(a.done() && b.done() && c.done());
         QCOMPARE(a.successes + b.successes + c.successes, 3);
         QCOMPARE(shown, 1);
@@ -248,7 +255,7 @@ private slots:
     }
 
     void removingInsideOwnBlockIsSafe() {
-        f->server->script({{"path", kAction}, {"body", "{\"status\":0}"}});
+        server->script({{"path", kAction}, {"body", "{\"status\":0}"}});
         auto& registry = QXNetworkHandler::sharedInstance();
         int calls = 0;
         std::weak_ptr<QXNetworkItem> weak;
@@ -273,7 +280,7 @@ private slots:
     }
 
     void cancelForDelegateSilencesLateReplies() {
-        f->server->script({{"path", kAction}, {"delay_ms", 200}, {"body", "{}"}, {"times", 2}});
+        server->script({{"path", kAction}, {"delay_ms", 200}, {"body", "{}"}, {"times", 2}});
         auto& registry = QXNetworkHandler::sharedInstance();
         QObject screen;
         QObject other;
@@ -292,14 +299,14 @@ private slots:
     }
 
     void repliesAfterTheirScreenIsGoneAreSilent() {
-        f->server->script({{"path", kAction}, {"delay_ms", 100}, {"body", "{}"}});
+        server->script({{"path", kAction}, {"delay_ms", 100}, {"body", "{}"}});
         auto screen = std::make_unique<QObject>();
         ReplyOutcome o;
         QXNetworkHandler::sharedInstance().conURL(url(), 2, {}, screen.get(), true, o.success(),
                                                   o.failure());
         screen.reset();
         QTRY_VERIFY(QXNetworkHandler::sharedInstance().networkItems().isEmpty());
-        QCOMPARE(f->server->requests(kAction).size(), 1);
+        QCOMPARE(server->requests(kAction).size(), 1);
         QVERIFY(!o.done());
     }
 
@@ -310,18 +317,18 @@ private slots:
             QXNetworkItem::Options{.networkType = QXNetworkItem::kTypeGet, .showHUD = true},
             o.success(), o.failure());
         item->start();
-        QCOMPARE(Toasts::loading(f->window.get()), 1);
+        QCOMPARE(announced->running(), 1);
         QVERIFY(QXNetworkHandler::sharedInstance().networkItems().isEmpty());
         QTest::qWait(50);
         QVERIFY(!o.done());
-        QCOMPARE(f->server->requests(kAction).size(), 0);
+        QCOMPARE(server->requests(kAction).size(), 0);
     }
 
     void downloadGivesRawBytes() {
         const QByteArray bytes("\x89PNG\r\n\x1a\n\x00\x01", 10);
-        f->server->script({{"path", kAction},
-                           {"body_base64", QString::fromLatin1(bytes.toBase64())},
-                           {"content_type", "image/png"}});
+        server->script({{"path", kAction},
+                        {"body_base64", QString::fromLatin1(bytes.toBase64())},
+                        {"content_type", "image/png"}});
         int started = 0;
         QByteArray got;
         QObject owner;
@@ -329,19 +336,19 @@ private slots:
             url(), &owner, [&] { ++started; }, [&](const QByteArray& body) { got = body; },
             nullptr);
         QCOMPARE(started, 1);
-        QCOMPARE(Toasts::loading(f->window.get()), 0); // no toast for downloads
+        QCOMPARE(announced->running(), 0); // no toast for downloads
         QTRY_COMPARE(got, bytes);
-        QCOMPARE(f->server->requests(kAction).size(), 1);
+        QCOMPARE(server->requests(kAction).size(), 1);
     }
 
     void memberSignIn() {
-        f->server->script({{"path", "mem/log_app.do"}, {"body", "{\"status\":\"0\"}"}});
+        server->script({{"path", "mem/log_app.do"}, {"body", "{\"status\":\"0\"}"}});
         ReplyOutcome o;
         QXNetwokAPI::loginByMemberName("jz1001", "1+2 ", o.success(), o.failure(), false);
-        QCOMPARE(Toasts::loading(f->window.get()), 1); // shown although showHUD is off
+        QCOMPARE(announced->running(), 1); // shown although showHUD is off
         QTRY_VERIFY(o.done());
         QVERIFY(Reply::isSuccess(o.reply));
-        const QJsonArray got = f->server->requests("mem/log_app.do");
+        const QJsonArray got = server->requests("mem/log_app.do");
         QCOMPARE(got.size(), 1);
         QCOMPARE(got[0]["fields"]["memberName"].toString(), QString("jz1001"));
         QCOMPARE(got[0]["fields"]["password"].toString(), QString("1+2 "));

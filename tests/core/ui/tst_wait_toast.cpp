@@ -1,4 +1,6 @@
 #include "core/net/QXNetworkItem.h"
+#include "core/net/RequestListener.h"
+#include "core/net/ServerAddress.h"
 #include "core/net/Timeouts.h"
 #include "core/ui/ReplyToast.h"
 #include "core/ui/WaitVC.h"
@@ -7,7 +9,9 @@
 #include "platform/views/HudView.h"
 #include "platform/views/Tags.h"
 #include "support/Markup.h"
+#include "support/ReplyOutcome.h"
 #include "support/TestEnv.h"
+#include "support/TestServer.h"
 #include "support/Toasts.h"
 
 #include <QJsonDocument>
@@ -271,6 +275,27 @@ private slots:
         QVERIFY(Tags::viewWithTag(window.get(), WaitVC::kHudTag));
         WaitVC::dismissBtnAction(); // no delegate: just closes
         QVERIFY(!Tags::viewWithTag(window.get(), WaitVC::kHudTag));
+    }
+
+    // As the application wires it at start: a form action shows the loading toast until its
+    // reply, and net's own messages show as text toasts.
+    void requestsShowTheLoadingToastWhileTheyRun() {
+        WaitVC::followRequests();
+        TestServer server;
+        const QString action = QStringLiteral("test/item_app.do");
+        server.script({{"path", action}, {"delay_ms", 300}, {"body", "{\"status\":0}"}});
+        ReplyOutcome o;
+        auto item = std::make_shared<QXNetworkItem>(ServerAddress::actionUrl(action), QVariantMap(),
+                                                    QXNetworkItem::Options{.showHUD = true},
+                                                    o.success(), o.failure());
+        item->start();
+        QCOMPARE(Toasts::texts(window.get(), true), QStringList{"加载中.."});
+        QTRY_VERIFY(o.done());
+        QCOMPARE(o.successes, 1);
+        QCOMPARE(Toasts::loading(window.get()), 0);
+
+        RequestAnnouncer::message(QStringLiteral("记录成功"));
+        QCOMPARE(Toasts::texts(window.get(), true), QStringList{"记录成功"});
     }
 
     void goneDelegateIsForgotten() {

@@ -280,7 +280,7 @@ private slots:
     // is not JSON leaves the table empty and says so; an item without comments shows only the
     // last row.
     void failuresStillBuildTheFooter() {
-        f->script("favore/getFavoreNews_app.do", Replies::dropped());
+        f->server->script("favore/getFavoreNews_app.do", Replies::dropped());
         f->server->script(
             {{"path", "newsfeedback/feedback_applist.do"}, {"body", "<html>错误</html>"}});
         auto* screen = new WebLoadViewController;

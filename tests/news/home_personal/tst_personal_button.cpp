@@ -45,7 +45,7 @@ class TestPersonalButton : public QObject {
 
     void scriptMessages(const QJsonArray& records, const QString& status = "0") {
         const QJsonObject reply{{"status", status}, {"data", records}};
-        f->script(kList, {{"body", QString::fromUtf8(QJsonDocument(reply).toJson())}});
+        f->server->script(kList, {{"body", QString::fromUtf8(QJsonDocument(reply).toJson())}});
     }
 
     bool dot() { return BadgeView::badgeOf(screen->imageViewRight()) != nullptr; }
@@ -124,7 +124,7 @@ private slots:
         QFETCH(QString, toast);
         UserDefaults::standard().set(Keys::JobNumber, "jz1001");
         UserDefaults::standard().set(Keys::HaveNewMessage, "1");
-        f->script(kList, script);
+        f->server->script(kList, script);
         open();
         screen->button->updateBadge();
         QVERIFY(dot());

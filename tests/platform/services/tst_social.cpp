@@ -1,8 +1,9 @@
+#include "platform/screens/Window.h"
 #include "platform/services/SocialClient.h"
 #include "platform/views/ActionSheet.h"
-#include "support/ScreenFixture.h"
 #include "support/ScriptedSocialProvider.h"
 #include "support/Tap.h"
+#include "support/TestEnv.h"
 
 #include <QThread>
 #include <QtTest>
@@ -31,7 +32,9 @@ public:
 
 class TestSocial : public QObject {
     Q_OBJECT
-    std::unique_ptr<ScreenFixture> f;
+    std::unique_ptr<TestEnv> env;
+    // Sheets and alerts show on it.
+    std::unique_ptr<Window> window;
     QList<Outcome> outcomes;
     ScriptedSocialProvider* scripted = nullptr;
 
@@ -41,12 +44,14 @@ class TestSocial : public QObject {
             outcomes.append({s, e, QThread::currentThread() == qApp->thread()});
         };
     }
-    ActionSheet* sheet() { return f->window->findChild<ActionSheet*>(); }
+    ActionSheet* sheet() { return window->findChild<ActionSheet*>(); }
 
 private slots:
     void init() {
-        f = std::make_unique<ScreenFixture>(ScreenFixture::Server::None);
-        QVERIFY(f->showWindow());
+        env = std::make_unique<TestEnv>();
+        window = std::make_unique<Window>();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         outcomes.clear();
         const QList<SocialPlatform> all{SocialPlatform::SinaWeibo, SocialPlatform::WeChat,
                                         SocialPlatform::QQ};
@@ -56,13 +61,14 @@ private slots:
     }
     void cleanup() {
         ScriptedSocialProvider::uninstall();
-        f.reset();
+        window.reset();
+        env.reset();
     }
 
     void defaultProviderSaysNotAvailable() {
         client().setProvider(nullptr);
         client().showShareSheet({"t", {}, {}, {}}, {}, recorder());
-        tapOn(buttonWithText(f->window.get(), "QQ"));
+        tapOn(buttonWithText(window.get(), "QQ"));
         QTRY_COMPARE(outcomes.size(), 2);
         QCOMPARE(outcomes.at(0).state, SocialState::Begin);
         QCOMPARE(outcomes.at(1).state, SocialState::Fail);
@@ -102,7 +108,7 @@ private slots:
                                    "http://h/n/1", "新闻"};
         client().showShareSheet(content, {}, recorder());
         QCOMPARE(sheet()->buttonTitles(), (QStringList{"新浪微博", "微信", "QQ", "取消"}));
-        tapOn(buttonWithText(f->window.get(), tap));
+        tapOn(buttonWithText(window.get(), tap));
         QTRY_COMPARE(outcomes.size(), 2);
         QCOMPARE(outcomes.at(0).state, SocialState::Begin);
         QCOMPARE(outcomes.at(1).state, SocialState::Success);
@@ -119,7 +125,7 @@ private slots:
 
     void cancelReportsCancelAndSharesNothing() {
         client().showShareSheet({"t", {}, {}, {}}, {}, recorder());
-        tapOn(buttonWithText(f->window.get(), "取消"));
+        tapOn(buttonWithText(window.get(), "取消"));
         QTRY_COMPARE(outcomes.size(), 1);
         QCOMPARE(outcomes.first().state, SocialState::Cancel);
         QVERIFY(scripted->shares.isEmpty());
