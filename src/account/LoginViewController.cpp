@@ -116,6 +116,9 @@ void LoginViewController::touchesBegan(QPoint) {
 }
 
 void LoginViewController::loginClick() {
+    // A second tap while the sign-in is on its way sends nothing more.
+    if (m_netWorkItem && m_netWorkItem->isRunning())
+        return;
     const QString jobNumber = field(kAccountFieldTag)->text();
     const QString password = field(kIdCardFieldTag)->text();
     if (jobNumber.isEmpty()) {

@@ -315,6 +315,21 @@ private slots:
         QCOMPARE(f->window->visibleViewController(), opener.data());
     }
 
+    // A second tap while the sign-in is on its way sends nothing more.
+    void doubleTapSignsInOnce() {
+        f->server->script(
+            "mem/log_app.do",
+            {{"body", R"({"status":"0","data":{"id":"1","memberLevel":"2"}})"}, {"delay_ms", 300}});
+        openSignIn();
+        typeInto(LoginViewController::kAccountFieldTag, "jz1001");
+        typeInto(LoginViewController::kIdCardFieldTag, "123X");
+        tapOn(named("loginButton"));
+        tapOn(named("loginButton"));
+        QTRY_VERIFY(homeShown());
+        QVERIFY(f->settle());
+        QCOMPARE(f->server->requests("mem/log_app.do").size(), 1);
+    }
+
     void platformSignIn_data() {
         QTest::addColumn<bool>("sina");
         QTest::addColumn<QString>("uid");
