@@ -70,7 +70,8 @@ void FeedbackViewController::touchesBegan(QPoint pos) {
 }
 
 void FeedbackViewController::submitBtnClick() {
-    if (!m_infoTV || !m_problemTV)
+    // A second tap while the feedback is on its way would send it twice.
+    if (!m_infoTV || !m_problemTV || (m_saveItem && m_saveItem->isRunning()))
         return;
     if (m_infoTV->toPlainText().isEmpty()) {
         WaitVC::showWaitViewWithMessage(QStringLiteral("请输入内容!"));
@@ -101,5 +102,6 @@ void FeedbackViewController::submitBtnClick() {
             WaitVC::showWaitViewWithMessage(QStringLiteral("反馈信息提交失败!"));
         });
     QXNetworkItem::setLastRequest(item);
+    m_saveItem = item;
     item->start();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/net/QXNetworkItem.h"
 #include "core/ui/QXBaseViewController.h"
 
 #include <QPointer>
@@ -28,4 +29,6 @@ private:
 
     QPointer<QPlainTextEdit> m_problemTV;
     QPointer<QPlainTextEdit> m_infoTV;
+    // The feedback on its way, if any.
+    QXNetworkItem::Ptr m_saveItem;
 };
