@@ -159,6 +159,10 @@ void HeadImageSettingViewController::cancelOrFinish(QAbstractButton* sender) {
         showPreview(m_headImage);
         return;
     }
+    // A second tap while the picture is on its way would upload it twice.
+    if (m_uploading)
+        return;
+    m_uploading = true;
     WaitVC::showWaitViewWithMessage(QStringLiteral("正在上传..."));
     QVariantMap fields;
     const QString id = UserDefaults::standard().string(Keys::Id);
@@ -171,6 +175,7 @@ void HeadImageSettingViewController::cancelOrFinish(QAbstractButton* sender) {
                           fields, {file}, this, [self](const FormDataReply& reply) {
                               if (!self)
                                   return;
+                              self->m_uploading = false;
                               if (reply.ok)
                                   self->headPortraitSuccess(reply.data);
                               else

@@ -60,4 +60,5 @@ private:
     bool m_delegateIsObject = false;
     QPointer<ImageView> m_bgIv;
     QPointer<ImageView> m_headImageView;
+    bool m_uploading = false;
 };

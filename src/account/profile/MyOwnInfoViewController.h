@@ -43,4 +43,6 @@ private:
     InfoUpdated m_infoUpdated;
     bool m_isPersonalInfoUpdated = false;
     bool m_rowsBuilt = false;
+    // The nickname change on its way, if any.
+    QXNetworkItem::Ptr m_changeItem;
 };
