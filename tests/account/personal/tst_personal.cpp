@@ -15,6 +15,7 @@
 #include "support/Phone.h"
 #include "support/Replies.h"
 #include "support/ScreenFixture.h"
+#include "support/Tap.h"
 
 #include <QDir>
 #include <QImage>
@@ -111,6 +112,28 @@ private slots:
         tapRow(row);
         QTRY_VERIFY(dynamic_cast<NamedScreen*>(f->nav->topViewController()));
         QCOMPARE(dynamic_cast<NamedScreen*>(f->nav->topViewController())->name, screen);
+    }
+
+    // A second tap while the screen a row opened slides in opens no second one.
+    void doubleTapOpensOneScreen_data() {
+        QTest::addColumn<int>("row");
+        QTest::newRow("profile") << 0;
+        QTest::newRow("messages") << 3;
+        QTest::newRow("settings") << 4;
+    }
+    void doubleTapOpensOneScreen() {
+        QFETCH(int, row);
+        signInAs("jz1001", "1", "2");
+        open();
+        QVERIFY(f->settle());
+        const auto watch = f->watch();
+        const QRect frame = personal->table()->rectForRowAtIndexPath({0, row});
+        const QPoint at = personal->table()->mapTo(f->window.get(), frame.center());
+        tapAt(f->window.get(), at);
+        tapAt(f->window.get(), at);
+        const QStringList happened = watch.happened();
+        QCOMPARE(happened.size(), 1);
+        QVERIFY2(happened.first().startsWith("pushed "), qPrintable(happened.join('|')));
     }
 
     // The messages row carries the dot whenever the flag exists, whatever its value.

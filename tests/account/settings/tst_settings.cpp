@@ -157,6 +157,24 @@ private slots:
         guide->click();
         QTRY_COMPARE(f->nav->viewControllers().size(), 2);
     }
+
+    // A second tap while the screen a row opened slides in opens no second one.
+    void doubleTapOpensOneScreen_data() {
+        QTest::addColumn<int>("row");
+        QTest::newRow("feedback") << 2;
+        QTest::newRow("help") << 4;
+        QTest::newRow("app recommendations") << 5;
+    }
+    void doubleTapOpensOneScreen() {
+        QFETCH(int, row);
+        open();
+        const auto watch = f->watch();
+        tapOn(this->row(row));
+        tapOn(this->row(row));
+        const QStringList happened = watch.happened();
+        QCOMPARE(happened.size(), 1);
+        QVERIFY2(happened.first().startsWith("pushed "), qPrintable(happened.join('|')));
+    }
 };
 
 QTEST_MAIN(TestSettings)
