@@ -5,6 +5,7 @@
 #include "core/net/Reply.h"
 #include "core/store/SettingsKeys.h"
 #include "core/ui/ReplyToast.h"
+#include "core/ui/WaitVC.h"
 #include "platform/screens/Device.h"
 #include "platform/services/UserDefaults.h"
 #include "platform/views/AlertView.h"
@@ -26,12 +27,14 @@ void FeedbackRepliesTab::load() {
         {.showHUD = true, .writeCache = true},
         [self](const QVariant& reply) {
             // A second reply finds the table built and changes nothing.
-            if (!self || self->table() || !ReplyToast::accepted(reply, {}))
+            // A failure says so, as the other tabs do: an empty tab alone tells the user nothing.
+            if (!self || self->table() ||
+                !ReplyToast::accepted(reply, {.unreadable = QStringLiteral("加载失败")}))
                 return;
             ScrollView* pages = self->m_screen->pages();
             self->show(Reply::array(reply, QStringLiteral("data")), pages ? pages->height() : 0);
         },
-        [](const QXNetworkError&) {});
+        [](const QXNetworkError& error) { WaitVC::showMessageIfAny(error.localizedDescription); });
 }
 
 qreal FeedbackRepliesTab::heightForRowAtIndexPath(TableView*, const IndexPath& indexPath) {
