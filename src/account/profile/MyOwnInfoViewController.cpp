@@ -88,11 +88,18 @@ void MyOwnInfoViewController::profileReplied(const QVariant& reply, const QStrin
     if (!ReplyToast::accepted(
             reply, {.unreadable = kUnreadable, .refused = ReplyToast::Refusal::MessageEvenEmpty}))
         return;
+    // Without a member record there is nothing to show, keep or change: empty fields would send
+    // an empty nickname.
+    const QVariantMap data = Reply::object(reply, QStringLiteral("data"));
+    if (Reply::text(data, QStringLiteral("name")).isNull()) {
+        WaitVC::showWaitViewWithMessage(kUnreadable);
+        return;
+    }
     QSaveFile cache(cachePath);
     const QByteArray json = QJsonDocument::fromVariant(reply).toJson(QJsonDocument::Compact);
     if (cache.open(QIODevice::WriteOnly) && cache.write(json) == json.size())
         cache.commit();
-    buildRows(Reply::object(reply, QStringLiteral("data")));
+    buildRows(data);
 }
 
 void MyOwnInfoViewController::buildRows(const QVariantMap& data) {
@@ -148,7 +155,8 @@ QLineEdit* MyOwnInfoViewController::field(int tag) const {
 
 void MyOwnInfoViewController::updateBtnClick() {
     QLineEdit* nicknameField = field(kNicknameTag);
-    if (!nicknameField)
+    // A second tap while the change is on its way sends nothing more.
+    if (!nicknameField || (m_changeItem && m_changeItem->isRunning()))
         return;
     const QString nickname = nicknameField->text();
     QVariantMap fields = memberFields();
@@ -165,6 +173,7 @@ void MyOwnInfoViewController::updateBtnClick() {
         },
         showTransportError);
     QXNetworkItem::setLastRequest(item);
+    m_changeItem = item;
     item->start();
 }
 

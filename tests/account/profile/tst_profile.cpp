@@ -244,6 +244,32 @@ private slots:
         }
     }
 
+    // An accepted reply without the member record shows no fields to change and is not kept:
+    // the next opening asks the server again.
+    void profileWithoutRecord_data() {
+        QTest::addColumn<QString>("body");
+        QTest::newRow("no data") << R"({"status":0})";
+        QTest::newRow("data null") << R"({"status":0,"data":null})";
+        QTest::newRow("data a list") << R"({"status":0,"data":[{"name":"陈立明"}]})";
+        QTest::newRow("data a text") << R"({"status":0,"data":"陈立明"})";
+        QTest::newRow("record without the name") << R"({"status":0,"data":{"nickname":"立明"}})";
+    }
+    void profileWithoutRecord() {
+        QFETCH(QString, body);
+        f->server->script("mem/getMember_app.do", {{"body", body}});
+        auto* screen = new MyOwnInfoViewController;
+        push(screen);
+        QTRY_VERIFY(toasts().contains("请求失败!"));
+        QVERIFY(f->settle());
+        QVERIFY(!screen->findChild<QLineEdit*>());
+        QVERIFY(!screen->findChild<QWidget*>("updateButton"));
+        f->nav->popViewController(false);
+        auto* again = new MyOwnInfoViewController;
+        push(again);
+        QTRY_VERIFY(Tags::viewWithTag(again, MyOwnInfoViewController::kNicknameTag));
+        QCOMPARE(f->seen("mem/getMember_app.do"), 2);
+    }
+
     // Change to A, open again (as the personal centre does after a change) and change to B:
     // an opening as from a new personal centre shows B and sends B, never A.
     void savedNicknameIsNeverStale() {
@@ -283,6 +309,38 @@ private slots:
         tapOn(third->findChild<QWidget*>("updateButton"));
         QTRY_COMPARE(f->server->requests("mem/editMember_app.do").size(), 3);
         QCOMPARE(f->fields("mem/editMember_app.do")["nickname"].toString(), QString("乙"));
+    }
+
+    // A second tap while the change is on its way sends it no second time.
+    void doubleTapSendsOnce_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("button");
+        QTest::newRow("nickname") << "mem/editMember_app.do"
+                                  << "updateButton";
+        QTest::newRow("avatar") << "mem/getSave_app.do"
+                                << "finishButton";
+    }
+    void doubleTapSendsOnce() {
+        QFETCH(QString, action);
+        QFETCH(QString, button);
+        f->server->script(action, {{"body", R"({"status":0,"msg":"好"})"}, {"delay_ms", 300}});
+        QXBaseViewController* screen = nullptr;
+        if (button == "updateButton") {
+            screen = new MyOwnInfoViewController;
+        } else {
+            auto* head = new HeadImageSettingViewController;
+            head->setHeadImage(picture(Qt::blue));
+            head->setDelegate(opener);
+            screen = head;
+        }
+        push(screen);
+        QWidget* tapped = nullptr;
+        QTRY_VERIFY((tapped = screen->findChild<QWidget*>(button)) && tapped->isVisible());
+        tapOn(tapped);
+        tapOn(tapped);
+        QTRY_VERIFY(toasts().contains("好"));
+        QVERIFY(f->settle());
+        QCOMPARE(f->seen(action), 1);
     }
 
     // "从本地选择" and "拍照" are drawn red, as the screen asks, by day and by night: red ink
