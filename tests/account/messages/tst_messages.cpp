@@ -170,6 +170,22 @@ private slots:
             QCOMPARE(info->toPlainText(), text);
     }
 
+    // A second tap while the feedback is on its way sends it no second time.
+    void feedbackDoubleTapSendsOnce() {
+        signIn();
+        f->server->script("feedback/save_app.do",
+                          {{"body", R"({"status":"0","msg":""})"}, {"delay_ms", 300}});
+        auto* form = push(new FeedbackViewController);
+        auto* info = form->findChild<QPlainTextEdit*>("infoTV");
+        QTRY_VERIFY(info && info->isVisible());
+        info->setPlainText("正文");
+        tapOn(form->findChild<QWidget*>("submitBtn"));
+        tapOn(form->findChild<QWidget*>("submitBtn"));
+        QTRY_VERIFY_WITH_TIMEOUT(f->nav->topViewController() != form, kWait);
+        QVERIFY(f->settle());
+        QCOMPARE(f->seen("feedback/save_app.do"), 1);
+    }
+
     void systemMessageSplit_data() {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("title");
@@ -523,6 +539,33 @@ private slots:
         QVERIFY(!centre->isOpen(-1));
     }
 
+    // A failed feedback list says so and builds no table; the next tap on the tab tries again.
+    void feedbackTabFailures_data() {
+        QTest::addColumn<QJsonObject>("fault");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("refused") << Replies::refused("忙") << "忙";
+        QTest::newRow("error page") << Replies::errorPage() << "加载失败";
+        QTest::newRow("not json") << QJsonObject{{"body", R"({"status":0,)"}} << "加载失败";
+        QTest::newRow("connection closed") << Replies::dropped() << "网络连接已断开";
+    }
+    void feedbackTabFailures() {
+        QFETCH(QJsonObject, fault);
+        QFETCH(QString, toast);
+        signIn();
+        MessageCenterViewController* centre = openCentre();
+        QVERIFY(centre);
+        f->server->script(kFeedbackList, fault);
+        tapTab(centre, 4);
+        QTRY_VERIFY_WITH_TIMEOUT(f->toasts().contains(toast), kWait);
+        QVERIFY(f->settle());
+        QVERIFY(!table(centre, 4));
+        f->server->reset(); // no retry of a dropped request left over
+        tapTab(centre, 1);
+        tapTab(centre, 4);
+        QTRY_VERIFY_WITH_TIMEOUT(table(centre, 4), kWait);
+        QCOMPARE(table(centre, 4)->numberOfRowsInSection(0), 3);
+    }
+
     // Sixty feedback rows dragged up as far as a finger goes: the tab strip looks as it did
     // before, its buttons whole (the chosen one's red reaches its bottom edge, no row drawn
     // there), and the last row is on the screen.
@@ -627,6 +670,49 @@ private slots:
                                                            .arg(ink.contrast)));
             }
         }
+    }
+
+    // A long question title shows every line from the row's top down to its question, with no
+    // gap, Chinese and Latin, at both widths.
+    void longFeedbackTitleShowsEveryLine_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("title");
+        for (int width : {320, 375}) {
+            QTest::addRow("%d Chinese", width)
+                << width << QString("夜间模式的正文颜色").repeated(35);
+            QTest::addRow("%d Latin words", width) << width << QString("night mode ").repeated(30);
+            QTest::addRow("%d Latin, no spaces", width) << width << QString("x").repeated(300);
+        }
+    }
+    void longFeedbackTitleShowsEveryLine() {
+        QFETCH(int, width);
+        QFETCH(QString, title);
+        Phone::use(width, false);
+        QVERIFY(f->showStack()); // a window of that width
+        signIn();
+        f->server->script(kFeedbackList, {{"body", oneRecord(feedback(title, "再多一档"))}});
+        MessageCenterViewController* centre = openCentre();
+        QVERIFY(centre);
+        tapTab(centre, 4);
+        QTRY_VERIFY_WITH_TIMEOUT(table(centre, 4), kWait);
+        MessageFeedbackCell* cell = nullptr;
+        QTRY_VERIFY((cell = qobject_cast<MessageFeedbackCell*>(
+                         table(centre, 4)->cellForRowAtIndexPath({0, 0}))));
+        QTRY_VERIFY_WITH_TIMEOUT(f->toasts().isEmpty(), kWait);
+        f->shoot(QString("feedback-long-title-%1").arg(QTest::currentDataTag()));
+        const QRect frame = frameInWindow(cell->titleLabel());
+        QVERIFY(f->window->rect().contains(frame));
+        const DrawnInk::Trace ink = DrawnInk::of(cell->titleLabel());
+        const DrawnInk::Trace asked = DrawnInk::of(cell->questionLabel());
+        QVERIFY(ink.pixels > 0 && asked.pixels > 0);
+        const QString where = QString("title from %1 to %2, its frame %3 to %4, question from %5")
+                                  .arg(ink.bounds.top())
+                                  .arg(ink.bounds.bottom())
+                                  .arg(frame.top())
+                                  .arg(frame.bottom())
+                                  .arg(asked.bounds.top());
+        QVERIFY2(ink.bounds.top() - frame.top() < 10, qPrintable(where));
+        QVERIFY2(asked.bounds.top() - ink.bounds.bottom() < 30, qPrintable(where));
     }
 
     // At night every text of the comment, system-message and prize rows stands out from what
