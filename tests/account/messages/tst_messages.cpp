@@ -673,21 +673,26 @@ private slots:
     }
 
     // A long question title shows every line from the row's top down to its question, with no
-    // gap, Chinese and Latin, at both widths.
+    // gap, Chinese and Latin, at both widths, by day and by night.
     void longFeedbackTitleShowsEveryLine_data() {
         QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("night");
         QTest::addColumn<QString>("title");
+        const QString chinese = QString("夜间模式的正文颜色").repeated(35);
         for (int width : {320, 375}) {
-            QTest::addRow("%d Chinese", width)
-                << width << QString("夜间模式的正文颜色").repeated(35);
-            QTest::addRow("%d Latin words", width) << width << QString("night mode ").repeated(30);
-            QTest::addRow("%d Latin, no spaces", width) << width << QString("x").repeated(300);
+            QTest::addRow("%d Chinese", width) << width << false << chinese;
+            QTest::addRow("%d Chinese, night", width) << width << true << chinese;
+            QTest::addRow("%d Latin words", width)
+                << width << false << QString("night mode ").repeated(30);
+            QTest::addRow("%d Latin, no spaces", width)
+                << width << false << QString("x").repeated(300);
         }
     }
     void longFeedbackTitleShowsEveryLine() {
         QFETCH(int, width);
+        QFETCH(bool, night);
         QFETCH(QString, title);
-        Phone::use(width, false);
+        Phone::use(width, night);
         QVERIFY(f->showStack()); // a window of that width
         signIn();
         f->server->script(kFeedbackList, {{"body", oneRecord(feedback(title, "再多一档"))}});
