@@ -82,10 +82,9 @@ void MessageFeedbackCell::initWithData(const QVariantMap& data, bool open) {
     const QString title = Reply::text(data, "title");
     const QString content = Reply::text(data, "content");
     const float hT = heightForString(title, 14, float(W - 50));
-    // Every line of a long title, in the height measured for it.
     m_titleLabel = add(this,
-                       UIFactory::createWrappingLabelWithFrame(QRectF(10, 5, W - 50, hT), title,
-                                                               ink(Qt::black), Fonts::system(14)),
+                       UIFactory::createLabelWithFrame(QRectF(10, 5, W - 50, hT), title,
+                                                       ink(Qt::black), Fonts::system(14), 0),
                        "titleLabel");
     const float hQ = heightForString(content, 14, float(W - 50));
     m_questionLabel =
