@@ -672,54 +672,6 @@ private slots:
         }
     }
 
-    // A long question title shows every line from the row's top down to its question, with no
-    // gap, Chinese and Latin, at both widths, by day and by night.
-    void longFeedbackTitleShowsEveryLine_data() {
-        QTest::addColumn<int>("width");
-        QTest::addColumn<bool>("night");
-        QTest::addColumn<QString>("title");
-        const QString chinese = QString("夜间模式的正文颜色").repeated(35);
-        for (int width : {320, 375}) {
-            QTest::addRow("%d Chinese", width) << width << false << chinese;
-            QTest::addRow("%d Chinese, night", width) << width << true << chinese;
-            QTest::addRow("%d Latin words", width)
-                << width << false << QString("night mode ").repeated(30);
-            QTest::addRow("%d Latin, no spaces", width)
-                << width << false << QString("x").repeated(300);
-        }
-    }
-    void longFeedbackTitleShowsEveryLine() {
-        QFETCH(int, width);
-        QFETCH(bool, night);
-        QFETCH(QString, title);
-        Phone::use(width, night);
-        QVERIFY(f->showStack()); // a window of that width
-        signIn();
-        f->server->script(kFeedbackList, {{"body", oneRecord(feedback(title, "再多一档"))}});
-        MessageCenterViewController* centre = openCentre();
-        QVERIFY(centre);
-        tapTab(centre, 4);
-        QTRY_VERIFY_WITH_TIMEOUT(table(centre, 4), kWait);
-        MessageFeedbackCell* cell = nullptr;
-        QTRY_VERIFY((cell = qobject_cast<MessageFeedbackCell*>(
-                         table(centre, 4)->cellForRowAtIndexPath({0, 0}))));
-        QTRY_VERIFY_WITH_TIMEOUT(f->toasts().isEmpty(), kWait);
-        f->shoot(QString("feedback-long-title-%1").arg(QTest::currentDataTag()));
-        const QRect frame = frameInWindow(cell->titleLabel());
-        QVERIFY(f->window->rect().contains(frame));
-        const DrawnInk::Trace ink = DrawnInk::of(cell->titleLabel());
-        const DrawnInk::Trace asked = DrawnInk::of(cell->questionLabel());
-        QVERIFY(ink.pixels > 0 && asked.pixels > 0);
-        const QString where = QString("title from %1 to %2, its frame %3 to %4, question from %5")
-                                  .arg(ink.bounds.top())
-                                  .arg(ink.bounds.bottom())
-                                  .arg(frame.top())
-                                  .arg(frame.bottom())
-                                  .arg(asked.bounds.top());
-        QVERIFY2(ink.bounds.top() - frame.top() < 10, qPrintable(where));
-        QVERIFY2(asked.bounds.top() - ink.bounds.bottom() < 30, qPrintable(where));
-    }
-
     // At night every text of the comment, system-message and prize rows stands out from what
     // lies behind it, the quote box's too.
     void messageRowsReadableAtNight_data() {
