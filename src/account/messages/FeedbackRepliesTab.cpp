@@ -20,12 +20,17 @@ bool FeedbackRepliesTab::isOpen(int row) const {
 }
 
 void FeedbackRepliesTab::load() {
+    if (m_loading)
+        return;
+    m_loading = true;
     const QPointer<FeedbackRepliesTab> self(this);
     m_screen->send(
         QStringLiteral("feedback/feedbackList_app.do"),
         fieldsUntilAbsent({{"jobNumber", UserDefaults::standard().string(Keys::JobNumber)}}),
         {.showHUD = true, .writeCache = true},
         [self](const QVariant& reply) {
+            if (self)
+                self->m_loading = false;
             // A second reply finds the table built and changes nothing.
             // A failure says so, as the other tabs do: an empty tab alone tells the user nothing.
             if (!self || self->table() ||
@@ -34,7 +39,11 @@ void FeedbackRepliesTab::load() {
             ScrollView* pages = self->m_screen->pages();
             self->show(Reply::array(reply, QStringLiteral("data")), pages ? pages->height() : 0);
         },
-        [](const QXNetworkError& error) { WaitVC::showMessageIfAny(error.localizedDescription); });
+        [self](const QXNetworkError& error) {
+            if (self)
+                self->m_loading = false;
+            WaitVC::showMessageIfAny(error.localizedDescription);
+        });
 }
 
 qreal FeedbackRepliesTab::heightForRowAtIndexPath(TableView*, const IndexPath& indexPath) {

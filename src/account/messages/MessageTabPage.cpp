@@ -51,6 +51,9 @@ void MessageTabPage::show(const QVariantList& records, double height) {
 }
 
 void MessageTabPage::loadMessageList(const QString& messageType) {
+    if (m_loading)
+        return;
+    m_loading = true;
     const double H = Device::screenSize().height();
     const QPointer<MessageTabPage> self(this);
     const UserDefaults& defaults = UserDefaults::standard();
@@ -63,6 +66,7 @@ void MessageTabPage::loadMessageList(const QString& messageType) {
         [self, H](const QVariant& reply) {
             if (!self)
                 return;
+            self->m_loading = false;
             // A list already shown stays, and its message was said then.
             const bool first = !self->table();
             if (!ReplyToast::accepted(reply, {.unreadable = QStringLiteral("加载失败"),
@@ -72,7 +76,11 @@ void MessageTabPage::loadMessageList(const QString& messageType) {
                 return;
             self->show(Reply::array(reply, QStringLiteral("data")), H - 104);
         },
-        [](const QXNetworkError& error) { WaitVC::showMessageIfAny(error.localizedDescription); });
+        [self](const QXNetworkError& error) {
+            if (self)
+                self->m_loading = false;
+            WaitVC::showMessageIfAny(error.localizedDescription);
+        });
 }
 
 int MessageTabPage::numberOfRowsInSection(TableView*, int) {

@@ -39,6 +39,8 @@ protected:
 
     MessageCenterViewController* m_screen;
     QVariantList m_records;
+    // The list is on its way: another tap on the tab asks no second time.
+    bool m_loading = false;
 
 private:
     MessageTab m_tab;

@@ -367,6 +367,34 @@ private slots:
         QCOMPARE(toasts.messages().contains("暂无评论消息"), toast);
     }
 
+    // A second tap on a tab while its list is on its way asks no second time.
+    void tabTappedTwiceAsksOnce_data() {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("body");
+        QTest::newRow("prizes") << 3 << kList
+                                << oneRecord(
+                                       {{"messageHeader", "中奖"}, {"messageContent", "一等奖"}});
+        QTest::newRow("feedback") << 4 << kFeedbackList << oneRecord(feedback("问题", "正文"));
+    }
+    void tabTappedTwiceAsksOnce() {
+        QFETCH(int, tab);
+        QFETCH(QString, action);
+        QFETCH(QString, body);
+        signIn();
+        MessageCenterViewController* centre = openCentre();
+        QVERIFY(centre);
+        QVERIFY(f->settle());
+        const int before = f->seen(action);
+        f->server->script(action, {{"body", body}, {"delay_ms", 300}});
+        tapTab(centre, tab);
+        tapTab(centre, tab);
+        QTRY_VERIFY_WITH_TIMEOUT(table(centre, tab), kWait);
+        QVERIFY(f->settle());
+        QCOMPARE(f->seen(action), before + 1);
+        QCOMPARE(table(centre, tab)->numberOfRowsInSection(0), 1);
+    }
+
     // A refused, broken or failed list builds no table; the next tap on the tab tries again.
     void tabsLoadOnceAndRetryAfterFailure_data() {
         QTest::addColumn<QJsonObject>("fault");
