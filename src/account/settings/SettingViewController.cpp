@@ -272,6 +272,9 @@ void SettingViewController::clearCacheSuccess() {
 }
 
 void SettingViewController::logoutBtnClick() {
+    // A second tap while the guest's home screen comes up signs out no second time.
+    if (presentedViewController())
+        return;
     MemberKeys::removeMember();
     SocialClient::sharedInstance().cancelAllAuthorisations();
     WaitVC::showWaitViewWithMessage(QStringLiteral("注销成功!"));

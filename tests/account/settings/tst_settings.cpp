@@ -130,6 +130,23 @@ private slots:
         ScriptedSocialProvider::uninstall();
     }
 
+    // A second tap on sign-out while the guest's home screen comes up says it and shows it once.
+    void signOutTappedTwice() {
+        ScriptedSocialProvider::install();
+        open();
+        QVERIFY(f->settle());
+        const auto watch = f->watch();
+        QWidget* logout = settings->findChild<QWidget*>("logoutButton");
+        tapOn(logout);
+        tapOn(logout);
+        const QStringList happened = watch.happened();
+        QCOMPARE(happened.size(), 2);
+        QCOMPARE(happened.first(), "toast \"注销成功!\"");
+        QVERIFY2(happened.last().startsWith("presented "), qPrintable(happened.last()));
+        QCOMPARE(StandIns::nameOf(f->window->visibleViewController()), Screens::Home);
+        ScriptedSocialProvider::uninstall();
+    }
+
     // Feedback and the app recommendations open by name; the version row does nothing; help's begin
     // button returns.
     void rowsLead() {
