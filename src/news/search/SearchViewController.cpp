@@ -102,8 +102,10 @@ void SearchViewController::loadDataWithIsLoadMore(bool isLoadMore) {
             if (serial == m_searchSerial)
                 searchReply(reply, isLoadMore);
         },
-        [](const QXNetworkError&) {
+        [this, serial, isLoadMore](const QXNetworkError&) {
             WaitVC::showWaitViewWithMessage(QStringLiteral("请求失败!"));
+            if (serial == m_searchSerial && isLoadMore)
+                loadMoreFailed();
         });
     item->start();
 }
@@ -118,7 +120,9 @@ void SearchViewController::searchReply(const QVariant& reply, bool isLoadMore) {
     qCDebug(lcDiag).noquote() << QStringLiteral("SEARCH returnData :") << Log::masked(reply);
     // No envelope at all (an error page, not JSON) fails as the transport does.
     if (!ReplyToast::accepted(reply, {.unreadable = QStringLiteral("请求失败!")})) {
-        if (m_resultTable)
+        if (isLoadMore)
+            loadMoreFailed();
+        else if (m_resultTable)
             m_resultTable->reloadData();
         return;
     }
@@ -164,6 +168,15 @@ void SearchViewController::finishLoadMore() {
     if (QWidget* footer = Tags::viewWithTag(m_resultTable->contentView(), kFooterTag))
         delete footer;
     m_resultTable->reloadData();
+}
+
+void SearchViewController::loadMoreFailed() {
+    // The footer goes and the next pull asks for the same page again.
+    if (!m_isLoadMore)
+        return;
+    m_isLoadMore = false;
+    --m_currentPage;
+    finishLoadMore();
 }
 
 void SearchViewController::scrollViewDidScroll(ScrollView* scrollView) {

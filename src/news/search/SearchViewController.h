@@ -46,6 +46,7 @@ private:
     void loadDataWithIsLoadMore(bool isLoadMore);
     void searchReply(const QVariant& reply, bool isLoadMore);
     void finishLoadMore();
+    void loadMoreFailed();
     double usableHeight() const;
     void countClickAndOpen(int row);
 
