@@ -104,8 +104,12 @@ void SearchViewController::loadDataWithIsLoadMore(bool isLoadMore) {
         },
         [this, serial, isLoadMore](const QXNetworkError&) {
             WaitVC::showWaitViewWithMessage(QStringLiteral("请求失败!"));
-            if (serial == m_searchSerial && isLoadMore)
+            if (serial != m_searchSerial)
+                return;
+            if (isLoadMore)
                 loadMoreFailed();
+            else
+                searchFailed();
         });
     item->start();
 }
@@ -122,12 +126,17 @@ void SearchViewController::searchReply(const QVariant& reply, bool isLoadMore) {
     if (!ReplyToast::accepted(reply, {.unreadable = QStringLiteral("请求失败!")})) {
         if (isLoadMore)
             loadMoreFailed();
-        else if (m_resultTable)
+        else
+            searchFailed();
+        if (m_resultTable)
             m_resultTable->reloadData();
         return;
     }
-    if (!isLoadMore)
+    if (!isLoadMore) {
         m_dataArray.clear();
+        m_shownQuery = m_query;
+    }
+    m_shownPage = m_currentPage;
     m_totalPage = Reply::integer(Reply::object(reply, QStringLiteral("pageMap")),
                                  QStringLiteral("pageTotal"));
     for (const QVariant& entry : Reply::array(reply, QStringLiteral("data"))) {
@@ -177,6 +186,12 @@ void SearchViewController::loadMoreFailed() {
     m_isLoadMore = false;
     --m_currentPage;
     finishLoadMore();
+}
+
+void SearchViewController::searchFailed() {
+    // The rows shown stay, and so do the words and the page they were found with.
+    m_query = m_shownQuery;
+    m_currentPage = m_shownPage;
 }
 
 void SearchViewController::scrollViewDidScroll(ScrollView* scrollView) {

@@ -302,6 +302,14 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(f->toasts().contains(toast), kWait);
         QCOMPARE(rows(), 10);
         QVERIFY(screen->dataArray().first().title().contains("集团要闻"));
+        // The next page is that of the rows shown, not of the failed search.
+        QVERIFY(f->settle(kWait));
+        scrollPastEnd();
+        QTRY_COMPARE_WITH_TIMEOUT(rows(), 20, kWait);
+        QCOMPARE(f->fields(kSearch).value("title").toString(), QString("集团要闻"));
+        QCOMPARE(f->fields(kSearch).value("pageNum").toString(), QString("2"));
+        for (const NewsModel& m : screen->dataArray())
+            QVERIFY(m.title().contains("集团要闻"));
     }
 
     void loadMoreFailureEndsTheFooter_data() {
