@@ -200,19 +200,24 @@ void CommentViewController::btnDingClick(int row) {
     if (!signedIn() || row < 0 || row >= m_array.size())
         return;
     const CommentRecord comment(m_array.at(row));
+    // A second tap while the first is on its way sends nothing more.
+    if (m_dinging.contains(comment.id))
+        return;
+    m_dinging.insert(comment.id);
     const QPointer<TableView> table = m_tableView;
     RequestInfoFromUrl::sharedInstance().requestInfoOfDictionary(
         fieldsUntilAbsent(
             {{"id", comment.id}, {"jobNumber", UserDefaults::standard().string(Keys::JobNumber)}}),
         QStringLiteral("newsfeedback/getDing_app.do"),
-        [table, row, comment](const QVariant& reply) {
+        [this, table, row, comment](const QVariant& reply) {
+            m_dinging.remove(comment.id);
             if (!ReplyToast::accepted(reply, {.acceptedMessage = true}) || !table)
                 return;
             if (auto* cell =
                     qobject_cast<MsgTableViewCell*>(table->cellForRowAtIndexPath({0, row})))
                 cell->btnDingLabel()->setText(QString::number(comment.dingCount.toInt() + 1));
         },
-        {}, this);
+        [this, id = comment.id](const QXNetworkError&) { m_dinging.remove(id); }, this);
 }
 
 void CommentViewController::replyTo(const QVariantMap& record) {

@@ -6,6 +6,7 @@
 #include "platform/views/TableView.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QVariantList>
 #include <functional>
 
@@ -60,6 +61,7 @@ private:
     QPointer<TableView> m_tableView;
     QPointer<RefreshHeader> m_header;
     QVariantList m_array;
+    QSet<QString> m_dinging; // comment ids whose up-vote is on its way
     QPointer<QWidget> m_bgView;
     KeyboardFollower m_keyboard;
     QPointer<QPlainTextEdit> m_textView;

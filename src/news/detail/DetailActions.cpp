@@ -78,10 +78,15 @@ void DetailActions::requestComments(std::function<void(const QVariantList&)> sho
 }
 
 void DetailActions::clickZan() {
+    // A second tap while the first is on its way sends nothing more.
+    if (m_zanPending)
+        return;
+    m_zanPending = true;
     RequestInfoFromUrl::sharedInstance().requestInfoOfDictionary(
         fieldsUntilAbsent({{"id", m_model.newsid()}, {"userid", userSetting(Keys::Id)}}),
         QStringLiteral("newsClassification/getNewZan_app.do"),
         [this](const QVariant& reply) {
+            m_zanPending = false;
             if (ReplyToast::accepted(reply, {.unreadable = QStringLiteral("点赞失败")})) {
                 m_goodNum = QStringLiteral("赞:%1").arg(Reply::text(
                     Reply::object(reply, QStringLiteral("data")), QStringLiteral("appreciation")));
@@ -93,15 +98,23 @@ void DetailActions::clickZan() {
                 WaitVC::showWaitViewWithMessage(QStringLiteral("点赞成功"));
             }
         },
-        [](const QXNetworkError&) { WaitVC::showWaitViewWithMessage(QStringLiteral("点赞失败")); },
+        [this](const QXNetworkError&) {
+            m_zanPending = false;
+            WaitVC::showWaitViewWithMessage(QStringLiteral("点赞失败"));
+        },
         this);
 }
 
 void DetailActions::collectionRequest() {
+    // The server turns the mark over on each request: a second tap meanwhile would undo it.
+    if (m_savePending)
+        return;
+    m_savePending = true;
     RequestInfoFromUrl::sharedInstance().requestInfoOfDictionary(
         fieldsUntilAbsent({{"id", m_model.newsid()}, {"userid", userSetting(Keys::Id)}}),
         QStringLiteral("newsClassification/getLike_app.do"),
         [this](const QVariant& reply) {
+            m_savePending = false;
             // Either answer says what it did in its "data".
             const Reply::Outcome outcome =
                 ReplyToast::show(reply, {.unreadable = QStringLiteral("网络问题，请稍后再试！"),
@@ -115,7 +128,8 @@ void DetailActions::collectionRequest() {
             if (m_footer)
                 m_footer->setSaved(m_isSave);
         },
-        [](const QXNetworkError&) {
+        [this](const QXNetworkError&) {
+            m_savePending = false;
             WaitVC::showWaitViewWithMessage(QStringLiteral("网络问题，请稍后再试！"));
         },
         this);
@@ -136,16 +150,21 @@ void DetailActions::btnDingClick(int row) {
     if (row < 0 || row >= records.size())
         return;
     const CommentRecord comment(records.at(row));
+    // A second tap while the first is on its way sends nothing more.
+    if (m_dinging.contains(comment.id))
+        return;
+    m_dinging.insert(comment.id);
     const QPointer<DetailFooter> footer = m_footer;
     RequestInfoFromUrl::sharedInstance().requestInfoOfDictionary(
         {{QStringLiteral("id"), comment.id},
          {QStringLiteral("jobNumber"), userSetting(Keys::JobNumber)}},
         QStringLiteral("newsfeedback/getDing_app.do"),
-        [footer, row, comment](const QVariant& reply) {
+        [this, footer, row, comment](const QVariant& reply) {
+            m_dinging.remove(comment.id);
             if (ReplyToast::accepted(reply, {.acceptedMessage = true}) && footer)
                 footer->setCommentLikes(row, QString::number(comment.dingCount.toInt() + 1));
         },
-        {}, this);
+        [this, id = comment.id](const QXNetworkError&) { m_dinging.remove(id); }, this);
 }
 
 void DetailActions::submit(const CommentComposer::Draft& draft, std::function<void()> saved) {

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QVariantList>
 #include <functional>
@@ -46,5 +47,9 @@ private:
     FormClient* m_formClient;
     QString m_goodNum;
     bool m_isSave = false;
+    // Requests on their way, each sent once however often its control is tapped meanwhile.
+    bool m_zanPending = false;
+    bool m_savePending = false;
+    QSet<QString> m_dinging; // comment ids
     QPointer<DetailFooter> m_footer;
 };

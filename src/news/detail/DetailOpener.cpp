@@ -19,11 +19,18 @@ struct Counts {
     QString clicks;
 };
 
+// Openers waiting for a count before they push: a second tap meanwhile opens nothing more.
+QList<QPointer<ViewController>>& counting() {
+    static QList<QPointer<ViewController>> openers;
+    return openers;
+}
+
 // Has the server count a click on newsid. answered hears the counts of a successful reply, or
 // nothing of a refused or unreadable one; a reply that never comes, or comes after from is
-// gone, calls nothing.
+// gone, calls nothing. lost hears a transport failure.
 void countClick(ViewController* from, const QString& newsid,
-                std::function<void(const std::optional<Counts>&)> answered) {
+                std::function<void(const std::optional<Counts>&)> answered,
+                std::function<void()> lost = {}) {
     auto item = std::make_shared<QXNetworkItem>(
         ServerAddress::actionUrl(QStringLiteral("newsClassification/newClickNum_app.do")),
         fieldsUntilAbsent({{"id", newsid}}),
@@ -39,7 +46,10 @@ void countClick(ViewController* from, const QString& newsid,
             answered(Counts{Reply::text(data, QStringLiteral("comment")),
                             Reply::text(data, QStringLiteral("clickOnThe"))});
         },
-        [](const QXNetworkError&) {});
+        [lost = std::move(lost)](const QXNetworkError&) {
+            if (lost)
+                lost();
+        });
     QXNetworkItem::setLastRequest(item);
     item->start();
 }
@@ -61,14 +71,21 @@ bool open(ViewController* from, const NewsModel& model, Options options) {
     NavigationController* nav = from ? from->navigationController() : nullptr;
     if (!nav)
         return false;
+    // A second tap while the first detail slides in, or while its count is on its way.
+    counting().removeAll(nullptr);
+    if (nav->topViewController() != from || counting().contains(from))
+        return false;
     if (options.fromCarousel) {
         nav->pushViewController(makeDetail(model, options), true);
         return true;
     }
     if (options.pushAfterCount) {
         const QPointer<ViewController> opener(from);
+        counting().append(opener);
         countClick(
-            from, model.newsid(), [opener, model, options](const std::optional<Counts>& counts) {
+            from, model.newsid(),
+            [opener, model, options](const std::optional<Counts>& counts) {
+                counting().removeAll(opener);
                 NewsModel shown = model;
                 if (counts) {
                     shown.setClickOnThe(counts->clicks);
@@ -78,7 +95,8 @@ bool open(ViewController* from, const NewsModel& model, Options options) {
                 }
                 if (NavigationController* nav = opener ? opener->navigationController() : nullptr)
                     nav->pushViewController(makeDetail(shown, options), true);
-            });
+            },
+            [opener] { counting().removeAll(opener); });
         return true;
     }
     WebLoadViewController* detail = makeDetail(model, options);

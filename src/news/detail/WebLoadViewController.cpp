@@ -9,6 +9,7 @@
 #include "news/detail/DetailBody.h"
 #include "news/detail/DetailComments.h"
 #include "news/detail/DetailFooter.h"
+#include "platform/screens/NavigationController.h"
 #include "platform/services/NotificationCenter.h"
 #include "platform/services/SystemBrowser.h"
 #include "platform/services/UserDefaults.h"
@@ -188,6 +189,10 @@ void WebLoadViewController::showComments(const QVariantList& records) {
 }
 
 void WebLoadViewController::NavRightBtnclick() {
+    // A second tap while the list slides in opens nothing more.
+    if (NavigationController* nav = navigationController();
+        !nav || nav->topViewController() != this)
+        return;
     // Each comment saved there raises the counts here.
     const QPointer<WebLoadViewController> self(this);
     Screens::commentList().push(this, m_model, [self] {

@@ -338,14 +338,15 @@ void MyFavoriteViewController::didSelectRowAtIndexPath(TableView* tableView,
     }
     if (row < 0 || row >= m_selectedArray.size())
         return;
+    // A second tap while the page slides in opens nothing more.
+    NavigationController* nav = navigationController();
+    if (!nav || nav->topViewController() != this)
+        return;
     const QVariant& record = m_selectedArray.at(row);
     auto* detail = new FavoriteDetailViewController;
     detail->setNewsId(text(record, "newsid"));
     detail->setNewsTitle(text(record, "args1"));
-    if (NavigationController* nav = navigationController())
-        nav->pushViewController(detail, true);
-    else
-        delete detail;
+    nav->pushViewController(detail, true);
 }
 
 // Deleting -----------------------------------------------------------------------------------
@@ -355,11 +356,16 @@ void MyFavoriteViewController::deleteSave(int row) {
         return;
     // The record is named by its id: the filter may change before the reply comes.
     const QString favoriteId = text(m_selectedArray.at(row), "id");
+    // A second tap while the first is on its way sends nothing more.
+    if (m_deleting.contains(favoriteId))
+        return;
+    m_deleting.insert(favoriteId);
     auto item = std::make_shared<QXNetworkItem>(
         ServerAddress::actionUrl(QStringLiteral("favore/deleteFavoreNews_app.do")),
         QVariantMap{{QStringLiteral("id"), favoriteId}},
         QXNetworkItem::Options{.delegate = this, .hashValue = 10, .showHUD = true},
         [this, favoriteId](const QVariant& reply) {
+            m_deleting.remove(favoriteId);
             if (!ReplyToast::accepted(
                     reply, {.unreadable = QStringLiteral("删除失败"), .acceptedMessage = true}))
                 return;
@@ -371,6 +377,9 @@ void MyFavoriteViewController::deleteSave(int row) {
             if (TableView* list = listTable())
                 list->reloadData();
         },
-        [](const QXNetworkError&) { WaitVC::showWaitViewWithMessage(QStringLiteral("删除失败")); });
+        [this, favoriteId](const QXNetworkError&) {
+            m_deleting.remove(favoriteId);
+            WaitVC::showWaitViewWithMessage(QStringLiteral("删除失败"));
+        });
     item->start();
 }

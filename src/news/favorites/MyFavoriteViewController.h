@@ -4,6 +4,7 @@
 #include "platform/views/TableView.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QVariantList>
 
@@ -64,6 +65,7 @@ private:
 
     QStringList m_sectionArray;
     QVariantList m_dataArray;
+    QSet<QString> m_deleting; // ids whose delete is on its way
     QVariantList m_selectedArray;
     QPointer<QLabel> m_filterBar;
     QPointer<QLabel> m_selectedLb;

@@ -102,8 +102,14 @@ void SearchViewController::loadDataWithIsLoadMore(bool isLoadMore) {
             if (serial == m_searchSerial)
                 searchReply(reply, isLoadMore);
         },
-        [](const QXNetworkError&) {
+        [this, serial, isLoadMore](const QXNetworkError&) {
             WaitVC::showWaitViewWithMessage(QStringLiteral("请求失败!"));
+            if (serial != m_searchSerial)
+                return;
+            if (isLoadMore)
+                loadMoreFailed();
+            else
+                searchFailed();
         });
     item->start();
 }
@@ -118,12 +124,19 @@ void SearchViewController::searchReply(const QVariant& reply, bool isLoadMore) {
     qCDebug(lcDiag).noquote() << QStringLiteral("SEARCH returnData :") << Log::masked(reply);
     // No envelope at all (an error page, not JSON) fails as the transport does.
     if (!ReplyToast::accepted(reply, {.unreadable = QStringLiteral("请求失败!")})) {
+        if (isLoadMore)
+            loadMoreFailed();
+        else
+            searchFailed();
         if (m_resultTable)
             m_resultTable->reloadData();
         return;
     }
-    if (!isLoadMore)
+    if (!isLoadMore) {
         m_dataArray.clear();
+        m_shownQuery = m_query;
+    }
+    m_shownPage = m_currentPage;
     m_totalPage = Reply::integer(Reply::object(reply, QStringLiteral("pageMap")),
                                  QStringLiteral("pageTotal"));
     for (const QVariant& entry : Reply::array(reply, QStringLiteral("data"))) {
@@ -164,6 +177,21 @@ void SearchViewController::finishLoadMore() {
     if (QWidget* footer = Tags::viewWithTag(m_resultTable->contentView(), kFooterTag))
         delete footer;
     m_resultTable->reloadData();
+}
+
+void SearchViewController::loadMoreFailed() {
+    // The footer goes and the next pull asks for the same page again.
+    if (!m_isLoadMore)
+        return;
+    m_isLoadMore = false;
+    --m_currentPage;
+    finishLoadMore();
+}
+
+void SearchViewController::searchFailed() {
+    // The rows shown stay, and so do the words and the page they were found with.
+    m_query = m_shownQuery;
+    m_currentPage = m_shownPage;
 }
 
 void SearchViewController::scrollViewDidScroll(ScrollView* scrollView) {

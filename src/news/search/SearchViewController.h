@@ -46,6 +46,8 @@ private:
     void loadDataWithIsLoadMore(bool isLoadMore);
     void searchReply(const QVariant& reply, bool isLoadMore);
     void finishLoadMore();
+    void loadMoreFailed();
+    void searchFailed();
     double usableHeight() const;
     void countClickAndOpen(int row);
 
@@ -60,5 +62,8 @@ private:
     // The words of the search under way: further pages ask for these, whatever the field holds
     // by then; replies of an earlier search are dropped.
     QString m_query;
+    // The words and the last page of the rows shown.
+    QString m_shownQuery;
+    int m_shownPage = 1;
     int m_searchSerial = 0;
 };

@@ -24,6 +24,7 @@ namespace {
 constexpr int kWait = 30000;
 const char* const kList = "newsfeedback/feedback_applist.do";
 const char* const kSave = "newsfeedback/getNewsMessageSave_app.do";
+const char* const kDing = "newsfeedback/getDing_app.do";
 
 // A list reply of count one-line comments.
 QString oneLiners(int count) {
@@ -236,6 +237,22 @@ private slots:
         QCOMPARE(row(list, 0)->btnDingLabel()->text().toInt(), before + 1);
         tapOn(row(list, 0)->btnDing());
         QTRY_VERIFY_WITH_TIMEOUT(f->toasts().contains("您已经赞过了"), kWait);
+    }
+
+    // A second tap while the up-vote is on its way sends it once, so no refusal follows.
+    void upVoteDoubleTapSendsOnce() {
+        signIn();
+        CommentViewController* list = open();
+        QVERIFY(list);
+        QTRY_VERIFY(row(list, 0));
+        f->server->script(
+            {{"path", kDing}, {"delay_ms", 300}, {"body", R"({"status":"0","msg":"点赞成功"})"}});
+        tapOn(row(list, 0)->btnDing());
+        tapOn(row(list, 0)->btnDing());
+        QVERIFY(f->settle(kWait));
+        QCOMPARE(f->server->requests(kDing).size(), 1);
+        QVERIFY(f->toasts().contains("点赞成功"));
+        QVERIFY(!f->toasts().contains("您已经赞过了"));
     }
 
     // A reply quotes the answered author; a plain comment after it is addressed to nobody; each

@@ -429,6 +429,44 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(f->toasts().contains("评论失败请稍后再试"), kWait);
     }
 
+    // A second tap while the first request is on its way sends nothing more: one like, one
+    // favourite turn, one up-vote, one comment list.
+    void doubleTapsActOnce() {
+        ScreenFixture::signIn({.jobNumber = "jz1001", .id = "u1001"});
+        WebLoadViewController* screen = open(newsWithComments());
+        QVERIFY(screen);
+        const struct {
+            QString action;
+            QString body;
+            std::function<QWidget*()> control;
+        } taps[] = {
+            {"newsClassification/getNewZan_app.do", R"({"status":"0","data":{"appreciation":"8"}})",
+             [&] { return in<QWidget>(screen, "zanBtn"); }},
+            {"newsClassification/getLike_app.do", R"({"status":"0","data":"收藏成功"})",
+             [&] { return in<QWidget>(screen, "saveBtn"); }},
+            {"newsfeedback/getDing_app.do", R"({"status":"0","msg":"点赞成功"})",
+             [&] { return row(screen, 0)->btnDing(); }},
+        };
+        QStringList sentTwice;
+        for (const auto& t : taps) {
+            f->server->script({{"path", t.action}, {"delay_ms", 300}, {"body", t.body}});
+            tapOn(t.control());
+            tapOn(t.control());
+            QVERIFY(f->settle(kWait));
+            if (f->server->requests(t.action).size() != 1)
+                sentTwice << t.action;
+        }
+        QCOMPARE(sentTwice, QStringList());
+        QCOMPARE(in<QWidget>(screen, "saveBtn")->property("imageName").toString(), "收藏a1");
+
+        const qsizetype depth = f->nav->viewControllers().size();
+        tapOn(in<QLabel>(screen, "moreComments"));
+        tapOn(in<QLabel>(screen, "moreComments"));
+        QVERIFY(f->settle(kWait));
+        QCOMPARE(f->nav->viewControllers().size(), depth + 1);
+        QVERIFY(qobject_cast<CommentViewController*>(f->nav->topViewController()));
+    }
+
     // "更多评论" opens the comment list of the item; each comment saved there raises the count
     // the opener is told.
     void moreCommentsOpensTheList() {

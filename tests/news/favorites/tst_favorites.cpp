@@ -216,6 +216,31 @@ private slots:
         QCOMPARE(s->listTable()->numberOfRowsInSection(0), 12);
     }
 
+    // A second tap while the first acts deletes once, and opens one page.
+    void doubleTapsActOnce() {
+        signIn(kTwelve);
+        MyFavoriteViewController* s = openList();
+        QVERIFY(s);
+        f->server->script({{"path", kDelete},
+                           {"delay_ms", 500},
+                           {"body", json({{"status", "0"}, {"msg", "删除成功"}})}});
+        auto* cell = qobject_cast<FavoriteCell*>(s->listTable()->cellForRowAtIndexPath({0, 0}));
+        QVERIFY(cell);
+        tapOn(cell->deleteBtn());
+        tapOn(cell->deleteBtn());
+        QVERIFY(f->settle(kWait));
+        QCOMPARE(f->server->requests(kDelete).size(), 1);
+        QCOMPARE(s->dataArray().size(), 11);
+
+        const qsizetype depth = f->nav->viewControllers().size();
+        TableViewCell* row = s->listTable()->cellForRowAtIndexPath({0, 0});
+        tapOn(row);
+        tapOn(row);
+        QVERIFY(f->settle(kWait));
+        QCOMPARE(f->nav->viewControllers().size(), depth + 1);
+        QVERIFY(qobject_cast<FavoriteDetailViewController*>(f->nav->topViewController()));
+    }
+
     void emptyOrFailedList_data() {
         QTest::addColumn<QString>("member");
         QTest::addColumn<QJsonObject>("script");

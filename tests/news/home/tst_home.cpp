@@ -590,6 +590,20 @@ private slots:
         QCOMPARE(textColor(other->titleLabel()), QColor(Qt::black));
     }
 
+    // A second tap while the detail slides in opens and counts nothing more.
+    void doubleTapOpensOnce() {
+        startOnline();
+        auto* cell = qobject_cast<MainCell*>(table(0)->cellForRowAtIndexPath({0, 0}));
+        QVERIFY(cell);
+        const QPoint at = cell->mapTo(table(0), QPoint(100, 20));
+        QTest::mouseClick(table(0), Qt::LeftButton, {}, at);
+        QTest::mouseClick(table(0), Qt::LeftButton, {}, at);
+        QVERIFY(f->settle());
+        QCOMPARE(f->nav->viewControllers().size(), 2);
+        QVERIFY(qobject_cast<WebLoadViewController*>(f->nav->topViewController()));
+        QCOMPARE(f->server->requests("newsClassification/newClickNum_app.do").size(), 1);
+    }
+
     void sectionHeaderParts() {
         QXSectionHeaderButton h(QRectF(0, 9.5, 140, 30), "Volume", "Volume-sel", "");
         QVERIFY(h.textLabel()->text().isEmpty());

@@ -302,6 +302,39 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(f->toasts().contains(toast), kWait);
         QCOMPARE(rows(), 10);
         QVERIFY(screen->dataArray().first().title().contains("集团要闻"));
+        // The next page is that of the rows shown, not of the failed search.
+        QVERIFY(f->settle(kWait));
+        scrollPastEnd();
+        QTRY_COMPARE_WITH_TIMEOUT(rows(), 20, kWait);
+        QCOMPARE(f->fields(kSearch).value("title").toString(), QString("集团要闻"));
+        QCOMPARE(f->fields(kSearch).value("pageNum").toString(), QString("2"));
+        for (const NewsModel& m : screen->dataArray())
+            QVERIFY(m.title().contains("集团要闻"));
+    }
+
+    void loadMoreFailureEndsTheFooter_data() {
+        QTest::addColumn<QJsonObject>("script");
+        QTest::newRow("refused") << Replies::refused("查询太频繁");
+        QTest::newRow("not json") << QJsonObject{{"body", "not json"}};
+        QTest::newRow("closed") << Replies::dropped();
+    }
+    // A next page that fails takes its spinning footer away; the next pull asks for it again.
+    void loadMoreFailureEndsTheFooter() {
+        QFETCH(QJsonObject, script);
+        search("集团要闻");
+        QTRY_VERIFY_WITH_TIMEOUT(screen->resultTable() && rows() == 10, kWait);
+        script.insert("path", kSearch);
+        f->server->script(script);
+        scrollPastEnd();
+        QVERIFY(Tags::viewWithTag(screen->resultTable(), SearchViewController::kFooterTag));
+        QVERIFY(f->settle(kWait));
+        QVERIFY(!Tags::viewWithTag(screen->resultTable(), SearchViewController::kFooterTag));
+        QCOMPARE(screen->resultTable()->contentInset(), QMargins());
+        QCOMPARE(rows(), 10);
+
+        scrollPastEnd();
+        QTRY_COMPARE_WITH_TIMEOUT(rows(), 20, kWait);
+        QCOMPARE(f->fields(kSearch).value("pageNum").toString(), QString("2"));
     }
 
     // A tap counts the opening, shows the new counts in the row and opens the detail with
@@ -330,6 +363,28 @@ private slots:
         QTRY_COMPARE(f->nav->topViewController(), screen);
         QCOMPARE(screen->dataArray().at(1).comment(),
                  QString::number(before.comment().toInt() + 1));
+    }
+
+    // A second tap while the count is on its way counts and opens once.
+    void doubleTapOpensOnce() {
+        search("集团要闻");
+        QTRY_VERIFY_WITH_TIMEOUT(screen->resultTable() && rows() == 10, kWait);
+        f->server->script({{"path", kClick}, {"delay_ms", 300}});
+        const qsizetype depth = f->nav->viewControllers().size();
+        QWidget* cell = screen->resultTable()->cellForRowAtIndexPath({0, 0});
+        tapOn(cell);
+        tapOn(cell);
+        QVERIFY(f->settle(kWait));
+        QCOMPARE(f->server->requests(kClick).size(), 1);
+        QCOMPARE(f->nav->viewControllers().size(), depth + 1);
+        QVERIFY(qobject_cast<WebLoadViewController*>(f->nav->topViewController()));
+
+        // Back on the list, the next tap opens again.
+        f->nav->popViewController(false);
+        QTRY_COMPARE(f->nav->topViewController(), screen);
+        tapOn(screen->resultTable()->cellForRowAtIndexPath({0, 1}));
+        QTRY_COMPARE_WITH_TIMEOUT(f->nav->viewControllers().size(), depth + 1, kWait);
+        QCOMPARE(f->server->requests(kClick).size(), 2);
     }
 
     void countReplyFailures_data() {
@@ -361,6 +416,11 @@ private slots:
             QCOMPARE(f->nav->topViewController(), screen);
             QVERIFY2(toasts.messages().filter("失败").isEmpty(),
                      qPrintable(toasts.texts().join(',')));
+            // The lost count holds nothing up: the next tap counts and opens.
+            tapOn(screen->resultTable()->cellForRowAtIndexPath({0, 0}));
+            QTRY_VERIFY_WITH_TIMEOUT(
+                qobject_cast<WebLoadViewController*>(f->nav->topViewController()), kWait);
+            QCOMPARE(f->server->requests(kClick).size(), 3);
         }
     }
 

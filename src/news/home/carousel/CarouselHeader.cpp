@@ -28,10 +28,15 @@ using ViewCommon::screenW;
 namespace {
 // Sends action as options say, with the screen as delegate; a transport failure says nothing.
 void post(ViewController* screen, const QString& action, const QVariantMap& params,
-          QXNetworkItem::Options options, QXNetworkItem::SuccessBlock success) {
+          QXNetworkItem::Options options, QXNetworkItem::SuccessBlock success,
+          std::function<void()> lost = {}) {
     options.delegate = screen;
     auto item = std::make_shared<QXNetworkItem>(ServerAddress::actionUrl(action), params, options,
-                                                std::move(success), [](const QXNetworkError&) {});
+                                                std::move(success),
+                                                [lost = std::move(lost)](const QXNetworkError&) {
+                                                    if (lost)
+                                                        lost();
+                                                });
     QXNetworkItem::setLastRequest(item);
     item->start();
 }
@@ -70,6 +75,15 @@ void CarouselHeader::setHeader(QWidget* view) {
     for (TableView* table : m_tables())
         if (table)
             table->setTableHeaderView(view);
+}
+
+bool CarouselHeader::isShown() const {
+    if (!m_headView || !m_tables)
+        return false;
+    for (TableView* table : m_tables())
+        if (table && table->tableHeaderView() == m_headView)
+            return true;
+    return false;
 }
 
 void CarouselHeader::colourCaption(QLabel* caption) {
@@ -124,6 +138,9 @@ void CarouselHeader::carouselReply(const QVariant& reply, int serial) {
     if (outcome == Reply::Outcome::Unreadable)
         return;
     if (outcome == Reply::Outcome::Refused) {
+        // A refusal on a later page of the list keeps the pictures shown.
+        if (isShown())
+            return;
         auto* empty = new QWidget;
         empty->setGeometry(0, 0, 0, 0);
         setHeader(empty);
@@ -196,16 +213,26 @@ void CarouselHeader::tapAction(int k, const QStringList& newsIds) {
         WaitVC::showWaitViewWithMessage(QStringLiteral("暂无新闻"));
         return;
     }
+    // A second tap while the item is on its way asks for nothing more.
+    if (m_detailPending)
+        return;
+    m_detailPending = true;
     QPointer<CarouselHeader> self(this);
-    post(m_screen, QStringLiteral("newsClassification/getNewDetail_app.do"),
-         {{QStringLiteral("id"), id}}, {.hashValue = 1, .showHUD = true},
-         [self](const QVariant& reply) {
-             if (self)
-                 self->detailReply(reply);
-         });
+    post(
+        m_screen, QStringLiteral("newsClassification/getNewDetail_app.do"),
+        {{QStringLiteral("id"), id}}, {.hashValue = 1, .showHUD = true},
+        [self](const QVariant& reply) {
+            if (self)
+                self->detailReply(reply);
+        },
+        [self] {
+            if (self)
+                self->m_detailPending = false;
+        });
 }
 
 void CarouselHeader::detailReply(const QVariant& reply) {
+    m_detailPending = false;
     if (Reply::outcome(reply) != Reply::Outcome::Accepted || !m_screen)
         return;
     NewsModel model;

@@ -44,10 +44,13 @@ private:
     QWidget* makePage(int k);
     static void colourCaption(QLabel* caption);
     void setHeader(QWidget* view);
+    // The pictures are some table's header now.
+    bool isShown() const;
 
     QPointer<ViewController> m_screen;
     std::function<QList<TableView*>()> m_tables;
     int m_serial = 0;
+    bool m_detailPending = false;
     QList<QPointer<QWidget>> m_imageViewArray;
     QStringList m_cycImageArray;
     QStringList m_cycTitleArray;

@@ -5,6 +5,7 @@
 #include "platform/services/RepeatingTimer.h"
 #include "platform/views/TableView.h"
 #include "support/NewsScreens.h"
+#include "support/Replies.h"
 #include "support/ScreenFixture.h"
 
 #include <QJsonArray>
@@ -86,8 +87,8 @@ private slots:
         QCOMPARE(table->tableHeaderView()->height(), 0);
     }
 
-    // The header shown stays through error pages, bodies that are not JSON and wrong types; an
-    // empty list empties the carousel and stops its timer.
+    // The header shown stays through refusals (a later page of the list), error pages, bodies
+    // that are not JSON and wrong types; an empty list empties the carousel and stops its timer.
     void brokenRepliesKeepTheHeaderAndEmptyStopsTheTimer() {
         start();
         load();
@@ -95,8 +96,10 @@ private slots:
         const struct {
             QString body;
             int http;
-        } broken[] = {
-            {"<html>502</html>", 502}, {"not json", 200}, {R"({"status":"0","data":{}})", 200}};
+        } broken[] = {{R"({"status":"1","msg":"暂无轮播"})", 200},
+                      {"<html>502</html>", 502},
+                      {"not json", 200},
+                      {R"({"status":"0","data":{}})", 200}};
         for (const auto& b : broken) {
             f->server->script({{"path", kCarousel}, {"body", b.body}, {"http_status", b.http}});
             load();
@@ -150,6 +153,27 @@ private slots:
         QVERIFY(detail->isFromCyc());
         QCOMPARE(detail->model().newsid(), QString("1"));
         QCOMPARE(f->fields(kDetail)["id"].toString(), QString("1"));
+    }
+
+    // A second tap while the item is on its way asks and opens once; a lost answer holds the
+    // next tap up in nothing.
+    void doubleTapOpensOnce() {
+        start();
+        load();
+        QTRY_COMPARE(carousel->imageViewArray().size(), 3);
+        QJsonObject dropped = Replies::dropped();
+        dropped.insert("path", kDetail);
+        f->server->script(dropped);
+        carousel->cycView()->contentViewTapAction();
+        QTRY_COMPARE(f->server->requests(kDetail).size(), 2); // the try and its retry
+        QVERIFY(f->settle());
+
+        carousel->cycView()->contentViewTapAction();
+        carousel->cycView()->contentViewTapAction();
+        QVERIFY(f->settle());
+        QCOMPARE(f->server->requests(kDetail).size(), 3);
+        QCOMPARE(f->nav->viewControllers().size(), 2);
+        QVERIFY(qobject_cast<WebLoadViewController*>(f->nav->topViewController()));
     }
 
     void refusedDetailOpensNothing() {
