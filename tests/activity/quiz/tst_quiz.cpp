@@ -248,6 +248,20 @@ private slots:
         QCOMPARE(sweep->draw.isAllowToShare, "1");
     }
 
+    // A quick double tap on "去抽奖" opens one draw, which asks for one prize.
+    void doubleTapOpensOneDraw() {
+        AnswerQuestionViewController* quiz = openQuiz("A2015002", "2");
+        QTRY_VERIFY(quiz->nextBtn());
+        answer(quiz, "C");
+        AnswerResultsViewController* r = result();
+        tapOn(r->findChild<QWidget*>("drawButton"));
+        tapOn(r->findChild<QWidget*>("drawButton"));
+        QTRY_VERIFY(f->top<SweepstakesViewController>());
+        QVERIFY(f->settle());
+        QCOMPARE(f->nav->viewControllers().size(), 4);
+        QCOMPARE(f->seen("prize/getDraw.do"), 1);
+    }
+
     // A failed quiz reads by day and at night: the result picture's text against the screen,
     // the back-to-news button's face against the screen and its text against the face,
     // measured on the screenshot.
