@@ -30,7 +30,8 @@ void QuestionView::initUI() {
         Tags::setTag(row, i);
         connect(row, &QAbstractButton::clicked, this, [this, row] { selectedButton(row); });
         auto* label = new Label(row);
-        label->setGeometry(30, 0, w - 30, 35);
+        // Up to the tick, so that a long text's "…" is not drawn under it.
+        label->setGeometry(30, 0, w - 65, 35);
         label->setFont(Fonts::system(12));
         QPalette p = label->palette();
         p.setColor(QPalette::WindowText, Qt::black);

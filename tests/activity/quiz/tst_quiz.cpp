@@ -2,6 +2,7 @@
 #include "activity/quiz/AnswerQuestionViewController.h"
 #include "activity/quiz/AnswerResultsViewController.h"
 #include "activity/quiz/QuestionView.h"
+#include "activity/quiz/SelectedButton.h"
 #include "core/store/SettingsKeys.h"
 #include "core/ui/QXBaseViewController.h"
 #include "platform/services/Config.h"
@@ -9,6 +10,7 @@
 #include "platform/views/Tags.h"
 #include "support/DrawnInk.h"
 #include "support/Markup.h"
+#include "support/OneLine.h"
 #include "support/Phone.h"
 #include "support/Replies.h"
 #include "support/ScreenFixture.h"
@@ -85,6 +87,38 @@ private slots:
         QTRY_VERIFY(Markup::showsAsItStands(question->titleName()));
         QVERIFY(Markup::showsAsItStands(
             Tags::viewWithTag(question, QuestionView::kOptionLabelTag + 1)));
+    }
+
+    // An option's text too long for its row ends with "…" before the row's tick, at every
+    // width.
+    void longOptionsStopBeforeTheTick_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("320") << 320;
+        QTest::newRow("375") << 375;
+    }
+    void longOptionsStopBeforeTheTick() {
+        QFETCH(int, width);
+        Phone::setWidth(width);
+        QVERIFY(f->showStack(new QXBaseViewController));
+        f->server->setColumn("activity_subject", "subject_answer_a",
+                             QString("Lanfeng").repeated(80));
+        f->server->setColumn("activity_subject", "subject_answer_b",
+                             QString("一九五零年 ").repeated(100));
+        AnswerQuestionViewController* quiz = openQuiz("A2015002");
+        QTRY_VERIFY(quiz->nextBtn());
+        for (int i = 0; i < 2; ++i) {
+            auto* label = qobject_cast<QLabel*>(
+                Tags::viewWithTag(quiz->questview(), QuestionView::kOptionLabelTag + i));
+            QTRY_VERIFY(label && !label->text().isEmpty());
+            QVERIFY2(oneLineFault(label).isEmpty(), qPrintable(oneLineFault(label)));
+            auto* row = qobject_cast<SelectedButton*>(label->parentWidget());
+            const QRect tick = row->imageRectForContentRect(row->rect());
+            QVERIFY2(label->geometry().right() < tick.left(),
+                     qPrintable(QString("option %1 runs to %2, the tick starts at %3")
+                                    .arg(i)
+                                    .arg(label->geometry().right())
+                                    .arg(tick.left())));
+        }
     }
 
     void answersGoToTheServerWhichJudges_data() {
