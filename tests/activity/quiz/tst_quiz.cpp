@@ -5,10 +5,14 @@
 #include "activity/quiz/SelectedButton.h"
 #include "core/store/SettingsKeys.h"
 #include "core/ui/QXBaseViewController.h"
+#include "platform/screens/AppEvents.h"
 #include "platform/services/Config.h"
 #include "platform/services/UserDefaults.h"
+#include "platform/views/ScrollView.h"
 #include "platform/views/Tags.h"
+#include "platform/views/WrappingLabel.h"
 #include "support/DrawnInk.h"
+#include "support/Gestures.h"
 #include "support/Markup.h"
 #include "support/OneLine.h"
 #include "support/Phone.h"
@@ -119,6 +123,52 @@ private slots:
                                     .arg(label->geometry().right())
                                     .arg(tick.left())));
         }
+    }
+
+    // A question too long for the usual room shows whole: its lines all fit its label, the
+    // options and the button follow below it, and the page scrolls as far as the button.
+    void longQuestionShowsWhole_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("320") << 320;
+        QTest::newRow("375") << 375;
+    }
+    void longQuestionShowsWhole() {
+        QFETCH(int, width);
+        Phone::setWidth(width);
+        QVERIFY(f->showStack(new QXBaseViewController));
+        f->server->setColumn("activity_subject", "subject_name",
+                             QString("岚峰汽车创立于哪一年？").repeated(50), "id = 1");
+        AnswerQuestionViewController* quiz = openQuiz("A2015001");
+        QTRY_VERIFY(quiz->nextBtn());
+        QuestionView* question = quiz->questview();
+        auto* title = qobject_cast<WrappingLabel*>(question->titleName());
+        QVERIFY(title);
+        QVERIFY(title->lineCount() > 5);
+        QVERIFY(title->height() >= title->linesHeight());
+        const auto inQuiz = [&](QWidget* w) {
+            return QRect(w->mapTo(quiz->nextBtn()->parentWidget(), QPoint()), w->size());
+        };
+        QWidget* previous = title;
+        for (int i = 0; i < 4; ++i) {
+            QWidget* row = question->findChild<QWidget*>(QString("option%1").arg(i));
+            QVERIFY(inQuiz(row).top() > inQuiz(previous).bottom());
+            previous = row;
+        }
+        QVERIFY(inQuiz(quiz->nextBtn()).top() > inQuiz(previous).bottom());
+        auto* scroll = quiz->findChild<ScrollView*>("quizScroll");
+        QVERIFY(scroll->contentSize().height() > inQuiz(quiz->nextBtn()).bottom());
+        // Dragged up to its end, the page shows the last option and the button.
+        for (int i = 0; i < 3; ++i) {
+            slowDrag(scroll, QPoint(width / 2, scroll->height() - 5), QPoint(width / 2, 5));
+            QTRY_COMPARE(ActivityMonitor::animations(), 0);
+        }
+        QVERIFY(f->window->rect().contains(frameInWindow(quiz->nextBtn())));
+        // The next question, a short one, takes the usual room again.
+        pick(quiz, 'D');
+        tapOn(quiz->nextBtn());
+        QTRY_COMPARE(question->titleName()->text(), "岚峰汽车总部位于哪座城市？");
+        QCOMPARE(title->height(), 80);
+        QCOMPARE(inQuiz(quiz->nextBtn()).top(), 430);
     }
 
     void answersGoToTheServerWhichJudges_data() {
