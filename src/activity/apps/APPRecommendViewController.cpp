@@ -130,14 +130,13 @@ void APPRecommendViewController::initView() {
 
 void APPRecommendViewController::detailBtnClick(QAbstractButton* button) {
     const int index = Tags::tag(button) - kDetailTag;
-    if (index < 0 || index >= m_modelArray.size())
+    NavigationController* nav = navigationController();
+    // A second tap of a double tap lands while the first page slides in: one page opens.
+    if (!nav || nav->topViewController() != this || index < 0 || index >= m_modelArray.size())
         return;
     auto* detail = new APPDetailViewController;
     detail->setModel(m_modelArray.at(index));
-    if (NavigationController* nav = navigationController())
-        nav->pushViewController(detail, true);
-    else
-        delete detail;
+    nav->pushViewController(detail, true);
 }
 
 void APPRecommendViewController::loadBtnClick(QAbstractButton* button) {

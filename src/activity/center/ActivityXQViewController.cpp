@@ -122,6 +122,10 @@ void ActivityXQViewController::btnclick() {
 // The visit count leaves only once the check has answered (or failed): sent together, it could
 // reach the server first and use up a one-visit activity before the check is read.
 void ActivityXQViewController::requestInfoActivityCounts() {
+    // A tap while a check is on its way is the same tap again: one check, one quiz.
+    if (m_checking)
+        return;
+    m_checking = true;
     const QVariantMap fields =
         fieldsUntilAbsent({{"memberNo", UserDefaults::standard().string(Keys::JobNumber)},
                            {"aid", m_questionName},
@@ -134,11 +138,16 @@ void ActivityXQViewController::requestInfoActivityCounts() {
             getActivityNum(visit);
             if (!self)
                 return;
+            self->m_checking = false;
             // No reply to read: as a failed connection, nothing.
             if (ReplyToast::accepted(reply, {.refused = ReplyToast::Refusal::MessageEvenEmpty}))
                 self->pushQuiz();
         },
-        [visit](const QXNetworkError&) { getActivityNum(visit); });
+        [self, visit](const QXNetworkError&) {
+            getActivityNum(visit);
+            if (self)
+                self->m_checking = false;
+        });
 }
 
 QVariantMap ActivityXQViewController::visitFields() const {

@@ -50,5 +50,6 @@ private:
     QPointer<WebView> m_web;
     QString m_questionName;
     QString m_activityCount;
+    bool m_checking = false; // a participation check is on its way
     ActivityDraw m_draw;
 };

@@ -38,6 +38,11 @@ constexpr quint64 kContentHash = 1;
 QRect closedListFrame() {
     return QRectF(10, 40, screenW() - 20, 0).toRect();
 }
+
+// The page's height before any text: the screen's, less the bars.
+double pageHeight(bool ios7) {
+    return ios7 ? screenH() - 44 : screenH() - 64;
+}
 } // namespace
 
 LimitViewController::LimitViewController(QWidget* parent) : QXBaseViewController(parent) {}
@@ -56,8 +61,7 @@ void LimitViewController::viewDidLoad() {
     createTitle(QStringLiteral("限行信息"));
     createBackButton();
     createRightButtonWithImage(QStringLiteral("P3-1-1答题成功-1_03"), [this] { rightBtnClick(); });
-    const double h = screenH();
-    changeBgColorWithView(createBgScrollViewWithHeight(isIOS7OrLater() ? h - 44 : h - 64));
+    changeBgColorWithView(createBgScrollViewWithHeight(pageHeight(isIOS7OrLater())));
     m_sectionArray.clear();
 }
 
@@ -203,6 +207,14 @@ void LimitViewController::showContent(const QString& content) {
     m_infoLabel->setGeometry(QRectF(20, 50, w - 40, h).toRect());
     m_infoLabel->setText(content);
     m_infoLabel->show();
+    // A text longer than the page makes the page longer, down to 10 points below its last line
+    // (the label itself may be taller): the scroll view reaches as far below the screen's bottom
+    // edge as the page did.
+    ScrollView* scroll = bgScroll();
+    const double shown = screenH() - ViewCommon::top(bgImage()) - ViewCommon::top(scroll);
+    const double below = scroll->height() - shown;
+    const double needed = std::ceil(50 + m_infoLabel->linesHeight() + 10 + below);
+    scroll->setContentSize(QSizeF(w, std::max(pageHeight(isIOS7OrLater()), needed)).toSize());
     if (m_tableView)
         m_tableView->raise();
 }

@@ -5,6 +5,7 @@
 #include "core/net/QXNetworkItem.h"
 #include "core/ui/QXBaseViewController.h"
 #include "platform/views/TableView.h"
+#include "platform/views/WrappingLabel.h"
 
 #include <QAbstractAnimation>
 #include <QLabel>
@@ -62,7 +63,7 @@ private:
     QPointer<LimitArrowView> m_pullDownIV;
     QPointer<TableView> m_tableView;
     bool m_isPushed = false;
-    QPointer<QLabel> m_infoLabel;
+    QPointer<WrappingLabel> m_infoLabel;
     QXNetworkItem::Ptr m_netWorkItem;
     QPointer<QAbstractAnimation> m_listAnimation;
     // Counts region requests, so that only the reply for the region shown now is used.

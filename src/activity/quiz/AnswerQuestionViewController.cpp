@@ -89,8 +89,22 @@ void AnswerQuestionViewController::setNextImage(const QString& imageName) {
 
 void AnswerQuestionViewController::createQuestionView() {
     m_mindex = 0;
-    if (m_questview)
-        m_questview->updateTheinfo(m_questionArray.value(0).toMap());
+    showQuestion(0);
+}
+
+void AnswerQuestionViewController::showQuestion(int index) {
+    if (!m_questview)
+        return;
+    m_questview->updateTheinfo(m_questionArray.value(index).toMap());
+    // The button keeps its 20 points below the options, however long the question, and the
+    // page scrolls as far as it.
+    QWidget* holder = m_questview->parentWidget();
+    holder->resize(holder->width(), m_questview->height());
+    if (m_nextBtn)
+        m_nextBtn->move(m_nextBtn->x(), holder->geometry().bottom() + 1 + 20);
+    if (auto* scroll = findChild<ScrollView*>(QStringLiteral("quizScroll")); scroll && m_nextBtn)
+        scroll->setContentSize(QSize(scroll->contentSize().width(),
+                                     std::max(800, m_nextBtn->geometry().bottom() + 1 + 20)));
 }
 
 void AnswerQuestionViewController::nextBtnClick() {
@@ -99,7 +113,7 @@ void AnswerQuestionViewController::nextBtnClick() {
         m_nextBtn->setEnabled(false);
     ++m_mindex;
     if (m_mindex < n) {
-        m_questview->updateTheinfo(m_questionArray.value(m_mindex).toMap());
+        showQuestion(m_mindex);
         m_selectItemArr << m_selectItem;
         m_correctItemArr << Reply::text(m_questionArray.value(m_mindex - 1),
                                         QStringLiteral("is_exactness"));

@@ -36,6 +36,7 @@ protected:
 private:
     void initUI();
     void createQuestionView();
+    void showQuestion(int index);
     void setNextImage(const QString& name);
     void SubmitAnswerInfo(const QString& exactness, const QString& correct);
     void answersReplied(const QVariant& reply);

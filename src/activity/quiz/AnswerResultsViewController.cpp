@@ -62,7 +62,8 @@ void AnswerResultsViewController::createfailUI() {
 
 void AnswerResultsViewController::btnClick(int tag) {
     NavigationController* nav = navigationController();
-    if (!nav)
+    // A second tap of a double tap lands while the draw slides in: one draw opens.
+    if (!nav || nav->topViewController() != this)
         return;
     if (tag == kDrawTag) {
         bool ok = false;

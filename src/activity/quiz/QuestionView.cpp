@@ -6,8 +6,10 @@
 #include "platform/views/Fonts.h"
 #include "platform/views/Label.h"
 #include "platform/views/Tags.h"
+#include "platform/views/WrappingLabel.h"
 
 #include <QLabel>
+#include <cmath>
 
 QuestionView::QuestionView(QWidget* parent) : QWidget(parent) {
     initUI();
@@ -15,22 +17,23 @@ QuestionView::QuestionView(QWidget* parent) : QWidget(parent) {
 
 void QuestionView::initUI() {
     const int w = parentWidget() ? parentWidget()->width() : 320;
-    m_titleName = new Label(this);
+    m_titleName = new WrappingLabel(this);
     m_titleName->setObjectName(QStringLiteral("questionTitle"));
-    m_titleName->setGeometry(0, 0, w, 80);
-    m_titleName->setWordWrap(true);
+    m_titleName->setGeometry(0, 0, w, kTitleHeight);
+    m_titleName->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_titleName->setFont(Fonts::system(12));
     static const char* const letters[] = {"A:", "B:", "C:", "D:"};
     for (int i = 0; i < 4; ++i) {
         auto* row = new SelectedButton(this);
         row->setObjectName(QStringLiteral("option%1").arg(i));
-        row->setGeometry(0, 80 + 50 * i, w, 40);
+        row->setGeometry(0, kTitleHeight + 50 * i, w, 40);
         row->setText(QString::fromLatin1(letters[i]));
         row->setFont(Fonts::system(15));
         Tags::setTag(row, i);
         connect(row, &QAbstractButton::clicked, this, [this, row] { selectedButton(row); });
         auto* label = new Label(row);
-        label->setGeometry(30, 0, w - 30, 35);
+        // Up to the tick, so that a long text's "…" is not drawn under it.
+        label->setGeometry(30, 0, w - 65, 35);
         label->setFont(Fonts::system(12));
         QPalette p = label->palette();
         p.setColor(QPalette::WindowText, Qt::black);
@@ -43,6 +46,17 @@ void QuestionView::initUI() {
 void QuestionView::updateTheinfo(const QVariantMap& question) {
     qCDebug(lcDiag).noquote() << "-----" << Log::masked(question);
     m_titleName->setText(Reply::text(question, QStringLiteral("subject_name")));
+    // A question longer than its usual room takes what it needs; the options follow it.
+    const int w = width();
+    const int title =
+        std::max(kTitleHeight,
+                 int(std::ceil(WrappingLabel::textHeight(m_titleName->text(), m_titleName->font(),
+                                                         w, WrappingLabel::Breaks::AnyCharacter))));
+    m_titleName->setGeometry(0, 0, w, title);
+    for (int i = 0; i < 4; ++i)
+        if (QWidget* row = findChild<QWidget*>(QStringLiteral("option%1").arg(i)))
+            row->move(0, title + 50 * i);
+    resize(w, title + kRowsHeight);
     static const char* const keys[] = {"subject_answer_a", "subject_answer_b", "subject_answer_c",
                                        "subject_answer_d"};
     for (int i = 0; i < 4; ++i)

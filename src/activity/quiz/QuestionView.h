@@ -14,6 +14,9 @@ class QuestionView : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kOptionLabelTag = 10000;
+    // The question's room when its text fits, and the four option rows' below it.
+    static constexpr int kTitleHeight = 80;
+    static constexpr int kRowsHeight = 240;
 
     explicit QuestionView(QWidget* parent = nullptr);
 

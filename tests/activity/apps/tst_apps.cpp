@@ -338,6 +338,18 @@ private slots:
         QCOMPARE(detail->titleLB()->text(), QString("应用1"));
     }
 
+    // A quick double tap on "详情" opens one page and reports one view.
+    void doubleTapOpensOneDetail() {
+        f->server->script(listReply(apps(2)));
+        open();
+        tapOn(Tags::viewWithTag(grid, 101));
+        tapOn(Tags::viewWithTag(grid, 101));
+        QTRY_VERIFY(qobject_cast<APPDetailViewController*>(f->nav->topViewController()));
+        QVERIFY(f->settle());
+        QCOMPARE(f->nav->viewControllers().size(), 3);
+        QCOMPARE(f->server->requests(kDetail).size(), 1);
+    }
+
     // Values arrive as text whatever their JSON type; unknown keys are dropped.
     void modelFromReply() {
         const APPModel model(QVariantMap{{"id", 7},

@@ -132,6 +132,32 @@ private slots:
         QCOMPARE(f->seen("activity/getActity_app.do"), 1);
     }
 
+    // A quick double tap opens one screen: a row pushes one activity page, "去答题" sends one
+    // check (kept waiting at the server until both taps are in) and pushes one quiz.
+    void doubleTapsOpenOneScreen() {
+        ActivityCenterViewController* list = openList();
+        QTRY_COMPARE(rowNames(list).size(), 3);
+        QWidget* row = list->mtableview()->cellForRowAtIndexPath({0, 0});
+        tapOn(row);
+        tapOn(row);
+        ActivityXQViewController* page = nullptr;
+        QTRY_VERIFY((page = f->top<ActivityXQViewController>()) && f->settled(page));
+        QVERIFY(f->settle());
+        QCOMPARE(f->nav->viewControllers().size(), 3);
+        QCOMPARE(f->seen("activity/getActityContent_app.do"), 1);
+
+        QTRY_VERIFY(!page->findChild<QLabel*>("activityTitle")->text().isEmpty());
+        f->server->script("visit/getActivity_cheacked_count.do",
+                          {{"delay_ms", 500}, {"body", R"({"status":0,"msg":"可以参加"})"}});
+        tapOn(page->findChild<QWidget*>("answerButton"));
+        tapOn(page->findChild<QWidget*>("answerButton"));
+        QTRY_VERIFY(f->top<AnswerQuestionViewController>());
+        QVERIFY(f->settle());
+        QCOMPARE(f->nav->viewControllers().size(), 4);
+        QCOMPARE(f->seen("visit/getActivity_cheacked_count.do"), 1);
+        QCOMPARE(f->seen("visit/updateVisitCount.do"), 1);
+    }
+
     // An activity's name that looks like markup shows as it stands in the list and on its page.
     void markupShowsAsItStands() {
         f->server->setColumn("activity", "activity_name", Markup::kText);

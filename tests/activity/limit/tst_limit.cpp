@@ -7,9 +7,12 @@
 #include "platform/screens/AppEvents.h"
 #include "platform/services/Config.h"
 #include "platform/services/UserDefaults.h"
+#include "platform/views/WrappingLabel.h"
+#include "support/Gestures.h"
 #include "support/ListEnd.h"
 #include "support/Markup.h"
 #include "support/OneLine.h"
+#include "support/Phone.h"
 #include "support/RequestLog.h"
 #include "support/ScreenFixture.h"
 #include "support/StandIns.h"
@@ -313,6 +316,42 @@ private slots:
         auto* title = row(0)->findChild<QLabel*>("regionTitle");
         QCOMPARE(title->text(), name);
         QVERIFY2(oneLineFault(title).isEmpty(), qPrintable(oneLineFault(title)));
+    }
+
+    // A restriction text longer than the screen: dragged up as far as a finger goes, the page
+    // shows the text's last line within the screen.
+    void longTextShowsItsEnd_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("320") << 320;
+        QTest::newRow("375") << 375;
+    }
+    void longTextShowsItsEnd() {
+        QFETCH(int, width);
+        Phone::setWidth(width);
+        QVERIFY(f->showStack(new QXBaseViewController));
+        const QString text =
+            QString("单双号限行，尾号为单数的机动车单日通行。").repeated(60) + "\n末行";
+        const QJsonObject content{{"status", "0"},
+                                  {"data", QJsonArray{QJsonObject{{"content", text}}}}};
+        f->server->script(threeTitles());
+        f->server->script(reply(kContent, QString::fromUtf8(QJsonDocument(content).toJson())));
+        open();
+        QTRY_COMPARE(shown(), text);
+        settle();
+        ScrollView* scroll = limit->bgScroll();
+        for (int i = 0; i < 8; ++i) {
+            slowDrag(scroll, QPoint(width / 2, scroll->height() - 5), QPoint(width / 2, 5));
+            QTRY_COMPARE(ActivityMonitor::animations(), 0);
+        }
+        auto* info = qobject_cast<WrappingLabel*>(limit->infoLabel());
+        QVERIFY(info && info->height() >= info->linesHeight());
+        // It stops 10 points below the last line, not further.
+        const int lastLine = frameInWindow(info).top() + int(std::ceil(info->linesHeight()));
+        const QRect visible = frameInWindow(scroll).intersected(f->window->rect());
+        QVERIFY2(lastLine <= visible.bottom() && visible.bottom() - lastLine <= 12,
+                 qPrintable(QString("the text ends at %1, the screen shows down to %2")
+                                .arg(lastLine)
+                                .arg(visible.bottom())));
     }
 
     // The right button: the sign-in for a guest, the personal centre for a member.

@@ -2,13 +2,19 @@
 #include "activity/quiz/AnswerQuestionViewController.h"
 #include "activity/quiz/AnswerResultsViewController.h"
 #include "activity/quiz/QuestionView.h"
+#include "activity/quiz/SelectedButton.h"
 #include "core/store/SettingsKeys.h"
 #include "core/ui/QXBaseViewController.h"
+#include "platform/screens/AppEvents.h"
 #include "platform/services/Config.h"
 #include "platform/services/UserDefaults.h"
+#include "platform/views/ScrollView.h"
 #include "platform/views/Tags.h"
+#include "platform/views/WrappingLabel.h"
 #include "support/DrawnInk.h"
+#include "support/Gestures.h"
 #include "support/Markup.h"
+#include "support/OneLine.h"
 #include "support/Phone.h"
 #include "support/Replies.h"
 #include "support/ScreenFixture.h"
@@ -85,6 +91,84 @@ private slots:
         QTRY_VERIFY(Markup::showsAsItStands(question->titleName()));
         QVERIFY(Markup::showsAsItStands(
             Tags::viewWithTag(question, QuestionView::kOptionLabelTag + 1)));
+    }
+
+    // An option's text too long for its row ends with "…" before the row's tick, at every
+    // width.
+    void longOptionsStopBeforeTheTick_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("320") << 320;
+        QTest::newRow("375") << 375;
+    }
+    void longOptionsStopBeforeTheTick() {
+        QFETCH(int, width);
+        Phone::setWidth(width);
+        QVERIFY(f->showStack(new QXBaseViewController));
+        f->server->setColumn("activity_subject", "subject_answer_a",
+                             QString("Lanfeng").repeated(80));
+        f->server->setColumn("activity_subject", "subject_answer_b",
+                             QString("一九五零年 ").repeated(100));
+        AnswerQuestionViewController* quiz = openQuiz("A2015002");
+        QTRY_VERIFY(quiz->nextBtn());
+        for (int i = 0; i < 2; ++i) {
+            auto* label = qobject_cast<QLabel*>(
+                Tags::viewWithTag(quiz->questview(), QuestionView::kOptionLabelTag + i));
+            QTRY_VERIFY(label && !label->text().isEmpty());
+            QVERIFY2(oneLineFault(label).isEmpty(), qPrintable(oneLineFault(label)));
+            auto* row = qobject_cast<SelectedButton*>(label->parentWidget());
+            const QRect tick = row->imageRectForContentRect(row->rect());
+            QVERIFY2(label->geometry().right() < tick.left(),
+                     qPrintable(QString("option %1 runs to %2, the tick starts at %3")
+                                    .arg(i)
+                                    .arg(label->geometry().right())
+                                    .arg(tick.left())));
+        }
+    }
+
+    // A question too long for the usual room shows whole: its lines all fit its label, the
+    // options and the button follow below it, and the page scrolls as far as the button.
+    void longQuestionShowsWhole_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("320") << 320;
+        QTest::newRow("375") << 375;
+    }
+    void longQuestionShowsWhole() {
+        QFETCH(int, width);
+        Phone::setWidth(width);
+        QVERIFY(f->showStack(new QXBaseViewController));
+        f->server->setColumn("activity_subject", "subject_name",
+                             QString("岚峰汽车创立于哪一年？").repeated(50), "id = 1");
+        AnswerQuestionViewController* quiz = openQuiz("A2015001");
+        QTRY_VERIFY(quiz->nextBtn());
+        QuestionView* question = quiz->questview();
+        auto* title = qobject_cast<WrappingLabel*>(question->titleName());
+        QVERIFY(title);
+        QVERIFY(title->lineCount() > 5);
+        QVERIFY(title->height() >= title->linesHeight());
+        const auto inQuiz = [&](QWidget* w) {
+            return QRect(w->mapTo(quiz->nextBtn()->parentWidget(), QPoint()), w->size());
+        };
+        QWidget* previous = title;
+        for (int i = 0; i < 4; ++i) {
+            QWidget* row = question->findChild<QWidget*>(QString("option%1").arg(i));
+            QVERIFY(inQuiz(row).top() > inQuiz(previous).bottom());
+            previous = row;
+        }
+        QVERIFY(inQuiz(quiz->nextBtn()).top() > inQuiz(previous).bottom());
+        auto* scroll = quiz->findChild<ScrollView*>("quizScroll");
+        QVERIFY(scroll->contentSize().height() > inQuiz(quiz->nextBtn()).bottom());
+        // Dragged up to its end, the page shows the last option and the button.
+        for (int i = 0; i < 3; ++i) {
+            slowDrag(scroll, QPoint(width / 2, scroll->height() - 5), QPoint(width / 2, 5));
+            QTRY_COMPARE(ActivityMonitor::animations(), 0);
+        }
+        QVERIFY(f->window->rect().contains(frameInWindow(quiz->nextBtn())));
+        // The next question, a short one, takes the usual room again.
+        pick(quiz, 'D');
+        tapOn(quiz->nextBtn());
+        QTRY_COMPARE(question->titleName()->text(), "岚峰汽车总部位于哪座城市？");
+        QCOMPARE(title->height(), 80);
+        QCOMPARE(inQuiz(quiz->nextBtn()).top(), 430);
     }
 
     void answersGoToTheServerWhichJudges_data() {
@@ -246,6 +330,20 @@ private slots:
         QCOMPARE(sweep->draw.args_5, isShow == "1" ? "/upload/activity/wheel.png" : QString());
         QCOMPARE(sweep->draw.nextString, isShow == "2" ? "<p>一等奖</p>" : QString());
         QCOMPARE(sweep->draw.isAllowToShare, "1");
+    }
+
+    // A quick double tap on "去抽奖" opens one draw, which asks for one prize.
+    void doubleTapOpensOneDraw() {
+        AnswerQuestionViewController* quiz = openQuiz("A2015002", "2");
+        QTRY_VERIFY(quiz->nextBtn());
+        answer(quiz, "C");
+        AnswerResultsViewController* r = result();
+        tapOn(r->findChild<QWidget*>("drawButton"));
+        tapOn(r->findChild<QWidget*>("drawButton"));
+        QTRY_VERIFY(f->top<SweepstakesViewController>());
+        QVERIFY(f->settle());
+        QCOMPARE(f->nav->viewControllers().size(), 4);
+        QCOMPARE(f->seen("prize/getDraw.do"), 1);
     }
 
     // A failed quiz reads by day and at night: the result picture's text against the screen,
