@@ -362,8 +362,7 @@ void PersonalViewController::didDeselectRowAtIndexPath(TableView*, const IndexPa
 
 void PersonalViewController::didSelectRowAtIndexPath(TableView* tableView,
                                                      const IndexPath& indexPath) {
-    // A second tap while the screen it opened slides in would open another one over it.
-    if (NavigationController* nav = navigationController(); nav && nav->topViewController() != this)
+    if (isCovered())
         return;
     if (m_selectedRow && *m_selectedRow != indexPath.row)
         didDeselectRowAtIndexPath(tableView, {0, *m_selectedRow});

@@ -131,8 +131,7 @@ void SettingViewController::initView() {
 }
 
 void SettingViewController::bgBtnClick(QAbstractButton* sender) {
-    // A second tap while the screen it opened slides in would open another one over it.
-    if (NavigationController* nav = navigationController(); nav && nav->topViewController() != this)
+    if (isCovered())
         return;
     switch (Tags::tag(sender) - kRowTag) {
     case 0:

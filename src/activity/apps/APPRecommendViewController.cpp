@@ -131,8 +131,7 @@ void APPRecommendViewController::initView() {
 void APPRecommendViewController::detailBtnClick(QAbstractButton* button) {
     const int index = Tags::tag(button) - kDetailTag;
     NavigationController* nav = navigationController();
-    // A second tap of a double tap lands while the first page slides in: one page opens.
-    if (!nav || nav->topViewController() != this || index < 0 || index >= m_modelArray.size())
+    if (!nav || isCovered() || index < 0 || index >= m_modelArray.size())
         return;
     auto* detail = new APPDetailViewController;
     detail->setModel(m_modelArray.at(index));

@@ -100,9 +100,7 @@ TableViewCell* ActivityCenterViewController::cellForRowAtIndexPath(TableView* ta
 
 void ActivityCenterViewController::didSelectRowAtIndexPath(TableView*, const IndexPath& indexPath) {
     NavigationController* nav = navigationController();
-    // A second tap of a double tap lands while the first page slides in: one page opens.
-    if (!nav || nav->topViewController() != this || indexPath.row < 0 ||
-        indexPath.row >= m_array.size())
+    if (!nav || isCovered() || indexPath.row < 0 || indexPath.row >= m_array.size())
         return;
     auto* page = new ActivityXQViewController;
     page->setActivityId(Reply::text(m_array.at(indexPath.row), QStringLiteral("id")));

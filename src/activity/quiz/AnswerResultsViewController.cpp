@@ -62,8 +62,7 @@ void AnswerResultsViewController::createfailUI() {
 
 void AnswerResultsViewController::btnClick(int tag) {
     NavigationController* nav = navigationController();
-    // A second tap of a double tap lands while the draw slides in: one draw opens.
-    if (!nav || nav->topViewController() != this)
+    if (!nav || isCovered())
         return;
     if (tag == kDrawTag) {
         bool ok = false;

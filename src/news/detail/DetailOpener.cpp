@@ -73,7 +73,7 @@ bool open(ViewController* from, const NewsModel& model, Options options) {
         return false;
     // A second tap while the first detail slides in, or while its count is on its way.
     counting().removeAll(nullptr);
-    if (nav->topViewController() != from || counting().contains(from))
+    if (from->isCovered() || counting().contains(from))
         return false;
     if (options.fromCarousel) {
         nav->pushViewController(makeDetail(model, options), true);

@@ -189,9 +189,7 @@ void WebLoadViewController::showComments(const QVariantList& records) {
 }
 
 void WebLoadViewController::NavRightBtnclick() {
-    // A second tap while the list slides in opens nothing more.
-    if (NavigationController* nav = navigationController();
-        !nav || nav->topViewController() != this)
+    if (!navigationController() || isCovered())
         return;
     // Each comment saved there raises the counts here.
     const QPointer<WebLoadViewController> self(this);

@@ -338,9 +338,8 @@ void MyFavoriteViewController::didSelectRowAtIndexPath(TableView* tableView,
     }
     if (row < 0 || row >= m_selectedArray.size())
         return;
-    // A second tap while the page slides in opens nothing more.
     NavigationController* nav = navigationController();
-    if (!nav || nav->topViewController() != this)
+    if (!nav || isCovered())
         return;
     const QVariant& record = m_selectedArray.at(row);
     auto* detail = new FavoriteDetailViewController;

@@ -47,6 +47,11 @@ NavigationController* ViewController::navigationController() const {
     return nullptr;
 }
 
+bool ViewController::isCovered() const {
+    const NavigationController* nav = navigationController();
+    return nav && nav->topViewController() != this;
+}
+
 void ViewController::didReceiveMemoryWarning() {}
 
 void ViewController::showEvent(QShowEvent* event) {

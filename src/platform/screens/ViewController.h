@@ -24,6 +24,10 @@ public:
 
     // The nearest navigation stack holding this screen, or nullptr.
     NavigationController* navigationController() const;
+    // Another screen has been pushed over this one in its stack, sliding in or in place. A
+    // screen under another opens nothing more: the second tap of a double tap reaches it while
+    // the first's screen slides in. False outside a stack.
+    bool isCovered() const;
 
     // Shows vc over the whole window, sliding up when animated; completion runs once it is in
     // place. The screens beneath stay alive but hidden. Refused (vc deleted later, completion not

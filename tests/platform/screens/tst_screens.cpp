@@ -59,6 +59,9 @@ private slots:
         QCOMPARE(log, Log({"A:load", "A:willAppear", "A:didAppear"}));
         QCOMPARE(window->visibleViewController(), a);
         QCOMPARE(a->navigationController(), window->rootViewController());
+        QVERIFY(!a->isCovered());
+        const RecordingScreen outside("outside", &log);
+        QVERIFY(!outside.isCovered());
         window->hide();
         window->show();
         QCOMPARE(log, Log({"A:load", "A:willAppear", "A:didAppear", "A:willDisappear",
@@ -81,16 +84,20 @@ private slots:
             QCOMPARE(log, pushStart);
             QCOMPARE(ActivityMonitor::animations(), 1);
             QVERIFY(a->isVisible()); // both on screen while the slide plays
+            QVERIFY(a->isCovered()); // and the one beneath opens nothing more
             QTRY_COMPARE(ActivityMonitor::animations(), 0);
         }
         QCOMPARE(log, pushStart + Log({"A:didDisappear", "B:didAppear"}));
         QCOMPARE(nav->viewControllers(), (QList<ViewController*>{a, b}));
+        QVERIFY(a->isCovered());
+        QVERIFY(!b->isCovered());
         QVERIFY(!a->isVisible());
         QCOMPARE(b->geometry(), nav->rect());
         QCOMPARE(window->visibleViewController(), b.data());
 
         log.clear();
         QCOMPARE(nav->popViewController(animated), b.data());
+        QVERIFY(!a->isCovered());
         QTRY_COMPARE(ActivityMonitor::animations(), 0);
         QCOMPARE(log, Log({"B:willDisappear", "A:willAppear", "B:didDisappear", "A:didAppear"}));
         QCOMPARE(nav->viewControllers(), QList<ViewController*>({a}));
