@@ -19,6 +19,13 @@ inline void setWidth(int width) {
     Config::instance().set("device/screenHeight", heightFor(width));
 }
 
+// Rows "320" and "375" of the column "width".
+inline void addWidths() {
+    QTest::addColumn<int>("width");
+    for (int width : {320, 375})
+        QTest::addRow("%d", width) << width;
+}
+
 // Rows "320 day" to "375 night" of the columns "width" and "night".
 inline void addWidthsByDayAndNight() {
     QTest::addColumn<int>("width");

@@ -227,11 +227,7 @@ private slots:
     }
 
     // At night the page's title, time and body stand out from the night grey.
-    void systemMessagePageReadableAtNight_data() {
-        QTest::addColumn<int>("width");
-        QTest::newRow("320") << 320;
-        QTest::newRow("375") << 375;
-    }
+    void systemMessagePageReadableAtNight_data() { Phone::addWidths(); }
     void systemMessagePageReadableAtNight() {
         QFETCH(int, width);
         Phone::use(width, true);
@@ -702,11 +698,7 @@ private slots:
 
     // At night every text of the comment, system-message and prize rows stands out from what
     // lies behind it, the quote box's too.
-    void messageRowsReadableAtNight_data() {
-        QTest::addColumn<int>("width");
-        QTest::newRow("320") << 320;
-        QTest::newRow("375") << 375;
-    }
+    void messageRowsReadableAtNight_data() { Phone::addWidths(); }
     void messageRowsReadableAtNight() {
         QFETCH(int, width);
         Phone::use(width, true);

@@ -198,11 +198,7 @@ private slots:
     // A 2,000-character introduction shows to its end: swiped up until it stops, the page
     // shows the introduction's last line (a short one after a line break) at the bottom of its
     // label, drawn in full.
-    void longIntroductionShowsItsLastLine_data() {
-        QTest::addColumn<int>("width");
-        QTest::newRow("320") << 320;
-        QTest::newRow("375") << 375;
-    }
+    void longIntroductionShowsItsLastLine_data() { Phone::addWidths(); }
     void longIntroductionShowsItsLastLine() {
         QFETCH(int, width);
         Phone::setWidth(width);

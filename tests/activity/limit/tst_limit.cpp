@@ -320,11 +320,7 @@ private slots:
 
     // A restriction text longer than the screen: dragged up as far as a finger goes, the page
     // shows the text's last line within the screen.
-    void longTextShowsItsEnd_data() {
-        QTest::addColumn<int>("width");
-        QTest::newRow("320") << 320;
-        QTest::newRow("375") << 375;
-    }
+    void longTextShowsItsEnd_data() { Phone::addWidths(); }
     void longTextShowsItsEnd() {
         QFETCH(int, width);
         Phone::setWidth(width);

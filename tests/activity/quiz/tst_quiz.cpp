@@ -95,11 +95,7 @@ private slots:
 
     // An option's text too long for its row ends with "…" before the row's tick, at every
     // width.
-    void longOptionsStopBeforeTheTick_data() {
-        QTest::addColumn<int>("width");
-        QTest::newRow("320") << 320;
-        QTest::newRow("375") << 375;
-    }
+    void longOptionsStopBeforeTheTick_data() { Phone::addWidths(); }
     void longOptionsStopBeforeTheTick() {
         QFETCH(int, width);
         Phone::setWidth(width);
@@ -127,11 +123,7 @@ private slots:
 
     // A question too long for the usual room shows whole: its lines all fit its label, the
     // options and the button follow below it, and the page scrolls as far as the button.
-    void longQuestionShowsWhole_data() {
-        QTest::addColumn<int>("width");
-        QTest::newRow("320") << 320;
-        QTest::newRow("375") << 375;
-    }
+    void longQuestionShowsWhole_data() { Phone::addWidths(); }
     void longQuestionShowsWhole() {
         QFETCH(int, width);
         Phone::setWidth(width);

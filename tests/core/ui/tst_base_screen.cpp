@@ -180,11 +180,7 @@ private slots:
                  night ? QXBaseViewController::nightGrey() : QColor(Qt::transparent));
     }
 
-    void barFramesStayFixedOnWiderScreens_data() {
-        QTest::addColumn<int>("width");
-        QTest::newRow("320") << 320;
-        QTest::newRow("375") << 375;
-    }
+    void barFramesStayFixedOnWiderScreens_data() { Phone::addWidths(); }
 
     void barFramesStayFixedOnWiderScreens() {
         QFETCH(int, width);

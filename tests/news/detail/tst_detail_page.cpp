@@ -335,11 +335,7 @@ private slots:
 
     // Online, the body's pictures come from the server and show; the web view takes the body's
     // whole height, so that its last paragraph stands above the footer.
-    void onlinePicturesLoadAndBodyFits_data() {
-        QTest::addColumn<int>("width");
-        QTest::newRow("320") << 320;
-        QTest::newRow("375") << 375;
-    }
+    void onlinePicturesLoadAndBodyFits_data() { Phone::addWidths(); }
     void onlinePicturesLoadAndBodyFits() {
         QFETCH(int, width);
         Phone::setWidth(width);

@@ -433,11 +433,7 @@ private slots:
     // A title of one long run of Latin letters and digits (a model code) wraps inside its
     // label in every kind of row: more than one line of ink, none at the label's right edge,
     // all of it above the info line.
-    void latinDigitTitlesWrapInTheirRows_data() {
-        QTest::addColumn<int>("width");
-        QTest::newRow("320") << 320;
-        QTest::newRow("375") << 375;
-    }
+    void latinDigitTitlesWrapInTheirRows_data() { Phone::addWidths(); }
     void latinDigitTitlesWrapInTheirRows() {
         QFETCH(int, width);
         Phone::setWidth(width);
@@ -907,11 +903,7 @@ private slots:
 
     // What the user sees of the drawer's headers: a marked header's text in red, and the last
     // header's line below its 30 points.
-    void drawerHeadersAsDrawn_data() {
-        QTest::addColumn<int>("width");
-        QTest::newRow("320") << 320;
-        QTest::newRow("375") << 375;
-    }
+    void drawerHeadersAsDrawn_data() { Phone::addWidths(); }
     void drawerHeadersAsDrawn() {
         QFETCH(int, width);
         Phone::setWidth(width);

@@ -5,6 +5,7 @@
 #include "platform/services/RepeatingTimer.h"
 #include "platform/views/TableView.h"
 #include "support/NewsScreens.h"
+#include "support/Phone.h"
 #include "support/Replies.h"
 #include "support/ScreenFixture.h"
 
@@ -56,11 +57,7 @@ private slots:
     void init() { f = std::make_unique<ScreenFixture>(); }
     void cleanup() { f.reset(); }
 
-    void samplePicturesMakePagesAndDots_data() {
-        QTest::addColumn<int>("width");
-        QTest::newRow("320") << 320;
-        QTest::newRow("375") << 375;
-    }
+    void samplePicturesMakePagesAndDots_data() { Phone::addWidths(); }
     void samplePicturesMakePagesAndDots() {
         QFETCH(int, width);
         start(width);
