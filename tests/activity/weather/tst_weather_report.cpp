@@ -35,7 +35,7 @@ QVariantMap reply(const QString& weather, const QVariantList& index, int days,
         data << QVariantMap{{"weather", kinds.at(n)},
                             {"temperature", QString("%1 ~ 2℃").arg(10 + n)},
                             {"wind", wind},
-                            {"date", date.arg(n + 1)}};
+                            {"date", date.contains("%1") ? date.arg(n + 1) : date}};
     return {{"error", 0},
             {"status", "success"},
             {"date", "2024-11-05"},
@@ -197,7 +197,7 @@ private slots:
             QTest::addRow("calm %d", width) << width << "微风"
                                             << "周%1" << true;
             QTest::addRow("usual wind %d", width) << width << "东北风3-4级"
-                                                  << "周%1" << false;
+                                                  << "周二" << false;
             QTest::addRow("wind and day %d", width) << width << "西南风4-5级"
                                                     << "11月0%1日" << false;
         }
