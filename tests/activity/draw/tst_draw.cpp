@@ -237,8 +237,8 @@ private slots:
         QTest::addColumn<double>("timeoutScale");
         QTest::addColumn<QStringList>("popup");
         QTest::newRow("reply 4.5 s late") << 4500 << 1.0 << QStringList{"恭喜您中奖了", "车载冰箱"};
-        // The request gives up 3.6 s after it went out.
-        QTest::newRow("time-out after the spin") << 6000 << 0.12 << QStringList();
+        // The request gives up 4.5 s after it went out, 2 s after the spin.
+        QTest::newRow("time-out after the spin") << 6500 << 0.15 << QStringList();
     }
     void drawsSlowerThanTheSpin() {
         QFETCH(int, delayMs);
