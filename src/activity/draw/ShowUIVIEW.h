@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QWidget>
 #include <functional>
 
@@ -7,7 +8,8 @@ class ImageView;
 class QLabel;
 
 // The wheel's result pop-up: a framed box with a red heading and a line below, shown over
-// everything on the window.
+// everything on the window. A text longer than its line wraps below the heading and the box
+// grows to hold it.
 class ShowUIVIEW : public QWidget {
     Q_OBJECT
 public:
@@ -26,4 +28,5 @@ private:
     ImageView* m_bgview;
     QLabel* m_title;
     QLabel* m_theInfo;
+    QRect m_frame;
 };

@@ -167,17 +167,29 @@ void SweepstakesViewController::requestInfo() {
                  {QStringLiteral("jobNumber"), UserDefaults::standard().string(Keys::JobNumber)}});
     QPointer<SweepstakesViewController> self(this);
     const QString jobNumber = fields.value(QStringLiteral("jobNumber")).toString();
+    m_drawing = true;
     RequestInfoFromUrl::sharedInstance().requestInfoOfDictionary(
         fields, QStringLiteral("prize/getDraw.do"),
         [self, jobNumber](const QVariant& reply) {
             if (!self)
                 return;
             // Nothing to read is a failed connection: the draw is not spent.
-            if (Reply::outcome(reply) == Reply::Outcome::Unreadable)
-                return;
-            self->drawReplied(reply, jobNumber);
+            if (Reply::outcome(reply) != Reply::Outcome::Unreadable)
+                self->drawReplied(reply, jobNumber);
+            self->drawEnded();
         },
-        {}, this);
+        [self](const QXNetworkError&) {
+            if (self)
+                self->drawEnded();
+        },
+        this);
+}
+
+void SweepstakesViewController::drawEnded() {
+    m_drawing = false;
+    // A reply slower than the spin shows its result when it comes.
+    if (m_resultPending && !(m_imageview && m_imageview->isSpinning()))
+        showResult();
 }
 
 void SweepstakesViewController::drawReplied(const QVariant& reply, const QString& jobNumber) {
@@ -222,7 +234,11 @@ QImage SweepstakesViewController::imageWithUIView(QWidget* view) {
 
 void SweepstakesViewController::btnclick(int tag) {
     if (tag == kBeginTag) {
+        // One draw at a time: a second tap while one is on its way would spend a draw more.
+        if (m_drawing)
+            return;
         if (m_count > 0) {
+            m_resultPending = true;
             transf();
             requestInfo();
         } else {
@@ -262,6 +278,13 @@ void SweepstakesViewController::transf() {
 }
 
 void SweepstakesViewController::animationDidStop(bool) {
+    // The draw still on its way shows its result when its reply comes.
+    if (m_resultPending && !m_drawing)
+        showResult();
+}
+
+void SweepstakesViewController::showResult() {
+    m_resultPending = false;
     const double w = Device::screenSize().width();
     const double h = Device::screenSize().height();
     if (m_showview)

@@ -56,12 +56,17 @@ private:
     Button* makeShareButton(double y);
     void transf();
     void animationDidStop(bool finished);
+    void showResult();
+    void drawEnded();
     void drawReplied(const QVariant& reply, const QString& jobNumber);
     void removeAction();
     static QImage imageWithUIView(QWidget* view);
 
     qint64 m_count = 1;
     bool m_isAllowToshare = false;
+    // A draw request is on its way; a spin's result waits to be shown.
+    bool m_drawing = false;
+    bool m_resultPending = false;
     QString m_msg;
     QString m_data;
     QPointer<RotatingImageView> m_imageview;

@@ -102,9 +102,14 @@ void AnswerQuestionViewController::showQuestion(int index) {
     holder->resize(holder->width(), m_questview->height());
     if (m_nextBtn)
         m_nextBtn->move(m_nextBtn->x(), holder->geometry().bottom() + 1 + 20);
-    if (auto* scroll = findChild<ScrollView*>(QStringLiteral("quizScroll")); scroll && m_nextBtn)
+    auto* scroll = findChild<ScrollView*>(QStringLiteral("quizScroll"));
+    if (!scroll)
+        return;
+    if (m_nextBtn)
         scroll->setContentSize(QSize(scroll->contentSize().width(),
                                      std::max(800, m_nextBtn->geometry().bottom() + 1 + 20)));
+    // A new question is read from its start, however far the last one was scrolled.
+    scroll->setContentOffset(scroll->minimumContentOffset());
 }
 
 void AnswerQuestionViewController::nextBtnClick() {

@@ -4,7 +4,6 @@
 #include "core/net/Reply.h"
 #include "platform/services/Log.h"
 #include "platform/views/Fonts.h"
-#include "platform/views/Label.h"
 #include "platform/views/Tags.h"
 #include "platform/views/WrappingLabel.h"
 
@@ -31,9 +30,10 @@ void QuestionView::initUI() {
         row->setFont(Fonts::system(15));
         Tags::setTag(row, i);
         connect(row, &QAbstractButton::clicked, this, [this, row] { selectedButton(row); });
-        auto* label = new Label(row);
-        // Up to the tick, so that a long text's "…" is not drawn under it.
-        label->setGeometry(30, 0, w - 65, 35);
+        // Up to the tick; a text longer than a line wraps and its row grows to hold it.
+        auto* label = new WrappingLabel(row, WrappingLabel::Breaks::Words);
+        label->setGeometry(30, 0, w - 65, kOptionTextHeight);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         label->setFont(Fonts::system(12));
         QPalette p = label->palette();
         p.setColor(QPalette::WindowText, Qt::black);
@@ -53,15 +53,27 @@ void QuestionView::updateTheinfo(const QVariantMap& question) {
                  int(std::ceil(WrappingLabel::textHeight(m_titleName->text(), m_titleName->font(),
                                                          w, WrappingLabel::Breaks::AnyCharacter))));
     m_titleName->setGeometry(0, 0, w, title);
-    for (int i = 0; i < 4; ++i)
-        if (QWidget* row = findChild<QWidget*>(QStringLiteral("option%1").arg(i)))
-            row->move(0, title + 50 * i);
-    resize(w, title + kRowsHeight);
     static const char* const keys[] = {"subject_answer_a", "subject_answer_b", "subject_answer_c",
                                        "subject_answer_d"};
-    for (int i = 0; i < 4; ++i)
-        if (auto* label = qobject_cast<QLabel*>(Tags::viewWithTag(this, kOptionLabelTag + i)))
-            label->setText(Reply::text(question, QString::fromLatin1(keys[i])));
+    // Each option as tall as its text, 10 points between rows; the usual one-line rows keep
+    // their 50-point step.
+    int y = title;
+    for (int i = 0; i < 4; ++i) {
+        auto* row = findChild<QWidget*>(QStringLiteral("option%1").arg(i));
+        auto* label = qobject_cast<WrappingLabel*>(Tags::viewWithTag(this, kOptionLabelTag + i));
+        if (!row || !label)
+            continue;
+        label->setText(Reply::text(question, QString::fromLatin1(keys[i])));
+        const qreal lines =
+            WrappingLabel::textHeight(label->text(), label->font(), label->contentsRect().width(),
+                                      WrappingLabel::Breaks::Words);
+        const int textHeight =
+            lines <= kOptionTextHeight ? kOptionTextHeight : int(std::ceil(lines)) + 16;
+        label->resize(label->width(), textHeight);
+        row->setGeometry(0, y, w, textHeight + 5);
+        y += textHeight + 5 + 10;
+    }
+    resize(w, y + kRowsFoot);
 }
 
 void QuestionView::clearSelection() {

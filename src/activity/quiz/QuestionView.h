@@ -14,9 +14,11 @@ class QuestionView : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kOptionLabelTag = 10000;
-    // The question's room when its text fits, and the four option rows' below it.
+    // The question's room when its text fits, an option text's when it takes one line, and the
+    // room left below the last option row.
     static constexpr int kTitleHeight = 80;
-    static constexpr int kRowsHeight = 240;
+    static constexpr int kOptionTextHeight = 35;
+    static constexpr int kRowsFoot = 40;
 
     explicit QuestionView(QWidget* parent = nullptr);
 

@@ -18,13 +18,15 @@ QRect SelectedButton::titleRectForContentRect(const QRect& contentRect) const {
 }
 
 QRect SelectedButton::imageRectForContentRect(const QRect& contentRect) const {
-    return QRect(contentRect.width() - 30, 10, 15, 15);
+    // Centred on the text's room, the 5 points under the bottom line left out: 10 down in the
+    // usual row of 40.
+    return QRect(contentRect.width() - 30, (contentRect.height() - 5 - 15) / 2, 15, 15);
 }
 
 void SelectedButton::resizeEvent(QResizeEvent* event) {
     Button::resizeEvent(event);
     m_topLine->setGeometry(0, 0, width(), 1);
-    m_bottomLine->setGeometry(0, 34, width(), 1);
+    m_bottomLine->setGeometry(0, height() - 6, width(), 1);
 }
 
 void SelectedButton::paintEvent(QPaintEvent*) {

@@ -15,6 +15,8 @@
 #include "platform/views/ImageView.h"
 
 #include <QLabel>
+#include <algorithm>
+#include <cmath>
 
 using ViewCommon::frame;
 using ViewCommon::screenH;
@@ -93,7 +95,11 @@ void WeatherReportViewController::initView() {
     };
 
     const QString city = Reply::text(WeatherRequest::result(reply), QStringLiteral("currentCity"));
-    const double cw = std::ceil(widthForString(city, 21, 20));
+    // The date as wide as its text (the service's "2024-11-05" passes 80 points); a city too
+    // long for the rest of the line ends with "…" and leaves the date on screen.
+    const QString date = Reply::text(reply, QStringLiteral("date"));
+    const double dw = std::clamp(double(std::ceil(widthForString(date, 15, 20))) + 2, 80.0, 140.0);
+    const double cw = std::min(double(std::ceil(widthForString(city, 21, 20))), w - 35 - dw - 10);
     add(UIFactory::createImageViewWithFrame(frame(20, 20, 11, 18), QStringLiteral("Shape-4")),
         QStringLiteral("cityMark"));
     add(UIFactory::createLabelWithFrame(frame(30, 20, cw, 20), city, Qt::white, Fonts::system(18),
@@ -101,8 +107,7 @@ void WeatherReportViewController::initView() {
         QStringLiteral("city"));
     add(UIFactory::createImageViewWithFrame(frame(30 + cw, 20, 1, 20), QStringLiteral("形状-4")),
         QStringLiteral("cityDivider"));
-    add(UIFactory::createLabelWithFrame(frame(35 + cw, 20, 80, 20),
-                                        Reply::text(reply, QStringLiteral("date")), Qt::white,
+    add(UIFactory::createLabelWithFrame(frame(35 + cw, 20, dw, 20), date, Qt::white,
                                         Fonts::system(15), 1),
         QStringLiteral("date"));
 
@@ -125,7 +130,7 @@ void WeatherReportViewController::initView() {
             names[i]);
 
     auto* strip = new WeatherStrip(reply, container);
-    strip->setGeometry(frame(0, hc - 75, w, 75));
+    strip->setGeometry(frame(0, hc - strip->stripHeight(), w, strip->stripHeight()));
     strip->show();
 
     container->setParent(bgImage());

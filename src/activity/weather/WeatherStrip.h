@@ -13,4 +13,12 @@ public:
 
     // "thunder", "rain", "sun" or "cloud".
     static QString iconName(const QString& weather);
+
+    // 75, or 90 when a day's date and wind take a line each.
+    int stripHeight() const;
+
+private:
+    static constexpr int kRowWidth = 88;
+    static constexpr int kGap = 4;
+    bool m_stacked = false;
 };

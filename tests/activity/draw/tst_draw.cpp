@@ -1,10 +1,13 @@
 #include "activity/draw/SweepstakesViewController.h"
+#include "core/net/Timeouts.h"
 #include "core/ui/QXBaseViewController.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/Config.h"
 #include "platform/views/ActionSheet.h"
 #include "platform/views/StrokeMaskView.h"
+#include "platform/views/WrappingLabel.h"
 #include "support/Markup.h"
+#include "support/Phone.h"
 #include "support/Replies.h"
 #include "support/ScreenFixture.h"
 #include "support/ScriptedSocialProvider.h"
@@ -91,6 +94,7 @@ private slots:
         social = ScriptedSocialProvider::install("0000000000000", {SocialPlatform::WeChat});
     }
     void cleanup() {
+        Timeouts::setScaleForTesting(1);
         ScriptedSocialProvider::uninstall();
         f.reset();
     }
@@ -209,16 +213,96 @@ private slots:
         }
     }
 
-    void twoQuickTapsSpendTwoDraws() {
-        f->server->script(
-            draw,
-            {{"delay_ms", 300}, {"times", 2}, {"body", R"({"status":0,"msg":"谢谢","data":""})"}});
+    // A second tap while the draw is on its way sends nothing: one draw, its result, no draw
+    // left and none owed.
+    void secondTapWhileDrawingSendsNothing() {
+        f->server->script(draw, {{"delay_ms", 1000},
+                                 {"times", 2},
+                                 {"body", R"({"status":0,"msg":"恭喜您中奖了","data":"雨伞"})"}});
         SweepstakesViewController* s = openDraw(Wheel);
+        auto* wheel = s->findChild<RotatingImageView*>("wheel");
         tapOn(named(s, "beginButton"));
+        QTRY_VERIFY(wheel->isSpinning());
         tapOn(named(s, "beginButton"));
-        QTRY_COMPARE(f->seen(draw), 2);
-        QTRY_COMPARE_WITH_TIMEOUT(s->count(), -1, 4000);
-        QTRY_VERIFY_WITH_TIMEOUT(!s->findChild<RotatingImageView*>("wheel")->isSpinning(), 6000);
+        QTRY_COMPARE_WITH_TIMEOUT(popupTexts(s), QStringList({"恭喜您中奖了", "雨伞"}), 6000);
+        QVERIFY(f->settle());
+        QCOMPARE(f->seen(draw), 1);
+        QCOMPARE(s->count(), 0);
+    }
+
+    // A reply slower than the wheel's spin shows its result when it comes, with no
+    // no-network notice; a draw that times out after the spin gets the notice then.
+    void drawsSlowerThanTheSpin_data() {
+        QTest::addColumn<int>("delayMs");
+        QTest::addColumn<double>("timeoutScale");
+        QTest::addColumn<QStringList>("popup");
+        QTest::newRow("reply 4.5 s late") << 4500 << 1.0 << QStringList{"恭喜您中奖了", "车载冰箱"};
+        // The request gives up 4.5 s after it went out, 2 s after the spin.
+        QTest::newRow("time-out after the spin") << 6500 << 0.15 << QStringList();
+    }
+    void drawsSlowerThanTheSpin() {
+        QFETCH(int, delayMs);
+        QFETCH(double, timeoutScale);
+        QFETCH(QStringList, popup);
+        Timeouts::setScaleForTesting(timeoutScale);
+        f->server->script(draw,
+                          {{"delay_ms", delayMs},
+                           {"body", R"({"status":1,"msg":"恭喜您中奖了","data":"车载冰箱"})"}});
+        SweepstakesViewController* s = openDraw(Wheel);
+        spin(s);
+        QVERIFY(!named(s, "noWebLabel"));
+        QVERIFY(popupTexts(s).isEmpty());
+        auto* begin = qobject_cast<QAbstractButton*>(named(s, "beginButton"));
+        if (!popup.isEmpty()) {
+            QTRY_COMPARE_WITH_TIMEOUT(popupTexts(s), popup, 10000);
+            QVERIFY(!named(s, "noWebLabel"));
+            QCOMPARE(begin->text(), "抽奖结束");
+            QCOMPARE(s->count(), 0);
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(named(s, "noWebLabel") && named(s, "noWebLabel")->isVisible(),
+                                     10000);
+            QVERIFY(popupTexts(s).isEmpty());
+            QVERIFY(begin->isEnabled());
+            QCOMPARE(s->count(), 1);
+        }
+    }
+
+    // A prize of a sentence shows whole in the pop-up, below its red title, the pop-up grown
+    // to hold it and on the screen; a short prize keeps the pop-up's usual frames.
+    void prizeShowsWholeBelowTheTitle_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("prize");
+        for (int width : {320, 375}) {
+            QTest::addRow("short %d", width) << width << "车载冰箱";
+            QTest::addRow("sentence %d", width) << width
+                                                << "一等奖：岚峰新能源SUV一辆（含三年免费保养与全车"
+                                                   "贴膜），由岚峰汽车总部统一送达到府";
+        }
+    }
+    void prizeShowsWholeBelowTheTitle() {
+        QFETCH(int, width);
+        QFETCH(QString, prize);
+        Phone::setWidth(width);
+        QVERIFY(f->showStack(new QXBaseViewController));
+        const QJsonObject reply{{"status", 1}, {"msg", "恭喜您中奖了"}, {"data", prize}};
+        f->server->script(draw, {{"body", QString::fromUtf8(QJsonDocument(reply).toJson())}});
+        SweepstakesViewController* s = openDraw(Wheel);
+        spin(s);
+        QTRY_COMPARE(popupTexts(s), QStringList({"恭喜您中奖了", prize}));
+        ShowUIVIEW* popup = s->showview();
+        auto* info = qobject_cast<WrappingLabel*>(popup->theInfo());
+        QVERIFY(info);
+        QVERIFY(info->height() >= info->linesHeight());
+        QVERIFY(popup->rect().contains(info->geometry()));
+        QVERIFY(f->window->rect().contains(popup->geometry()));
+        if (prize.size() < 10) {
+            QCOMPARE(popup->geometry(), QRectF((width - 221) / 2.0, 170, 221, 121).toRect());
+            QCOMPARE(info->geometry(), QRect(0, 45, 221, 40));
+        } else {
+            QVERIFY(info->lineCount() > 1);
+            QVERIFY(info->geometry().top() > popup->title()->geometry().bottom());
+        }
+        f->shoot(QString("draw-prize-%1").arg(prize.size()));
     }
 
     void backLandsOnTheList() {

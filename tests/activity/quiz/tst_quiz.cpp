@@ -14,12 +14,12 @@
 #include "support/DrawnInk.h"
 #include "support/Gestures.h"
 #include "support/Markup.h"
-#include "support/OneLine.h"
 #include "support/Phone.h"
 #include "support/Replies.h"
 #include "support/ScreenFixture.h"
 #include "support/Tap.h"
 #include "support/Toasts.h"
+#include "support/WindowShot.h"
 
 #include <QLabel>
 #include <QtTest>
@@ -93,32 +93,58 @@ private slots:
             Tags::viewWithTag(question, QuestionView::kOptionLabelTag + 1)));
     }
 
-    // An option's text too long for its row ends with "…" before the row's tick, at every
-    // width.
-    void longOptionsStopBeforeTheTick_data() { Phone::addWidths(); }
-    void longOptionsStopBeforeTheTick() {
+    // An option of a sentence and more shows its whole text: its row as tall as its lines, the
+    // rows below and the button moved down, its tick in the row right of the text. A short
+    // option keeps the usual row. Dragged to its end, the page shows the last option whole.
+    void longOptionsShowWhole_data() { Phone::addWidths(); }
+    void longOptionsShowWhole() {
         QFETCH(int, width);
         Phone::setWidth(width);
         QVERIFY(f->showStack(new QXBaseViewController));
-        f->server->setColumn("activity_subject", "subject_answer_a",
-                             QString("Lanfeng").repeated(80));
+        f->server->setColumn("activity_subject", "subject_answer_a", "1950年");
         f->server->setColumn("activity_subject", "subject_answer_b",
-                             QString("一九五零年 ").repeated(100));
+                             "岚峰汽车于一九五零年在东海之滨创立，至今已有七十多年的历史");
+        f->server->setColumn("activity_subject", "subject_answer_c",
+                             QString("Lanfeng ").repeated(40));
+        f->server->setColumn("activity_subject", "subject_answer_d",
+                             QString("一九五零年 ").repeated(60) + "终");
         AnswerQuestionViewController* quiz = openQuiz("A2015002");
         QTRY_VERIFY(quiz->nextBtn());
-        for (int i = 0; i < 2; ++i) {
-            auto* label = qobject_cast<QLabel*>(
-                Tags::viewWithTag(quiz->questview(), QuestionView::kOptionLabelTag + i));
-            QTRY_VERIFY(label && !label->text().isEmpty());
-            QVERIFY2(oneLineFault(label).isEmpty(), qPrintable(oneLineFault(label)));
+        QuestionView* question = quiz->questview();
+        const auto inQuiz = [&](QWidget* w) {
+            return QRect(w->mapTo(quiz->nextBtn()->parentWidget(), QPoint()), w->size());
+        };
+        QRect above = inQuiz(question->titleName());
+        for (int i = 0; i < 4; ++i) {
+            auto* label = qobject_cast<WrappingLabel*>(
+                Tags::viewWithTag(question, QuestionView::kOptionLabelTag + i));
+            QVERIFY(label);
             auto* row = qobject_cast<SelectedButton*>(label->parentWidget());
+            const QString at = QString("option %1").arg(i);
+            QVERIFY2(label->height() >= label->linesHeight(), qPrintable(at));
+            QCOMPARE(label->lineCount() > 1, i > 0);
+            QVERIFY2(row->rect().contains(label->geometry()), qPrintable(at));
             const QRect tick = row->imageRectForContentRect(row->rect());
-            QVERIFY2(label->geometry().right() < tick.left(),
-                     qPrintable(QString("option %1 runs to %2, the tick starts at %3")
-                                    .arg(i)
-                                    .arg(label->geometry().right())
-                                    .arg(tick.left())));
+            QVERIFY2(row->rect().contains(tick), qPrintable(at));
+            QVERIFY2(label->geometry().right() < tick.left(), qPrintable(at));
+            QVERIFY2(inQuiz(row).top() > above.bottom(), qPrintable(at));
+            above = inQuiz(row);
+            if (i == 0) {
+                QCOMPARE(inQuiz(row), QRect(0, 170, width, 40));
+                QCOMPARE(label->geometry(), QRect(30, 0, width - 65, 35));
+                QCOMPARE(tick, QRect(width - 30, 10, 15, 15));
+            }
         }
+        QVERIFY(inQuiz(quiz->nextBtn()).top() > above.bottom());
+        auto* scroll = quiz->findChild<ScrollView*>("quizScroll");
+        QVERIFY(scroll->contentSize().height() > inQuiz(quiz->nextBtn()).bottom());
+        for (int i = 0; i < 3; ++i) {
+            slowDrag(scroll, QPoint(width / 2, scroll->height() - 5), QPoint(width / 2, 5));
+            QTRY_COMPARE(ActivityMonitor::animations(), 0);
+        }
+        QWidget* last = question->findChild<QWidget*>("option3");
+        QVERIFY(frameInWindow(scroll).contains(frameInWindow(last)));
+        f->shoot("quiz-long-options");
     }
 
     // A question too long for the usual room shows whole: its lines all fit its label, the
@@ -155,10 +181,12 @@ private slots:
             QTRY_COMPARE(ActivityMonitor::animations(), 0);
         }
         QVERIFY(f->window->rect().contains(frameInWindow(quiz->nextBtn())));
-        // The next question, a short one, takes the usual room again.
+        // The next question, a short one, takes the usual room again and shows from the
+        // page's top.
         pick(quiz, 'D');
         tapOn(quiz->nextBtn());
         QTRY_COMPARE(question->titleName()->text(), "岚峰汽车总部位于哪座城市？");
+        QCOMPARE(frameInWindow(title).top() - frameInWindow(scroll).top(), 90);
         QCOMPARE(title->height(), 80);
         QCOMPARE(inQuiz(quiz->nextBtn()).top(), 430);
     }

@@ -9,31 +9,50 @@
 #include "platform/services/LocationService.h"
 #include "platform/services/NotificationCenter.h"
 #include "platform/views/ImageView.h"
+#include "platform/views/Label.h"
+#include "support/OneLine.h"
+#include "support/Phone.h"
 #include "support/ScreenFixture.h"
 #include "support/StandIns.h"
+#include "support/WindowShot.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QStyle>
 #include <QtTest>
 
 namespace {
 const QString kPath = QStringLiteral("/telematics/v3/weather");
 
-QVariantMap reply(const QString& weather, const QVariantList& index, int days) {
+QVariantMap reply(const QString& weather, const QVariantList& index, int days,
+                  const QString& city = "北京市", const QString& wind = "微风",
+                  const QString& date = "周%1") {
     QVariantList data;
     const QStringList kinds{weather, "多云", "小雨", "雷阵雨"};
     for (int n = 0; n < days; ++n)
         data << QVariantMap{{"weather", kinds.at(n)},
                             {"temperature", QString("%1 ~ 2℃").arg(10 + n)},
-                            {"wind", "微风"},
-                            {"date", QString("周%1").arg(n + 1)}};
+                            {"wind", wind},
+                            {"date", date.contains("%1") ? date.arg(n + 1) : date}};
     return {{"error", 0},
             {"status", "success"},
             {"date", "2024-11-05"},
             {"results", QVariantList{QVariantMap{
-                            {"currentCity", "北京市"}, {"index", index}, {"weather_data", data}}}}};
+                            {"currentCity", city}, {"index", index}, {"weather_data", data}}}}};
+}
+
+// Where a one-line label draws its text in the window; null when it is cut short.
+QRect drawnText(QWidget* root, const QString& name) {
+    auto* label = root->findChild<Label*>(name);
+    if (!label || label->shownText() != label->text())
+        return {};
+    const QSize size(label->fontMetrics().horizontalAdvance(label->text()),
+                     label->fontMetrics().height());
+    const QRect inLabel =
+        QStyle::alignedRect(Qt::LeftToRight, label->alignment(), size, label->contentsRect());
+    return inLabel.translated(label->mapTo(label->window(), QPoint()));
 }
 
 QString text(QWidget* root, const QString& name) {
@@ -165,6 +184,72 @@ private slots:
                 QVERIFY2(white > 10, qPrintable(name.arg(n)));
             }
         }
+    }
+
+    // Each day's date and wind are drawn whole and apart, on the screen: in one row while they
+    // fit in it, each on its own line with the weather service's usual winds.
+    void stripDateAndWindApart_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("wind");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<bool>("oneRow");
+        for (int width : {320, 375}) {
+            QTest::addRow("calm %d", width) << width << "微风"
+                                            << "周%1" << true;
+            QTest::addRow("usual wind %d", width) << width << "东北风3-4级"
+                                                  << "周二" << false;
+            QTest::addRow("wind and day %d", width) << width << "西南风4-5级"
+                                                    << "11月0%1日" << false;
+        }
+    }
+    void stripDateAndWindApart() {
+        QFETCH(int, width);
+        QFETCH(QString, wind);
+        QFETCH(QString, date);
+        QFETCH(bool, oneRow);
+        Phone::setWidth(width);
+        f->server->script({{"path", kPath}, {"delay_ms", 2000}, {"body", "{}"}});
+        open(reply("晴", {QVariantMap{{"zs", "冷"}}}, 4, "北京市", wind, date));
+        auto* strip = report->container()->findChild<WeatherStrip*>();
+        QVERIFY(strip);
+        const QRect stripOnScreen(strip->mapTo(f->window.get(), QPoint()), strip->size());
+        QVERIFY(f->window->rect().contains(stripOnScreen));
+        for (int n = 1; n <= 3; ++n) {
+            const QString at = QString("day %1").arg(n);
+            const QRect dateText = drawnText(strip, QString("dayDate%1").arg(n));
+            const QRect windText = drawnText(strip, QString("dayWind%1").arg(n));
+            QVERIFY2(!dateText.isNull() && !windText.isNull(), qPrintable(at));
+            QVERIFY2(!dateText.intersects(windText), qPrintable(at));
+            QVERIFY2(stripOnScreen.contains(dateText) && stripOnScreen.contains(windText),
+                     qPrintable(at));
+            QCOMPARE(dateText.top() == windText.top(), oneRow);
+        }
+        if (oneRow) {
+            QCOMPARE(strip->height(), 75);
+            QCOMPARE(strip->findChild<QLabel*>("dayDate2")->geometry(), QRect(116, 55, 54, 15));
+            QCOMPARE(strip->findChild<QLabel*>("dayWind2")->geometry(), QRect(116, 55, 88, 15));
+        }
+        QTRY_VERIFY(f->settled(report));
+        f->shoot(QString("weather-strip-%1").arg(QTest::currentDataTag()));
+    }
+
+    // A city too long for the top line ends with "…" before the divider and leaves the date
+    // whole on the screen.
+    void longCityLeavesTheDate_data() { Phone::addWidths(); }
+    void longCityLeavesTheDate() {
+        QFETCH(int, width);
+        Phone::setWidth(width);
+        f->server->script({{"path", kPath}, {"delay_ms", 2000}, {"body", "{}"}});
+        open(reply("晴", {QVariantMap{{"zs", "冷"}}}, 4,
+                   "锡林郭勒盟阿巴嘎旗别力古台镇额尔敦高毕苏木"));
+        auto* city = report->container()->findChild<QLabel*>("city");
+        QVERIFY2(oneLineFault(city).isEmpty(), qPrintable(oneLineFault(city)));
+        const QRect dateText = drawnText(report->container(), "date");
+        QVERIFY(!dateText.isNull());
+        QVERIFY(f->window->rect().contains(dateText));
+        QVERIFY(frameInWindow(city).right() < dateText.left());
+        QTRY_VERIFY(f->settled(report));
+        f->shoot(QString("weather-long-city-%1").arg(width));
     }
 
     void emptyArraysNeverCrash_data() {
