@@ -55,6 +55,26 @@ NewsModel firstListItem() {
     return model;
 }
 
+// One item of the sample's recommended list's first page.
+NewsModel recommendedItem(const QString& id) {
+    NewsModel model;
+    bool done = false;
+    auto item = std::make_shared<QXNetworkItem>(
+        ServerAddress::actionUrl("newsClassification/newsRecommend_app.do"),
+        QVariantMap{{"pageNum", "1"}}, QXNetworkItem::Options{},
+        [&](const QVariant& reply) {
+            for (const QVariant& record : Reply::array(reply, "data"))
+                if (record.toMap().value("id").toString() == id)
+                    model.setValuesForKeysWithDictionary(record.toMap());
+            done = true;
+        },
+        [&](const QXNetworkError&) { done = true; });
+    item->start();
+    if (!QTest::qWaitFor([&] { return done; }, kWait))
+        return {};
+    return model;
+}
+
 NewsModel bodyOnly(const QString& html) {
     NewsModel model;
     model.setNewsid("2"); // a news item without comments
@@ -533,6 +553,50 @@ private slots:
                 return false;
             }(),
             kWait);
+    }
+
+    // The sample's body written on a desktop, as a user sees it on each phone, by day and by
+    // night, small and large: the picture's right end, the table's last column and the end of
+    // the preformatted line on screen; at night the pasted white paragraph is not white.
+    void sampleDesktopBodyReadsOnEveryPhone_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("night");
+        QTest::addColumn<QString>("font");
+        for (int width : {320, 375})
+            for (bool night : {false, true})
+                for (const QString font : {"小", "大"})
+                    QTest::addRow("%d %s %s", width, night ? "night" : "day", qPrintable(font))
+                        << width << night << font;
+    }
+    void sampleDesktopBodyReadsOnEveryPhone() {
+        QFETCH(int, width);
+        QFETCH(bool, night);
+        QFETCH(QString, font);
+        Phone::use(width, night);
+        UserDefaults::standard().set("font", font);
+        QVERIFY(f->showStack());
+        const NewsModel model = recommendedItem("16");
+        QVERIFY(model.theNewsContent().contains("desktop.png"));
+        WebLoadViewController* screen = open(model);
+        QVERIFY(screen);
+        WebView* web = webOf(screen);
+        for (const char* selector : {"img", "tr:last-child td:last-child", "pre"}) {
+            const QRect box = WebPage::elementBox(web, selector, kWait);
+            QVERIFY2(
+                box.width() > 0 && box.left() >= 0 && box.right() < width,
+                qPrintable(QString("%1: %2..%3").arg(selector).arg(box.left()).arg(box.right())));
+        }
+        QCOMPARE(eval(web, "String(document.documentElement.scrollWidth)"), QString::number(width));
+        QCOMPARE(eval(web, "getComputedStyle(document.querySelector('p[style*=background]'))"
+                           ".backgroundColor"),
+                 night ? QString("rgba(0, 0, 0, 0)") : QString("rgb(255, 255, 255)"));
+        const QString name = QString("desktop-body-%1-%2")
+                                 .arg(night ? "night" : "day", font == "大" ? "large" : "small");
+        f->shoot(name);
+        // Further down: the table, the list and the preformatted line.
+        screen->findChild<ScrollView*>("scroll")->setContentOffset(
+            QPoint(0, WebPage::elementBox(web, "table", kWait).top()));
+        f->shoot(name + "-lower");
     }
 
     // A picture that comes late hides nothing: the text shows, with the footer under it, while
