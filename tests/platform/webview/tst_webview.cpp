@@ -330,26 +330,32 @@ private slots:
         QVERIFY2(late >= 20 + 300, qPrintable(QString::number(late)));
     }
 
-    // As the detail page sizes its body: shrink the view to one point, then fit it.
+    // As the detail page sizes its body: at one point high, or at any height, the page measures
+    // its own content, not the view.
     void contentHeightIsTheBodysFullHeight_data() {
         QTest::addColumn<QString>("html");
-        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("viewHeight");
         QTest::addColumn<int>("height");
         const QString block = "<div style='height:1234px'></div>";
-        QTest::newRow("no margin") << "<body style='margin:0'>" + block << 320 << 1234;
-        QTest::newRow("default margins") << "<body>" + block << 320 << 1250;
-        QTest::newRow("short body")
-            << "<body style='margin:0'><div style='height:50px'></div>" << 320 << 50;
+        const QString shortBody = "<body style='margin:0'><div style='height:50px'></div>";
+        QTest::newRow("no margin") << "<body style='margin:0'>" + block << 1 << 1234;
+        QTest::newRow("default margins") << "<body>" + block << 1 << 1250;
+        QTest::newRow("short body") << shortBody << 1 << 50;
+        QTest::newRow("short body, taller view") << shortBody << 600 << 50;
         QTest::newRow("standards mode")
-            << "<!DOCTYPE html><html><body style='margin:0'>" + block << 320 << 1234;
+            << "<!DOCTYPE html><html><body style='margin:0'>" + block << 1 << 1234;
+        QTest::newRow("body of full height, taller view")
+            << "<html style='height:100%'><body style='height:100%;margin:0'><p "
+               "style='margin:0;height:30px'>x</p>"
+            << 600 << 30;
     }
     void contentHeightIsTheBodysFullHeight() {
         QFETCH(QString, html);
-        QFETCH(int, width);
+        QFETCH(int, viewHeight);
         QFETCH(int, height);
-        view->resize(width, 600);
+        view->resize(320, 600);
         QVERIFY(load(html));
-        view->resize(width, 1);
+        view->resize(320, viewHeight);
         int measured = -1;
         view->contentHeight([&](int h) { measured = h; });
         QTRY_COMPARE_WITH_TIMEOUT(measured, height, kWait);
