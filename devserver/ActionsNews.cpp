@@ -45,6 +45,9 @@ QString thumbPath(int k) {
 QString widePath(int k) {
     return QStringLiteral("/upload/news/wide%1.png").arg(k);
 }
+QString desktopPath() {
+    return QStringLiteral("/upload/news/desktop.png");
+}
 QString bodyPath(int k) {
     return QStringLiteral("/upload/news/body%1.png").arg(k);
 }
@@ -66,8 +69,9 @@ QString bodyHtml(const QString& title, int n, bool withPictures, const QString& 
 
 // What a real server sends besides tidy rows: a title of several lines, one with a run of Latin
 // letters and digits no line break fits, one with "&"; and a page many screens long with a
-// table. All three are in the recommended list's first page and in their channel's.
-constexpr int longNews = 4, codeNews = 7, ampersandNews = 10;
+// table. All three are in the recommended list's first page and in their channel's. News 16
+// carries a body an editor wrote on a desktop (see desktopBody).
+constexpr int longNews = 4, codeNews = 7, ampersandNews = 10, desktopNews = 16;
 
 QString sampleTitle(int id, const QString& bName, const QString& usual) {
     switch (id) {
@@ -98,6 +102,34 @@ QString longBody(const QString& body) {
     return html.replace(QStringLiteral("</body>"), more + QStringLiteral("</body>"));
 }
 
+// A body pasted from a desktop editor: a picture far wider than a phone, a wide table of five
+// columns, text with its own inline sizes and a <font size>, a paragraph with its own white
+// background, a bullet list and a preformatted line of 200 characters.
+QString desktopBody(const QString& title, const QString& imageBase) {
+    QString cells, head;
+    for (int k = 1; k <= 5; ++k) {
+        head += QStringLiteral("<th style=\"width:200px\">指标%1</th>").arg(k);
+        cells += QStringLiteral("<td>第%1列：%2</td>").arg(k).arg(1000 + 37 * k);
+    }
+    QString html =
+        QStringLiteral("<html><head><meta charset=\"utf-8\"></head><body>"
+                       "<h3 style=\"font-size:20px\">%1</h3>"
+                       "<p style=\"font-size:16px;line-height:24px\">记者从岚峰汽车获悉，%1。"
+                       "以下内容由编辑部在电脑上排版。</p>"
+                       "<p><img src=\"%2%3\" width=\"2400\" height=\"800\"/></p>"
+                       "<table width=\"1000\" border=\"1\" cellpadding=\"6\"><tr>%4</tr><tr>%5</tr>"
+                       "</table>"
+                       "<p style=\"background-color:#ffffff;color:#333333;font-size:15px\">"
+                       "本段自网页粘贴，带有白色底色：请在夜间模式下阅读。</p>"
+                       "<p><font size=\"5\">字号五号的要点：</font></p>"
+                       "<ul><li>续航提升百分之二十</li><li>售后网点覆盖全部地级市</li></ul>"
+                       "<pre>%6</pre>"
+                       "<p style=\"font-size:16px\">以上为本期全部内容。</p></body></html>")
+            .arg(title.toHtmlEscaped(), imageBase, desktopPath(), head, cells,
+                 QStringLiteral("LF7152-").repeated(28) + QStringLiteral("全部结束"));
+    return html;
+}
+
 bool setup(ServerContext& c) {
     if (!c.db.execScript(R"(
         CREATE TABLE IF NOT EXISTS channel_one (aid TEXT PRIMARY KEY, aName TEXT, sort INTEGER);
@@ -120,6 +152,8 @@ bool setup(ServerContext& c) {
     for (int k = 1; k <= bodies; ++k)
         if (!SamplePictures::draw(c.filesDir, bodyPath(k), {600, 400}, 30 + k))
             return false;
+    if (!SamplePictures::draw(c.filesDir, desktopPath(), {2400, 800}, 41))
+        return false;
     if (!c.db.isEmpty("channel_one"))
         return true;
 
@@ -148,6 +182,8 @@ bool setup(ServerContext& c) {
                 QString body = bodyHtml(title, n, pictures, basePlaceholder);
                 if (n + 1 == longNews)
                     body = longBody(body);
+                if (n + 1 == desktopNews)
+                    body = desktopBody(title, basePlaceholder);
                 const QVariantList values{n + 1,
                                           one.aid,
                                           one.aName,

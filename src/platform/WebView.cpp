@@ -40,6 +40,37 @@ WebViewEngineFactory* loadFactory() {
     return nullptr;
 }
 
+// Fits every element of a page to the view's width, for pages written for any screen: an element
+// never grows wider than its container, pictures and videos keep their proportions, and lines
+// that would not break (preformatted text, long words, cells that must not wrap) do. The root
+// and body take their content's height rather than the view's, so that the page can be
+// measured at any height of the view.
+const QString kFitStyle = QStringLiteral(
+    "<style>"
+    "html,body{height:fit-content!important;min-height:0!important}"
+    "body{width:auto!important;min-width:0!important;max-width:none!important;"
+    "overflow-wrap:anywhere}"
+    "body *{max-width:100%!important;min-width:0!important;box-sizing:border-box!important}"
+    "img,video,canvas{height:auto!important}"
+    "pre,xmp,listing,plaintext{white-space:pre-wrap!important}"
+    "[nowrap]{white-space:normal!important}"
+    "</style>");
+
+// The fitting rules go first, after a doctype, which must stay first for the page's mode.
+QString withFitting(const QString& html) {
+    qsizetype at = 0;
+    while (at < html.size() && (html.at(at).isSpace() || html.at(at) == QChar(0xFEFF)))
+        ++at;
+    if (html.mid(at, 9).compare(QLatin1String("<!doctype"), Qt::CaseInsensitive) == 0) {
+        const qsizetype end = html.indexOf(QLatin1Char('>'), at);
+        if (end >= 0)
+            at = end + 1;
+    }
+    QString out = html;
+    out.insert(at, kFitStyle);
+    return out;
+}
+
 WebViewEngineFactory* factory() {
     static WebViewEngineFactory* f = loadFactory();
     return f;
@@ -64,6 +95,7 @@ WebView::WebView(QWidget* parent) : QWidget(parent) {
                 m_delegate->didStartLoad();
         };
         hooks.finished = [this](bool ok) { finished(ok); };
+        hooks.laidOut = [this] { laidOut(); };
         m_engine->setHooks(std::move(hooks));
         m_engine->setPageScriptsEnabled(m_javaScript);
     }
@@ -91,7 +123,7 @@ void WebView::loadHTMLString(const QString& html, const QUrl& baseUrl) {
         return;
     const QString scheme = baseUrl.scheme().toLower();
     const bool web = scheme == QLatin1String("http") || scheme == QLatin1String("https");
-    m_engine->loadHtml(html, web ? baseUrl : QUrl(), QString());
+    m_engine->loadHtml(withFitting(html), web ? baseUrl : QUrl(), QString());
 }
 
 void WebView::loadOfflineHTMLString(const QString& html) {
@@ -100,7 +132,7 @@ void WebView::loadOfflineHTMLString(const QString& html) {
     const QString documents = Paths::documentsPath();
     const QUrl base = QUrl::fromLocalFile(QDir(documents).absolutePath() + QLatin1Char('/'));
     // A page whose scripts run could read any file it may show; it gets none.
-    m_engine->loadHtml(html, base, m_javaScript ? QString() : documents);
+    m_engine->loadHtml(withFitting(html), base, m_javaScript ? QString() : documents);
 }
 
 void WebView::stringByEvaluatingJavaScript(const QString& script,
@@ -122,8 +154,10 @@ void WebView::contentHeight(std::function<void(int)> done) {
 }
 
 void WebView::sizeToContent(std::function<void()> done) {
-    // Measured at one point high: a page shorter than the view would take the view's height.
-    resize(width(), 1);
+    // The page's height does not follow the view's, so the page stays on screen while it is
+    // measured; a view of no height may not lay the page out at all.
+    if (height() < 1)
+        resize(width(), 1);
     contentHeight([this, done = std::move(done)](int height) {
         resize(width(), height);
         if (done)
@@ -132,8 +166,8 @@ void WebView::sizeToContent(std::function<void()> done) {
 }
 
 void WebView::measure(std::function<void(int)> done, int attempt) {
-    // The root element's box holds the body with its margins; a page without a doctype
-    // stretches it to the view, so it is measured once the page has the view's own height.
+    // The root element's box holds the body with its margins; it is measured once the page has
+    // the view's own size, the width the text wraps at.
     stringByEvaluatingJavaScript(
         QStringLiteral("window.innerHeight + ',' + "
                        "Math.ceil(document.documentElement.getBoundingClientRect().height)"),
@@ -172,9 +206,19 @@ void WebView::resizeEvent(QResizeEvent* event) {
         m_engineWidget->setGeometry(rect());
 }
 
+void WebView::laidOut() {
+    if (m_delegate)
+        m_delegate->didLayOut();
+    readVisibleText();
+}
+
 void WebView::finished(bool ok) {
     if (m_delegate)
         m_delegate->didFinishLoad(ok);
+    readVisibleText();
+}
+
+void WebView::readVisibleText() {
     stringByEvaluatingJavaScript(QStringLiteral("document.body ? document.body.innerText : ''"),
                                  [this](const QString& text) {
                                      if (text == m_visibleText)

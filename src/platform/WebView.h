@@ -10,6 +10,8 @@ class WebViewEngine;
 // A web view for HTML text. The browser engine is a module loaded on the first WebView, so that
 // start-up does not pay for it. Page scripts are off unless turned on; the application's own
 // scripts (stringByEvaluatingJavaScript) run in a world of their own and work either way.
+// Every element of a page fits the view's width (pictures keep their proportions, long lines
+// wrap), since a page written for a wider screen would otherwise be cut at the view's edge.
 // The visible text of the page is kept in the property "automationText" for the automation
 // tree.
 class WebView : public QWidget {
@@ -36,6 +38,9 @@ public:
             return true;
         }
         virtual void didStartLoad() {}
+        // The page's text is laid out, before its pictures have arrived; called again as each
+        // picture arrives or fails, so that a view sized to its content can grow with it.
+        virtual void didLayOut() {}
         // Not called for a load the delegate refused.
         virtual void didFinishLoad(bool ok) { Q_UNUSED(ok); }
     };
@@ -62,7 +67,8 @@ public:
     // The height the page needs at the view's current width, in points.
     void contentHeight(std::function<void(int)> done);
     // Takes the height the page needs at the view's width, so that a scroll view holding the view
-    // moves the whole page; done follows once it has it (not once the view is gone).
+    // moves the whole page; done follows once it has it (not once the view is gone). The page
+    // shows on as it is measured.
     void sizeToContent(std::function<void()> done = {});
 
     void setJavaScriptEnabled(bool enabled);
@@ -74,7 +80,7 @@ public:
     void setOpaque(bool opaque);
     bool isOpaque() const { return m_opaque; }
 
-    // What the page shows as text, as of the last finished load.
+    // What the page shows as text, as of its last layout or finished load.
     QString visibleText() const { return m_visibleText; }
 
 signals:
@@ -86,6 +92,8 @@ protected:
 private:
     bool engineOrFail();
     void finished(bool ok);
+    void laidOut();
+    void readVisibleText();
     void measure(std::function<void(int)> done, int attempt);
 
     WebViewEngine* m_engine = nullptr;

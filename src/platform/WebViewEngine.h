@@ -21,6 +21,9 @@ public:
         std::function<bool(const QUrl& url, Navigation type)> shouldStart;
         std::function<void()> started;         // an accepted main-frame load began
         std::function<void(bool ok)> finished; // not called for refused navigations
+        // The page's text is laid out, before its pictures; again as each picture arrives or
+        // fails.
+        std::function<void()> laidOut;
     };
 
     virtual ~WebViewEngine() = default;

@@ -6,16 +6,34 @@
 #include <QUrl>
 
 namespace {
-// The engine ignores text-size-adjust; the body's font size carries the same percentage. A page
-// without a doctype gives its tables the default size instead of the body's, so they are told
-// to take it.
-QString sizeScript(const QString& size) {
-    return QStringLiteral("(function(){var b=document.getElementsByTagName('body')[0];"
-                          "b.style.webkitTextSizeAdjust='%1';b.style.fontSize='%1';"
-                          "var s=document.createElement('style');"
-                          "s.textContent='table{font-size:inherit}';"
-                          "(document.head||document.documentElement).appendChild(s);})()")
-        .arg(size);
+// The engine ignores text-size-adjust; the body's font size carries the same percentage, and
+// every element of the body its own size (inline sizes, <font size>, tables) times the same
+// ratio, as are line heights given in points. Sizes are read once per page, before any is
+// changed, so that running it again changes nothing.
+QString sizeScript(const QString& size, double ratio) {
+    return QStringLiteral(
+               "(function(){var b=document.getElementsByTagName('body')[0];if(!b)return;"
+               "var own=window.lanfengSizes||(window.lanfengSizes=new Map());"
+               "var all=Array.prototype.slice.call(b.getElementsByTagName('*'));"
+               "all.forEach(function(e){if(own.has(e))return;var s=getComputedStyle(e);"
+               "own.set(e,[parseFloat(s.fontSize),/px$/.test(s.lineHeight)?"
+               "parseFloat(s.lineHeight):0]);});"
+               "b.style.webkitTextSizeAdjust='%1';b.style.fontSize='%1';"
+               "all.forEach(function(e){var v=own.get(e);"
+               "e.style.setProperty('font-size',v[0]*%2+'px','important');"
+               "if(v[1])e.style.setProperty('line-height',v[1]*%2+'px','important');});})()")
+        .arg(size)
+        .arg(ratio);
+}
+
+// At night the body's text is white on black: a block's own background would keep light
+// behind it, and a list's bullets, drawn in the text's colour rather than its fill, black.
+QString nightStyleScript() {
+    return QStringLiteral("(function(){if(document.getElementById('lanfeng-night'))return;"
+                          "var s=document.createElement('style');s.id='lanfeng-night';"
+                          "s.textContent='body *{background-color:transparent!important}"
+                          "::marker{color:white!important}';"
+                          "(document.head||document.documentElement).appendChild(s);})()");
 }
 
 QString offlineHtml(const NewsModel& model) {
@@ -44,11 +62,11 @@ QString html(const NewsModel& model, bool online) {
 
 QString textSizeScript(const QString& font) {
     if (font.isEmpty() || font == QStringLiteral("小"))
-        return sizeScript(QStringLiteral("80%"));
+        return sizeScript(QStringLiteral("80%"), 0.8);
     if (font == QStringLiteral("中"))
-        return sizeScript(QStringLiteral("100%"));
+        return sizeScript(QStringLiteral("100%"), 1.0);
     if (font == QStringLiteral("大"))
-        return sizeScript(QStringLiteral("150%"));
+        return sizeScript(QStringLiteral("150%"), 1.5);
     return {};
 }
 
@@ -63,11 +81,19 @@ QStringList styleScripts(const QString& font, bool night) {
         "'width=self.view.frame.size.width, initial-scale=1.0, minimum-scale=1.0, "
         "maximum-scale=1.0, user-scalable=no';})()");
 
+    scripts << colourScripts(night);
+    return scripts;
+}
+
+QStringList colourScripts(bool night) {
+    QStringList scripts;
     scripts << QStringLiteral(
                    "document.getElementsByTagName('body')[0].style.webkitTextFillColor= '%1'")
                    .arg(night ? QStringLiteral("white") : QStringLiteral("black"));
     scripts << QStringLiteral("document.getElementsByTagName('body')[0].style.background='%1'")
                    .arg(night ? QStringLiteral("black") : QStringLiteral("white"));
+    if (night)
+        scripts << nightStyleScript();
     return scripts;
 }
 

@@ -16,5 +16,7 @@ QString textSizeScript(const QString& font);
 // Run once the body has loaded, in order: the text size for the font setting ("小", "中",
 // "大"; none for another), the viewport, then the day or night colours.
 QStringList styleScripts(const QString& font, bool night);
+// The day or night colours alone; at night no block of the body keeps a light background.
+QStringList colourScripts(bool night);
 
 } // namespace DetailBody

@@ -98,6 +98,13 @@ bool WebLoadViewController::shouldStartLoad(const QUrl& url, WebView::Navigation
     return false;
 }
 
+// The body's text shows, styled and sized, as soon as it is laid out; the page grows as its
+// pictures arrive, the footer following its last line.
+void WebLoadViewController::didLayOut() {
+    runPageScripts();
+    sizeWebView();
+}
+
 void WebLoadViewController::didFinishLoad(bool ok) {
     if (!ok)
         return;

@@ -56,6 +56,7 @@ protected:
 
     // WebView::Delegate
     bool shouldStartLoad(const QUrl& url, WebView::NavigationType type) override;
+    void didLayOut() override;
     void didFinishLoad(bool ok) override;
 
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -15,13 +15,6 @@
 
 using ViewCommon::frame;
 
-namespace {
-QString bodyStyle(const QString& property, const QString& value) {
-    return QStringLiteral("document.getElementsByTagName('body')[0].style.%1= '%2'")
-        .arg(property, value);
-}
-} // namespace
-
 FavoriteDetailViewController::FavoriteDetailViewController(QWidget* parent)
     : QXBaseViewController(parent) {}
 
@@ -96,20 +89,24 @@ bool FavoriteDetailViewController::shouldStartLoad(const QUrl& url, WebView::Nav
     return false;
 }
 
+// Styled and sized as soon as the text is laid out, and again as pictures arrive.
+void FavoriteDetailViewController::didLayOut() {
+    styleAndSize();
+}
+
 void FavoriteDetailViewController::didFinishLoad(bool ok) {
-    if (!ok || !m_webView)
+    if (ok)
+        styleAndSize();
+}
+
+void FavoriteDetailViewController::styleAndSize() {
+    if (!m_webView)
         return;
     const QString size = DetailBody::textSizeScript(UserDefaults::standard().string(Keys::Font));
     if (!size.isEmpty())
         m_webView->stringByEvaluatingJavaScript(size);
-
-    const bool night = isNight();
-    m_webView->stringByEvaluatingJavaScript(
-        bodyStyle(QStringLiteral("webkitTextFillColor"),
-                  night ? QStringLiteral("white") : QStringLiteral("black")));
-    m_webView->stringByEvaluatingJavaScript(
-        QStringLiteral("document.getElementsByTagName('body')[0].style.background='%1'")
-            .arg(night ? QStringLiteral("black") : QStringLiteral("white")));
+    for (const QString& script : DetailBody::colourScripts(isNight()))
+        m_webView->stringByEvaluatingJavaScript(script);
 
     // Measured after the size and colours, which change how tall the page is.
     m_webView->sizeToContent([this] {

@@ -25,12 +25,14 @@ protected:
     void viewDidLoad() override;
 
     bool shouldStartLoad(const QUrl& url, WebView::NavigationType type) override;
+    void didLayOut() override;
     void didFinishLoad(bool ok) override;
 
 private:
     void initView();
     void requestPage();
     void pageReply(const QVariant& reply);
+    void styleAndSize();
 
     QString m_newsId;
     QString m_newsTitle;

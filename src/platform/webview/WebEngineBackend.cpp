@@ -8,12 +8,34 @@
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInfo>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWheelEvent>
 
 namespace {
+// What the page's own probe writes to the console when its text is laid out or a picture arrives.
+const QString kLaidOut = QStringLiteral("lanfeng:laid-out");
+
+// Runs in the application's world, so that it works while the page's own scripts are off: it
+// reports once the document is parsed (its text laid out, its pictures still coming) and as
+// each picture or frame arrives or fails, so that the view can grow with the page.
+QWebEngineScript layoutProbe() {
+    QWebEngineScript probe;
+    probe.setName(QStringLiteral("lanfeng-layout"));
+    probe.setInjectionPoint(QWebEngineScript::DocumentReady);
+    probe.setWorldId(QWebEngineScript::ApplicationWorld);
+    probe.setRunsOnSubFrames(false);
+    probe.setSourceCode(
+        QStringLiteral("(function(){var tell=function(e){if(!e||e.target!==document)"
+                       "console.log('%1');};tell();"
+                       "document.addEventListener('load',tell,true);"
+                       "document.addEventListener('error',tell,true);})()")
+            .arg(kLaidOut));
+    return probe;
+}
+
 // A click counts as the user's for as long as a browser keeps a user activation.
 constexpr qint64 kGestureMs = 5000;
 
@@ -98,6 +120,12 @@ protected:
         return new NewWindowCatcher(m_owner, profile());
     }
 
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int,
+                                  const QString&) override {
+        if (message == kLaidOut)
+            m_owner->reportLaidOut();
+    }
+
 private:
     WebEngineBackend* m_owner;
 };
@@ -106,6 +134,7 @@ WebEngineBackend::WebEngineBackend(QWidget* parent) : QWebEngineView(parent) {
     m_page = new BackendPage(this);
     m_interceptor = new FileRootInterceptor(this);
     m_page->setUrlRequestInterceptor(m_interceptor);
+    m_page->scripts().insert(layoutProbe());
     setPage(m_page);
     setContextMenuPolicy(Qt::NoContextMenu);
     connect(m_page, &QWebEnginePage::loadingChanged, this, &WebEngineBackend::onLoadingChanged);
@@ -158,6 +187,11 @@ bool WebEngineBackend::decide(const QUrl& url, Navigation type, bool inPage) {
     if (m_hooks.started)
         m_hooks.started();
     return true;
+}
+
+void WebEngineBackend::reportLaidOut() {
+    if (m_hooks.laidOut)
+        m_hooks.laidOut();
 }
 
 bool WebEngineBackend::takeUserGesture() {

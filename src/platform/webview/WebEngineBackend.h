@@ -31,6 +31,8 @@ public:
     void loadAllowed(const QUrl& url);
     // Takes the user's last click or key, when it is recent enough to have caused a navigation.
     bool takeUserGesture();
+    // The page's probe saw its text laid out or a picture arrive.
+    void reportLaidOut();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

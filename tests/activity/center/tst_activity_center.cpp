@@ -419,6 +419,44 @@ private slots:
         }
     }
 
+    // A description written for a desktop fits the description's area: a picture wider than
+    // the page keeps its proportions within the page's width, and a wide table's last column
+    // stands inside it.
+    void wideDescriptionFitsItsArea() {
+        const QString picture = f->server->base() + "/upload/activity/safety-rules.png"; // 640x300
+        const QJsonObject data{
+            {"id", "1"},
+            {"aid", "A2015001"},
+            {"activity_name", "岚峰春季大转盘"},
+            {"activity_content",
+             QString("<p>活动说明</p><img id='w' src='%1'><table width='1000' border='1'><tr>"
+                     "<td>第一列</td><td>第二列</td><td>第三列</td><td id='last'>最后一列</td>"
+                     "</tr></table>")
+                 .arg(picture)}};
+        f->server->script(
+            "activity/getActityContent_app.do",
+            {{"body", QString::fromUtf8(QJsonDocument(QJsonObject{{"status", 0}, {"data", data}})
+                                            .toJson(QJsonDocument::Compact))}});
+        ActivityXQViewController* page = openPage(0);
+        QVERIFY(page);
+        auto* web = page->findChild<WebView*>("activityContent");
+        QTRY_VERIFY_WITH_TIMEOUT(web->visibleText().contains("最后一列"), kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            WebPage::eval(web, "String(document.getElementById('w').complete)", kWait),
+            QString("true"), kWait);
+        const QRect box = WebPage::elementBox(web, "#w", kWait);
+        QVERIFY2(box.left() >= 0 && box.right() < web->width() &&
+                     qAbs(box.height() - box.width() * 300 / 640) <= 1,
+                 qPrintable(QString("%1,%2 %3x%4")
+                                .arg(box.left())
+                                .arg(box.top())
+                                .arg(box.width())
+                                .arg(box.height())));
+        const QRect last = WebPage::elementBox(web, "#last", kWait);
+        QVERIFY2(last.left() > 0 && last.right() < web->width(),
+                 qPrintable(QString("%1..%2").arg(last.left()).arg(last.right())));
+    }
+
     // The scratch card's description and its prizes' text hold pictures by the server's full
     // address: the server is asked for each, and each shows where the page draws it, on the
     // activity page and on the draw screen.

@@ -23,6 +23,8 @@
 #include "support/WebPage.h"
 #include "support/WindowShot.h"
 
+#include <QBuffer>
+#include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -44,6 +46,26 @@ NewsModel firstListItem() {
             const QVariantList data = Reply::array(reply, "data");
             if (!data.isEmpty())
                 model.setValuesForKeysWithDictionary(data.first().toMap());
+            done = true;
+        },
+        [&](const QXNetworkError&) { done = true; });
+    item->start();
+    if (!QTest::qWaitFor([&] { return done; }, kWait))
+        return {};
+    return model;
+}
+
+// One item of the sample's recommended list's first page.
+NewsModel recommendedItem(const QString& id) {
+    NewsModel model;
+    bool done = false;
+    auto item = std::make_shared<QXNetworkItem>(
+        ServerAddress::actionUrl("newsClassification/newsRecommend_app.do"),
+        QVariantMap{{"pageNum", "1"}}, QXNetworkItem::Options{},
+        [&](const QVariant& reply) {
+            for (const QVariant& record : Reply::array(reply, "data"))
+                if (record.toMap().value("id").toString() == id)
+                    model.setValuesForKeysWithDictionary(record.toMap());
             done = true;
         },
         [&](const QXNetworkError&) { done = true; });
@@ -93,8 +115,9 @@ class TestDetailPage : public QObject {
     Q_OBJECT
     std::unique_ptr<ScreenFixture> f;
 
-    // Pushes a detail screen for model and waits until its body is sized and its footer placed.
-    WebLoadViewController* open(const NewsModel& model, bool fromCyc = false) {
+    // Pushes a detail screen for model and waits until its body is sized and its footer placed;
+    // whole: once the page has loaded, its pictures included, and been sized again.
+    WebLoadViewController* open(const NewsModel& model, bool fromCyc = false, bool whole = true) {
         return openDetail(
             f->nav, model, fromCyc, true,
             [&](WebLoadViewController* screen) {
@@ -104,7 +127,11 @@ class TestDetailPage : public QObject {
                 return web && foot && scroll && web->height() > 1 &&
                        foot->y() == web->geometry().bottom() + 1 &&
                        scroll->contentSize().height() == web->height() + foot->height() &&
-                       f->nav->topViewController() == screen;
+                       f->nav->topViewController() == screen &&
+                       (!whole || (eval(web, "document.readyState") == "complete" &&
+                                   eval(web, "String(Math.ceil(document.documentElement."
+                                             "getBoundingClientRect().height))") ==
+                                       QString::number(web->height())));
             },
             kWait);
     }
@@ -400,6 +427,210 @@ private slots:
         }
         QVERIFY2(heights["大"] > heights["小"] * 3 / 2,
                  qPrintable(QString("小 %1 px, 大 %2 px").arg(heights["小"]).arg(heights["大"])));
+    }
+
+    // A picture and a table written for a desktop fit the page, online and offline alike: the
+    // picture whole, its right end on screen, and the table's last column inside the page.
+    void widePictureAndTableFitThePage_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("offline");
+        QTest::newRow("320 online") << 320 << false;
+        QTest::newRow("375 online") << 375 << false;
+        QTest::newRow("320 offline") << 320 << true;
+    }
+    void widePictureAndTableFitThePage() {
+        QFETCH(int, width);
+        QFETCH(bool, offline);
+        Phone::setWidth(width);
+        QVERIFY(f->showStack());
+        // Blue, with a green right end that a cut picture would not show.
+        QImage picture(3000, 1000, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 2400; x < picture.width(); ++x)
+                picture.setPixel(x, y, qRgb(0, 200, 0));
+        const QString address = f->server->base() + "/upload/news/desktop.png";
+        QVERIFY(QDir().mkpath(f->server->dataDir() + "/files/upload/news"));
+        QVERIFY(picture.save(f->server->dataDir() + "/files/upload/news/desktop.png"));
+        QVERIFY(picture.save(Paths::documentsFile("desktop.png")));
+        QString cells;
+        for (int k = 1; k <= 5; ++k)
+            cells += QString("<td%1>第%2列数据</td>").arg(k == 5 ? " id='last'" : "").arg(k);
+        NewsModel model = bodyOnly(QString("<p>正文</p><img id='w' src='%1'>"
+                                           "<table width='1000' border='1'><tr>%2</tr></table>")
+                                       .arg(address, cells));
+        if (offline) {
+            NetworkStatus::instance().setOverride(false);
+            UserDefaults::standard().set(OfflineImages::settingsKey(model.newsid()),
+                                         QVariantList{address});
+        }
+        WebLoadViewController* screen = open(model);
+        QVERIFY(screen);
+        WebView* web = webOf(screen);
+        const QRect box = WebPage::elementBox(web, "#w", kWait);
+        QVERIFY2(box.left() >= 0 && box.right() < width && box.width() > width / 2,
+                 qPrintable(QString("%1..%2").arg(box.left()).arg(box.right())));
+        QTRY_VERIFY_WITH_TIMEOUT(WebPage::pictureShown(web, "#w", picture, kWait) >= 0.9, kWait);
+        const QRect last = WebPage::elementBox(web, "#last", kWait);
+        QVERIFY2(last.left() > 0 && last.right() < width,
+                 qPrintable(QString("%1..%2").arg(last.left()).arg(last.right())));
+    }
+
+    // The text size setting reaches text with its own size too: inline sizes, <font size>,
+    // table cells; online and offline alike.
+    void textSizeReachesOwnSizes_data() {
+        QTest::addColumn<QString>("font");
+        QTest::addColumn<double>("ratio");
+        QTest::addColumn<bool>("offline");
+        QTest::newRow("小") << "小" << 0.8 << false;
+        QTest::newRow("中") << "中" << 1.0 << false;
+        QTest::newRow("大") << "大" << 1.5 << false;
+        QTest::newRow("大 offline") << "大" << 1.5 << true;
+    }
+    void textSizeReachesOwnSizes() {
+        QFETCH(QString, font);
+        QFETCH(double, ratio);
+        QFETCH(bool, offline);
+        UserDefaults::standard().set("font", font);
+        if (offline)
+            NetworkStatus::instance().setOverride(false);
+        WebLoadViewController* screen = open(
+            bodyOnly("<p id='plain'>正文</p><p style='font-size:16px'><span id='inline' "
+                     "style='font-size:20px;line-height:30px'>行内字号</span></p><font id='font' "
+                     "size='7'>大字</font><table><tr><td id='cell'>表格</td></tr></table>"));
+        QVERIFY(screen);
+        WebView* web = webOf(screen);
+        const struct {
+            const char* id;
+            double size;
+        } texts[] = {{"plain", 16}, {"inline", 20}, {"font", 48}, {"cell", 16}};
+        for (const auto& text : texts)
+            QCOMPARE(eval(web, QString("getComputedStyle(document.getElementById('%1')).fontSize")
+                                   .arg(text.id)),
+                     QString("%1px").arg(text.size * ratio));
+        QCOMPARE(eval(web, "getComputedStyle(document.getElementById('inline')).lineHeight"),
+                 QString("%1px").arg(30 * ratio));
+    }
+
+    // At night a block pasted with its own light background shows its text on the page's
+    // black, and a list's bullets show as its numbers do.
+    void nightLeavesNoLightBehindText() {
+        UserDefaults::standard().set("dayOrNight", true);
+        UserDefaults::standard().set("font", "大");
+        WebLoadViewController* screen = open(
+            bodyOnly("<p id='pasted' style='background:#ffffff;color:#333333'>粘贴的白底段落</p>"
+                     "<table bgcolor='#ffffff'><tr><td id='cell' style='background-color:#eeeeee'>"
+                     "浅色表格</td></tr></table><ul><li id='item'>要点</li></ul>"));
+        QVERIFY(screen);
+        WebView* web = webOf(screen);
+        QTRY_VERIFY_WITH_TIMEOUT(web->visibleText().contains("要点"), kWait);
+        const QPoint origin = frameInWindow(web).topLeft();
+        for (const char* id : {"pasted", "cell"}) {
+            const QRect box =
+                WebPage::elementBox(web, QString("#%1").arg(id), kWait).translated(origin);
+            // Readable: light text on a dark ground.
+            QTRY_VERIFY_WITH_TIMEOUT(
+                [&] {
+                    const QImage shot = windowShot(web);
+                    int light = 0;
+                    for (int y = box.top(); y <= box.bottom(); ++y)
+                        for (int x = box.left(); x <= box.right(); ++x)
+                            light += qGray(shot.pixel(x, y)) > 160;
+                    return qGray(shot.pixel(box.topLeft())) < 60 && light > 20;
+                }(),
+                kWait);
+        }
+        // The bullet stands left of the item's box, on the page's black.
+        const QRect item = WebPage::elementBox(web, "#item", kWait).translated(origin);
+        const QRect bullet(item.left() - 24, item.top(), 24, item.height());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                const QImage shot = windowShot(web);
+                for (int y = bullet.top(); y <= bullet.bottom(); ++y)
+                    for (int x = bullet.left(); x <= bullet.right(); ++x)
+                        if (qGray(shot.pixel(x, y)) > 160)
+                            return true;
+                return false;
+            }(),
+            kWait);
+    }
+
+    // The sample's body written on a desktop, as a user sees it on each phone, by day and by
+    // night, small and large: the picture's right end, the table's last column and the end of
+    // the preformatted line on screen; at night the pasted white paragraph is not white.
+    void sampleDesktopBodyReadsOnEveryPhone_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("night");
+        QTest::addColumn<QString>("font");
+        for (int width : {320, 375})
+            for (bool night : {false, true})
+                for (const QString font : {"小", "大"})
+                    QTest::addRow("%d %s %s", width, night ? "night" : "day", qPrintable(font))
+                        << width << night << font;
+    }
+    void sampleDesktopBodyReadsOnEveryPhone() {
+        QFETCH(int, width);
+        QFETCH(bool, night);
+        QFETCH(QString, font);
+        Phone::use(width, night);
+        UserDefaults::standard().set("font", font);
+        QVERIFY(f->showStack());
+        const NewsModel model = recommendedItem("16");
+        QVERIFY(model.theNewsContent().contains("desktop.png"));
+        WebLoadViewController* screen = open(model);
+        QVERIFY(screen);
+        WebView* web = webOf(screen);
+        for (const char* selector : {"img", "tr:last-child td:last-child", "pre"}) {
+            const QRect box = WebPage::elementBox(web, selector, kWait);
+            QVERIFY2(
+                box.width() > 0 && box.left() >= 0 && box.right() < width,
+                qPrintable(QString("%1: %2..%3").arg(selector).arg(box.left()).arg(box.right())));
+        }
+        QCOMPARE(eval(web, "String(document.documentElement.scrollWidth)"), QString::number(width));
+        QCOMPARE(eval(web, "getComputedStyle(document.querySelector('p[style*=background]'))"
+                           ".backgroundColor"),
+                 night ? QString("rgba(0, 0, 0, 0)") : QString("rgb(255, 255, 255)"));
+        const QString name = QString("desktop-body-%1-%2")
+                                 .arg(night ? "night" : "day", font == "大" ? "large" : "small");
+        f->shoot(name);
+        // Further down: the table, the list and the preformatted line.
+        screen->findChild<ScrollView*>("scroll")->setContentOffset(
+            QPoint(0, WebPage::elementBox(web, "table", kWait).top()));
+        f->shoot(name + "-lower");
+    }
+
+    // A picture that comes late hides nothing: the text shows, with the footer under it, while
+    // the picture is on its way; when it comes the page grows and the footer follows.
+    void textShowsBeforeALatePicture() {
+        QImage picture(200, 300, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QByteArray png;
+        QBuffer buffer(&png);
+        QVERIFY(picture.save(&buffer, "PNG"));
+        const QString path = "/dravenholt/upload/news/late.png";
+        f->server->script({{"path", path},
+                           {"body_base64", QString::fromLatin1(png.toBase64())},
+                           {"content_type", "image/png"},
+                           {"delay_ms", 5000}});
+        WebLoadViewController* screen = open(
+            bodyOnly(QString("<body style='margin:0'><p id='text' style='margin:0'>先到的正文</p>"
+                             "<img id='late' src='%1'></body>")
+                         .arg(QUrl(f->server->base()).resolved(QUrl(path)).toString())),
+            false, false);
+        QVERIFY(screen);
+        WebView* web = webOf(screen);
+        QCOMPARE(eval(web, "String(document.getElementById('late').complete)"), QString("false"));
+        const int textBottom =
+            eval(web, "String(Math.ceil(document.getElementById('text').getBoundingClientRect()"
+                      ".bottom))")
+                .toInt();
+        QVERIFY(textBottom > 0);
+        QVERIFY(web->height() >= textBottom);
+        QVERIFY(web->height() < 300);
+        QTRY_VERIFY_WITH_TIMEOUT(web->visibleText().contains("先到的正文"), kWait);
+
+        QTRY_VERIFY_WITH_TIMEOUT(web->height() >= textBottom + 300, kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(footOf(screen)->y(), web->geometry().bottom() + 1, kWait);
     }
 
     // Whatever text the server gives for the counts, like, favourite and share stay whole on a

@@ -303,6 +303,8 @@ private slots:
                     {"data", QJsonObject{{"url", "/news/page.html?id=1"},
                                          {"theNewsContent",
                                           QString("<body style='margin:0'><p>正文</p>"
+                                                  "<p id='pasted' style='background:#fff;"
+                                                  "font-size:16px'>粘贴</p>"
                                                   "<a id='a' href='%1' style='display:"
                                                   "block;height:40px'>链接</a><a id='f' "
                                                   "href='file:///etc/passwd' style='display:"
@@ -328,6 +330,11 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(eval("document.body.style.background"), QString("black"), kWait);
         QCOMPARE(eval("document.body.style.fontSize"), QString("150%"));
         QCOMPARE(eval("document.body.style.webkitTextFillColor"), QString("white"));
+        // Text of its own size takes the setting too, and keeps no light background at night.
+        QCOMPARE(eval("getComputedStyle(document.getElementById('pasted')).fontSize"),
+                 QString("24px"));
+        QCOMPARE(eval("getComputedStyle(document.getElementById('pasted')).backgroundColor"),
+                 QString("rgba(0, 0, 0, 0)"));
 
         // The file link is tapped first: were it reported, it would come before the web link.
         QVERIFY(WebPage::clickElement(web, "f", kWait));

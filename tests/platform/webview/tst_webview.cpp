@@ -6,6 +6,7 @@
 #include "support/WebPage.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -31,7 +32,13 @@ struct Recorder : WebView::Delegate {
         return decide ? decide(url, type) : true;
     }
     void didStartLoad() override { ++started; }
+    void didLayOut() override {
+        ++laidOut;
+        laidOutBeforeFinish += finished.isEmpty();
+    }
     void didFinishLoad(bool ok) override { finished.append(ok); }
+    int laidOut = 0;
+    int laidOutBeforeFinish = 0;
     QList<Nav> typesFor(const QUrl& url) const {
         QList<Nav> types;
         for (const auto& a : asked)
@@ -212,26 +219,143 @@ private slots:
         QCOMPARE(eval("getComputedStyle(document.body).backgroundColor"), QString("rgb(0, 0, 0)"));
     }
 
-    // As the detail page sizes its body: shrink the view to one point, then fit it.
+    // Whatever a page written for a wider screen holds, nothing runs past the view's right edge
+    // and the element's end can be read; pictures keep their proportions, a narrow one its size.
+    void everyElementFitsTheWidth_data() {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<int>("width");    // the element's own width when it fits as it is, else 0
+        QTest::addColumn<double>("ratio"); // its height to its width when kept, else 0
+        const QString wide = "<img id='e' src='{base}/upload/webview/wide.png'>";
+        QTest::newRow("wide picture") << wide << 0 << 1 / 3.0;
+        QTest::newRow("wide picture, sized inline")
+            << "<img id='e' style='width:3000px;height:1000px' "
+               "src='{base}/upload/webview/wide.png'>"
+            << 0 << 1 / 3.0;
+        QTest::newRow("wide picture, sized by attributes")
+            << "<p><img id='e' width='3000' height='1000' src='{base}/upload/webview/wide.png'>"
+            << 0 << 1 / 3.0;
+        QTest::newRow("narrow picture")
+            << "<img id='e' src='{base}/upload/webview/narrow.png'>" << 100 << 0.5;
+        const QString cell = "<td>第%1列的内容较长需要换行</td>";
+        QString cells;
+        for (int k = 1; k <= 5; ++k)
+            cells += cell.arg(k);
+        QTest::newRow("wide table")
+            << "<table id='e' width='1000' border='1'><tr>" + cells + "</tr></table>" << 0 << 0.0;
+        QTest::newRow("preformatted line")
+            << "<pre id='e'>" + QString("0123456789").repeated(20) + "</pre>" << 0 << 0.0;
+        QTest::newRow("cell that must not wrap")
+            << "<table><tr><td id='e' nowrap>" + QString("长文本 ").repeated(60) +
+                   "</td></tr></table>"
+            << 0 << 0.0;
+        QTest::newRow("long word")
+            << "<p id='e'>" + QString("x").repeated(300) + "</p>" << 0 << 0.0;
+        QTest::newRow("fixed-width block")
+            << "<div id='e' style='width:1000px'>固定宽度的段落</div>" << 0 << 0.0;
+        QTest::newRow("block with a minimum width")
+            << "<div id='e' style='min-width:1000px'>最小宽度</div>" << 0 << 0.0;
+        QTest::newRow("fixed-width body")
+            << "<body style='width:1000px'><p id='e'>" + QString("正文").repeated(80) + "</p>" << 0
+            << 0.0;
+        QTest::newRow("frame") << "<iframe id='e' width='640' height='360'></iframe>" << 0 << 0.0;
+        QTest::newRow("video") << "<video id='e' width='640' height='360' controls></video>" << 0
+                               << 0.0;
+        QTest::newRow("standards mode")
+            << "<!DOCTYPE html><html><body><div id='e' style='width:1000px'>宽</div>" << 0 << 0.0;
+    }
+    void everyElementFitsTheWidth() {
+        QFETCH(QString, html);
+        QFETCH(int, width);
+        QFETCH(double, ratio);
+        TestServer server;
+        QVERIFY(QDir().mkpath(server.dataDir() + "/files/upload/webview"));
+        QVERIFY(writePng(server.dataDir() + "/files/upload/webview/wide.png", QSize(3000, 1000),
+                         Qt::red));
+        QVERIFY(writePng(server.dataDir() + "/files/upload/webview/narrow.png", QSize(100, 50),
+                         Qt::red));
+        QVERIFY(load(html.replace("{base}", server.base())));
+        // Nothing of the page lies beyond the view's right edge, so nothing is out of reach.
+        QCOMPARE(eval("String(document.documentElement.scrollWidth)"), QString("320"));
+        const QRect box = WebPage::elementBox(view, "#e", kWait);
+        QVERIFY2(box.width() > 0 && box.left() >= 0 && box.right() < 320,
+                 qPrintable(QString("%1,%2 %3x%4")
+                                .arg(box.left())
+                                .arg(box.top())
+                                .arg(box.width())
+                                .arg(box.height())));
+        // Its content does not run out of its own box either.
+        QCOMPARE(eval("(function(){var e=document.getElementById('e');"
+                      "return String(e.scrollWidth<=e.clientWidth+1||e.clientWidth==0);})()"),
+                 QString("true"));
+        if (width > 0)
+            QCOMPARE(box.width(), width);
+        if (ratio > 0)
+            QVERIFY2(qAbs(box.height() - box.width() * ratio) <= 1,
+                     qPrintable(QString("%1x%2").arg(box.width()).arg(box.height())));
+    }
+
+    // A page's text is reported laid out before a late picture arrives, and again when it does,
+    // so that a view sized to its content can show the text at once and grow with the picture.
+    void laidOutBeforeALatePicture() {
+        TestServer server;
+        QImage picture(200, 300, QImage::Format_ARGB32);
+        picture.fill(Qt::red);
+        QByteArray png;
+        QBuffer buffer(&png);
+        QVERIFY(picture.save(&buffer, "PNG"));
+        const QString path = "/dravenholt/upload/webview/late.png";
+        server.script({{"path", path},
+                       {"body_base64", QString::fromLatin1(png.toBase64())},
+                       {"content_type", "image/png"},
+                       {"delay_ms", 5000}});
+        view->resize(320, 0);
+        view->loadHTMLString(
+            QString("<body style='margin:0'><p style='margin:0;font:20px/20px sans-serif'>正文</p>"
+                    "<img src='%1'></body>")
+                .arg(QUrl(server.base()).resolved(QUrl(path)).toString()));
+        QTRY_VERIFY_WITH_TIMEOUT(recorder.laidOutBeforeFinish > 0, kWait);
+        int early = -1;
+        view->sizeToContent([&] { early = view->height(); });
+        QTRY_VERIFY_WITH_TIMEOUT(early >= 0, kWait);
+        QCOMPARE(early, 20);
+        QVERIFY(recorder.finished.isEmpty());
+        QCOMPARE(view->visibleText(), QString("正文"));
+
+        const int before = recorder.laidOut;
+        QTRY_COMPARE_WITH_TIMEOUT(recorder.finished, QList<bool>{true}, kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(recorder.laidOut > before, kWait); // the picture's arrival
+        int late = -1;
+        view->sizeToContent([&] { late = view->height(); });
+        QTRY_VERIFY_WITH_TIMEOUT(late >= 0, kWait);
+        QVERIFY2(late >= 20 + 300, qPrintable(QString::number(late)));
+    }
+
+    // As the detail page sizes its body: at one point high, or at any height, the page measures
+    // its own content, not the view.
     void contentHeightIsTheBodysFullHeight_data() {
         QTest::addColumn<QString>("html");
-        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("viewHeight");
         QTest::addColumn<int>("height");
         const QString block = "<div style='height:1234px'></div>";
-        QTest::newRow("no margin") << "<body style='margin:0'>" + block << 320 << 1234;
-        QTest::newRow("default margins") << "<body>" + block << 320 << 1250;
-        QTest::newRow("short body")
-            << "<body style='margin:0'><div style='height:50px'></div>" << 320 << 50;
+        const QString shortBody = "<body style='margin:0'><div style='height:50px'></div>";
+        QTest::newRow("no margin") << "<body style='margin:0'>" + block << 1 << 1234;
+        QTest::newRow("default margins") << "<body>" + block << 1 << 1250;
+        QTest::newRow("short body") << shortBody << 1 << 50;
+        QTest::newRow("short body, taller view") << shortBody << 600 << 50;
         QTest::newRow("standards mode")
-            << "<!DOCTYPE html><html><body style='margin:0'>" + block << 320 << 1234;
+            << "<!DOCTYPE html><html><body style='margin:0'>" + block << 1 << 1234;
+        QTest::newRow("body of full height, taller view")
+            << "<html style='height:100%'><body style='height:100%;margin:0'><p "
+               "style='margin:0;height:30px'>x</p>"
+            << 600 << 30;
     }
     void contentHeightIsTheBodysFullHeight() {
         QFETCH(QString, html);
-        QFETCH(int, width);
+        QFETCH(int, viewHeight);
         QFETCH(int, height);
-        view->resize(width, 600);
+        view->resize(320, 600);
         QVERIFY(load(html));
-        view->resize(width, 1);
+        view->resize(320, viewHeight);
         int measured = -1;
         view->contentHeight([&](int h) { measured = h; });
         QTRY_COMPARE_WITH_TIMEOUT(measured, height, kWait);
