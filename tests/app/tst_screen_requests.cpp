@@ -1,3 +1,4 @@
+#include "account/personal/PersonalViewController.h"
 #include "account/profile/MyOwnInfoViewController.h"
 #include "activity/center/ActivityCenterViewController.h"
 #include "activity/center/ActivityXQViewController.h"
@@ -69,17 +70,20 @@ struct Route {
     QString action;
     // The Parts show the server's "msg" when it refuses.
     bool refusalShowsMessage;
+    // The user can go back while it is on its way: not from the home screen, the stack's root;
+    // the offline download outlives the personal centre.
+    bool leavable;
     // Opens the screen and does what sends the action.
     std::function<void(const ScreenFixture&)> go;
 };
 
 const QList<Route>& routes() {
     static const QList<Route> table{
-        {"personal centre", "mem/getMember_app.do", true,
+        {"personal centre", "mem/getMember_app.do", true, true,
          [](const ScreenFixture& f) { openNamed(f, Screens::Personal); }},
-        {"own profile", "mem/getMember_app.do", true,
+        {"own profile", "mem/getMember_app.do", true, true,
          [](const ScreenFixture& f) { ownProfile(f); }},
-        {"nickname change", "mem/editMember_app.do", true,
+        {"nickname change", "mem/editMember_app.do", true, true,
          [](const ScreenFixture& f) {
              ViewController* profile = ownProfile(f);
              QLineEdit* nickname = nullptr;
@@ -94,11 +98,11 @@ const QList<Route>& routes() {
              if (QWidget* update = shown(profile, "updateButton"))
                  tapOn(update);
          }},
-        {"favourites", "favore/getFavore_app.do", false,
+        {"favourites", "favore/getFavore_app.do", false, true,
          [](const ScreenFixture& f) { openNamed(f, Screens::Favorites); }},
-        {"message centre", "messagecenter/messagecenterList_app.do", false,
+        {"message centre", "messagecenter/messagecenterList_app.do", false, true,
          [](const ScreenFixture& f) { openNamed(f, Screens::MessageCenter); }},
-        {"feedback form", "feedback/save_app.do", true,
+        {"feedback form", "feedback/save_app.do", true, true,
          [](const ScreenFixture& f) {
              ViewController* form = openNamed(f, Screens::Feedback);
              auto* info = form ? shown<QPlainTextEdit>(form, "infoTV") : nullptr;
@@ -107,7 +111,7 @@ const QList<Route>& routes() {
              info->setPlainText(QStringLiteral("刹车有异响"));
              tapOn(form->findChild<QWidget*>("submitBtn"));
          }},
-        {"search", "newsClassification/newsTitleList_app.do", true,
+        {"search", "newsClassification/newsTitleList_app.do", true, true,
          [](const ScreenFixture& f) {
              auto* search = qobject_cast<SearchViewController*>(openNamed(f, Screens::Search));
              if (!search)
@@ -115,19 +119,34 @@ const QList<Route>& routes() {
              search->searchTF()->setText(QStringLiteral("集团要闻"));
              tapOn(search->findChild<QWidget*>("searchBtn"));
          }},
-        {"home channels", "newsClassification/newsOne_app.do", true,
+        {"home channels", "newsClassification/newsOne_app.do", true, false,
          [](const ScreenFixture& f) { openNamed(f, Screens::Home); }},
-        {"comment list", "newsfeedback/feedback_applist.do", false,
+        {"home news list", "newsClassification/newsRecommend_app.do", true, false,
+         [](const ScreenFixture& f) { openNamed(f, Screens::Home); }},
+        {"carousel", "lunBoImages/lunBoImages_app.do", true, false,
+         [](const ScreenFixture& f) { openNamed(f, Screens::Home); }},
+        {"offline download", "newsClassification/getTodayNews_app.do", true, false,
+         [](const ScreenFixture& f) {
+             auto* personal =
+                 qobject_cast<PersonalViewController*>(openNamed(f, Screens::Personal));
+             if (!personal || !QTest::qWaitFor([&] { return personal->table(); }, kWait))
+                 return;
+             TableView* table = personal->table();
+             const int row = table->numberOfRowsInSection(0) - 1;
+             QTest::mouseClick(table, Qt::LeftButton, {},
+                               table->rectForRowAtIndexPath({0, row}).center());
+         }},
+        {"comment list", "newsfeedback/feedback_applist.do", false, true,
          [](const ScreenFixture& f) {
              NewsModel news;
              news.setNewsid(QStringLiteral("13"));
              pushed(f, Screens::commentList().make(news, {}));
          }},
-        {"activity list", "activity/getActity_app.do", false,
+        {"activity list", "activity/getActity_app.do", false, true,
          [](const ScreenFixture& f) { openNamed(f, Screens::ActivityCenter); }},
-        {"activity page", "activity/getActityContent_app.do", false,
+        {"activity page", "activity/getActityContent_app.do", false, true,
          [](const ScreenFixture& f) { activityPage(f); }},
-        {"participation check", "visit/getActivity_cheacked_count.do", true,
+        {"participation check", "visit/getActivity_cheacked_count.do", true, true,
          [](const ScreenFixture& f) {
              ActivityXQViewController* page = activityPage(f);
              if (!page ||
@@ -137,17 +156,17 @@ const QList<Route>& routes() {
                  return;
              tapOn(page->findChild<QWidget*>("answerButton"));
          }},
-        {"quiz", "activity/getSubject_app.do", false,
+        {"quiz", "activity/getSubject_app.do", false, true,
          [](const ScreenFixture& f) {
              auto* quiz = new AnswerQuestionViewController;
              quiz->activityname = QStringLiteral("A2015001");
              pushed(f, quiz);
          }},
-        {"traffic restriction regions", "limitLine/getLimitLineTitle_app.do", false,
+        {"traffic restriction regions", "limitLine/getLimitLineTitle_app.do", false, true,
          [](const ScreenFixture& f) { openNamed(f, Screens::Limit); }},
-        {"traffic restriction text", "limitLine/limitLineNum_app.do", true,
+        {"traffic restriction text", "limitLine/limitLineNum_app.do", true, true,
          [](const ScreenFixture& f) { openNamed(f, Screens::Limit); }},
-        {"recommended apps", "appManager/list_app.do", true,
+        {"recommended apps", "appManager/list_app.do", true, true,
          [](const ScreenFixture& f) { openNamed(f, Screens::AppRecommend); }},
     };
     return table;
@@ -229,7 +248,8 @@ private slots:
             {"closed", Replies::dropped()}};
         for (const Route& r : routes())
             for (const auto& [kind, answer] : answers)
-                QTest::addRow("%s: %s", r.name, kind) << answer;
+                if (r.leavable)
+                    QTest::addRow("%s: %s", r.name, kind) << answer;
     }
     void answerAfterLeavingDoesNothing() {
         QFETCH(QJsonObject, answer);
