@@ -19,6 +19,7 @@
 #include "platform/services/Analytics.h"
 #include "platform/services/Bundle.h"
 #include "platform/services/Config.h"
+#include "platform/services/Dispatch.h"
 #include "platform/services/FormClient.h"
 #include "platform/services/Log.h"
 #include "platform/services/NotificationCenter.h"
@@ -33,7 +34,6 @@
 
 #include <QFont>
 #include <QLabel>
-#include <QTimer>
 
 namespace {
 AppDelegate* g_delegate = nullptr;
@@ -171,7 +171,7 @@ void AppDelegate::launchImageReplied(const FormReply& reply) {
     }
     if (m_launchVC)
         m_launchVC->imageView()->setPixmap(m_launchImage);
-    QTimer::singleShot(m_launchDelayMs, this, &AppDelegate::launch);
+    Dispatch::after(m_launchDelayMs, this, [this] { launch(); });
 }
 
 void AppDelegate::launch() {

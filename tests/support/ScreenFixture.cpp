@@ -9,6 +9,7 @@
 #include "support/RequestLog.h"
 #include "support/Toasts.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
@@ -85,6 +86,19 @@ QJsonObject ScreenFixture::fields(const QString& action, int index) const {
     return RequestLog::fields(server->requests(action), index);
 }
 
+int ScreenFixture::pendingSingleShots() {
+    // QTimer::singleShot with a delay waits as a child of the thread's event dispatcher until it
+    // fires or its receiver goes: a late effect started that way counts, however it was delayed.
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(qApp->thread());
+    if (!dispatcher)
+        return 0;
+    int pending = 0;
+    for (QObject* shot : dispatcher->findChildren<QObject*>(Qt::FindDirectChildrenOnly))
+        if (!dispatcher->registeredTimers(shot).isEmpty())
+            ++pending;
+    return pending;
+}
+
 bool ScreenFixture::settle(int waitMs) {
     // A reply's handler runs before its request counts as ended; what it posts runs next. The
     // quiet period lets a chain of posted calls, each starting the next, come to its end.
@@ -93,7 +107,7 @@ bool ScreenFixture::settle(int waitMs) {
     return QTest::qWaitFor(
         [&quiet] {
             QCoreApplication::sendPostedEvents();
-            if (!ActivityMonitor::idle()) {
+            if (!ActivityMonitor::idle() || pendingSingleShots() > 0) {
                 quiet.invalidate();
                 return false;
             }

@@ -80,9 +80,11 @@ public:
 
     // Waits until the application is idle as the user would see it, and stays so for a short
     // quiet period: no request in flight, nothing moving, no delayed call pending
-    // (ActivityMonitor::idle, the automation channel's idle) and nothing posted left to run.
-    // False when it is not within waitMs.
+    // (ActivityMonitor::idle, the automation channel's idle), no single-shot timer pending
+    // however it was started, and nothing posted left to run. False when it is not within waitMs.
     static bool settle(int waitMs = 30000);
+    // The single-shot timers (QTimer::singleShot with a delay) of the main thread not yet run.
+    static int pendingSingleShots();
 
     // "Nothing happens": made before a step, it keeps what the user and the server would notice
     // from then on. happened() waits as settle() does and lists each toast that told the user

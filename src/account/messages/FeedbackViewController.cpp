@@ -90,16 +90,19 @@ void FeedbackViewController::submitBtnClick() {
     auto item = std::make_shared<QXNetworkItem>(
         ServerAddress::actionUrl(QStringLiteral("feedback/save_app.do")), fields,
         QXNetworkItem::Options{.showHUD = true},
+        // Once the form is gone (its item cancelled with it), its answer shows nothing.
         [self](const QVariant& reply) {
-            if (!ReplyToast::accepted(reply, {.unreadable = QStringLiteral("反馈信息提交失败!")}))
+            if (!self ||
+                !ReplyToast::accepted(reply, {.unreadable = QStringLiteral("反馈信息提交失败!")}))
                 return;
             WaitVC::showWaitViewWithMessage(QStringLiteral("反馈成功"));
-            if (self && self->navigationController() &&
+            if (self->navigationController() &&
                 self->navigationController()->topViewController() == self)
                 self->navigationController()->popViewController(true);
         },
-        [](const QXNetworkError&) {
-            WaitVC::showWaitViewWithMessage(QStringLiteral("反馈信息提交失败!"));
+        [self](const QXNetworkError&) {
+            if (self)
+                WaitVC::showWaitViewWithMessage(QStringLiteral("反馈信息提交失败!"));
         });
     QXNetworkItem::setLastRequest(item);
     m_saveItem = item;

@@ -134,19 +134,21 @@ void ActivityXQViewController::requestInfoActivityCounts() {
     QPointer<ActivityXQViewController> self(this);
     RequestInfoFromUrl::sharedInstance().requestInfoOfDictionary(
         fields, QStringLiteral("visit/getActivity_cheacked_count.do"),
+        // A check answered after the page is gone counts no visit and shows nothing.
         [self, visit](const QVariant& reply) {
-            getActivityNum(visit);
             if (!self)
                 return;
+            getActivityNum(visit);
             self->m_checking = false;
             // No reply to read: as a failed connection, nothing.
             if (ReplyToast::accepted(reply, {.refused = ReplyToast::Refusal::MessageEvenEmpty}))
                 self->pushQuiz();
         },
         [self, visit](const QXNetworkError&) {
+            if (!self)
+                return;
             getActivityNum(visit);
-            if (self)
-                self->m_checking = false;
+            self->m_checking = false;
         });
 }
 

@@ -8,7 +8,6 @@
 
 #include <QPointer>
 #include <QPushButton>
-#include <QTimer>
 
 namespace {
 constexpr int kSpinnerBox = 100;
@@ -58,15 +57,11 @@ void WaitVC::showWaitViewWithMessage(const QString& message) {
     hud->setMode(HudView::Mode::Text);
     hud->setDetailsLabelText(message);
     hud->showAnimated(true);
-    // The wait starts with the fade-in and runs on a main-thread timer owned by the box: a box
-    // closed earlier takes its timer with it.
+    // The wait starts with the fade-in and runs on the box's own timer: a box closed earlier
+    // takes its timer with it.
     QPointer<HudView> guard(hud);
-    QTimer::singleShot(Timeouts::toastMs(), hud, [guard] {
-        if (!guard)
-            return;
-        QObject::connect(guard, &HudView::hidden, guard, [guard] { removeView(guard); });
-        guard->hideAnimated(true);
-    });
+    QObject::connect(hud, &HudView::hidden, hud, [guard] { removeView(guard); });
+    hud->hideAnimated(true, Timeouts::toastMs());
 }
 
 void WaitVC::showMessageIfAny(const QString& message) {

@@ -31,7 +31,11 @@ Outcome run(QKeychain::Job* job) {
             outcome.value = read->textData();
         loop.quit();
     });
-    QTimer::singleShot(kTimeoutMs, &loop, &QEventLoop::quit);
+    // A timer of this wait's own, gone with it: no single shot stays pending after the answer.
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+    timeout.start(kTimeoutMs);
     job->start();
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     return outcome;

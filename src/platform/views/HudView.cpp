@@ -235,6 +235,17 @@ void HudView::hideAnimated(bool animated) {
     emit hidden();
 }
 
+void HudView::hideAnimated(bool animated, int afterMs) {
+    // A timer of the box's own: a toast's life is no delayed call that the idle checks wait for.
+    auto* timer = new QTimer(this);
+    timer->setSingleShot(true);
+    connect(timer, &QTimer::timeout, this, [this, timer, animated] {
+        timer->deleteLater();
+        hideAnimated(animated);
+    });
+    timer->start(afterMs);
+}
+
 void HudView::fadeTo(double opacity, bool thenHidden) {
     stopFade();
     auto* fade = new QPropertyAnimation(m_effect, "opacity", this);

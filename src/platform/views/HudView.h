@@ -44,6 +44,8 @@ public:
     void showAnimated(bool animated);
     // Hides the view; emits hidden() when it is gone.
     void hideAnimated(bool animated);
+    // The same after a delay (a toast's life); the box's own timer, gone with it.
+    void hideAnimated(bool animated, int afterMs);
 
 signals:
     void hidden();

@@ -5,7 +5,6 @@
 #include "platform/views/HudView.h"
 
 #include <QPointer>
-#include <QTimer>
 
 namespace {
 constexpr int kToastMs = 1500;
@@ -31,10 +30,8 @@ void ownToast(const QPointer<QWidget>& window, const QString& message) {
     hud->setMode(HudView::Mode::Text);
     hud->setDetailsLabelText(message);
     hud->showAnimated(true);
-    QTimer::singleShot(kToastMs, hud, [hud] {
-        QObject::connect(hud, &HudView::hidden, hud, &QObject::deleteLater);
-        hud->hideAnimated(true);
-    });
+    QObject::connect(hud, &HudView::hidden, hud, &QObject::deleteLater);
+    hud->hideAnimated(true, kToastMs);
 }
 } // namespace
 
