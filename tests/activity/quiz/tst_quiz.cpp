@@ -20,6 +20,7 @@
 #include "support/ScreenFixture.h"
 #include "support/Tap.h"
 #include "support/Toasts.h"
+#include "support/WholeText.h"
 
 #include <QLabel>
 #include <QtTest>
@@ -136,7 +137,7 @@ private slots:
         auto* title = qobject_cast<WrappingLabel*>(question->titleName());
         QVERIFY(title);
         QVERIFY(title->lineCount() > 5);
-        QVERIFY(title->height() >= title->linesHeight());
+        QVERIFY2(wholeTextFault(title).isEmpty(), qPrintable(wholeTextFault(title)));
         const auto inQuiz = [&](QWidget* w) {
             return QRect(w->mapTo(quiz->nextBtn()->parentWidget(), QPoint()), w->size());
         };
