@@ -304,11 +304,16 @@ private slots:
         PushService::instance().setApplicationIconBadgeNumber(4);
 
         AppEvents::instance().setState(state);
+        // A push may carry a secret beside its text: it is kept out of the log.
+        LogCapture log;
+        log.keepSecret("push-secret-1");
         AppEvents::instance().deliverRemoteNotification(
-            {{"aps", QVariantMap{{"alert", "新车发布"}, {"badge", 4}}}});
+            {{"aps", QVariantMap{{"alert", "新车发布"}, {"badge", 4}}},
+             {"accessToken", "push-secret-1"}});
         QCOMPARE(PushService::instance().applicationIconBadgeNumber(), 0);
         QCOMPARE(DataMessageManager::sharedInstance().readThePlist(),
                  (QVariantList{QVariantMap{{"msg", "新车发布"}}}));
+        QVERIFY2(log.leaked().isEmpty(), qPrintable(log.leaked()));
         const QList<AlertView*> shown = alerts(window());
         QCOMPARE(shown.size(), alert ? 1 : 0);
         if (!alert)

@@ -101,14 +101,18 @@ private slots:
         cleanKeyring();
         toasts = std::make_unique<Toasts::ToastRecorder>();
         log = std::make_unique<LogCapture>();
+        log->keepSecret(kToken);
     }
+    // Whether the return was answered, refused or ignored, the token never reached the log.
     void cleanup() {
         toasts.reset();
         automation.reset();
         delegate.reset();
         cleanKeyring();
+        const QString leaked = log->leaked();
         log.reset();
         f.reset();
+        QVERIFY2(leaked.isEmpty(), qPrintable(leaked));
     }
 
     void answeredAuthorisationSignsIn() {

@@ -20,6 +20,8 @@ inline double contrast(const QColor& a, const QColor& b) {
 struct Trace {
     QRect bounds;        // in window coordinates; empty when the view draws nothing
     double contrast = 1; // the strongest of its pixels against the same pixel without it
+    double lighter = 1;  // the same, of the pixels lighter than what lies behind them
+    double darker = 1;   // and of those darker
     int pixels = 0;
 };
 
@@ -52,7 +54,12 @@ inline Trace of(QWidget* view, const QRect& part = QRect()) {
                 continue;
             ++trace.pixels;
             trace.bounds |= QRect(x, y, 1, 1);
-            trace.contrast = qMax(trace.contrast, contrast(QColor(a), QColor(b)));
+            const double c = contrast(QColor(a), QColor(b));
+            trace.contrast = qMax(trace.contrast, c);
+            double& side = Contrast::luminance(QColor(a)) > Contrast::luminance(QColor(b))
+                               ? trace.lighter
+                               : trace.darker;
+            side = qMax(side, c);
         }
     return trace;
 }

@@ -26,6 +26,19 @@ public:
     const QStringList& lines() const { return m_lines; }
     QString text() const { return m_lines.join('\n'); }
 
+    // A text that must never reach the log; leaked() names the first one that did, or is empty.
+    void keepSecret(const QString& secret) {
+        if (!secret.isEmpty() && !m_secrets.contains(secret))
+            m_secrets << secret;
+    }
+    QString leaked() const {
+        for (const QString& secret : m_secrets)
+            for (const QString& line : m_lines)
+                if (line.contains(secret))
+                    return QStringLiteral("\"%1\" logged: %2").arg(secret, line);
+        return {};
+    }
+
 private:
     static LogCapture*& active() {
         static LogCapture* capture = nullptr;
@@ -42,4 +55,5 @@ private:
     bool m_diagnostics;
     QtMessageHandler m_previous = nullptr;
     QStringList m_lines;
+    QStringList m_secrets;
 };

@@ -9,27 +9,29 @@
 #include <QPointer>
 #include <QStringList>
 #include <QVariantMap>
-#include <optional>
+#include <memory>
+
+class OfflineProgress;
+class PersonalMenu;
+class PersonalProfile;
 
 // The personal centre: the member's header (avatar, names) over a menu of the own profile,
 // gesture password, favourites, messages, settings and the offline news download. A guest (a
-// platform sign-in without a member level) sees the last four rows.
-class PersonalViewController : public QXBaseViewController,
-                               public HeadImageDelegate,
-                               public TableViewDataSource,
-                               public TableViewDelegate {
+// platform sign-in without a member level) sees the last four rows. The screen builds the
+// header; its parts hold the rest: the member's record (PersonalProfile), the avatar's copy
+// (AvatarCache), the menu (PersonalMenu) and the download's progress widgets (OfflineProgress).
+class PersonalViewController : public QXBaseViewController, public HeadImageDelegate {
     Q_OBJECT
 public:
     static constexpr int kTableTag = 66;
-    static constexpr int kRowHeight = 44;
 
     explicit PersonalViewController(QWidget* parent = nullptr);
     ~PersonalViewController() override;
 
     int memberLevel() const { return m_memberLevel; }
-    const QStringList& rightDataArray() const { return m_rightDataArray; }
-    const QStringList& rightImgNameDataArray() const { return m_rightImgNameDataArray; }
-    QVariantMap ownInfoDic() const { return m_ownInfoDic; }
+    QStringList rightDataArray() const;
+    QStringList rightImgNameDataArray() const;
+    QVariantMap ownInfoDic() const;
     bool isInfoUpdated() const { return m_isInfoUpdated; }
     ImageView* headImageView() const { return m_headImageView; }
     ImageView* bgIv() const { return m_bgIv; }
@@ -45,14 +47,6 @@ public:
     void enterRightNavigation();
     void headImageViewClicked();
     void changeHeadImage(const QImage& image) override;
-    // What a profile reply (parsed) does to the header.
-    void profileReply(const QVariant& reply);
-
-    int numberOfRowsInSection(TableView* tableView, int section) override;
-    TableViewCell* cellForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
-    qreal heightForRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
-    void didSelectRowAtIndexPath(TableView* tableView, const IndexPath& indexPath) override;
-    void didDeselectRowAtIndexPath(TableView* tableView, const IndexPath& indexPath);
 
 public slots:
     // The own-profile screen's report of a changed nickname.
@@ -64,15 +58,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void requestProfile();
+    // The header for the member's record.
+    void showProfile(const QVariantMap& record);
     void showAvatar(const QPixmap& picture);
-    void placeProgressWidgets();
-    int actionIndex(int row) const;
-    void setRowIcon(int row, bool selected);
 
     int m_memberLevel = 0;
-    QStringList m_rightImgNameDataArray;
-    QStringList m_rightDataArray;
+    std::unique_ptr<PersonalProfile> m_profile;
+    std::unique_ptr<PersonalMenu> m_menu;
+    std::unique_ptr<OfflineProgress> m_progress;
     QPointer<QWidget> m_rightView;
     QPointer<ImageView> m_bgIv;
     QPointer<QWidget> m_navView;
@@ -80,7 +73,5 @@ private:
     QPointer<QLabel> m_engNameLb;
     QPointer<QLabel> m_chiNameLb;
     QPointer<TableView> m_table;
-    QVariantMap m_ownInfoDic;
     bool m_isInfoUpdated = false;
-    std::optional<int> m_selectedRow;
 };

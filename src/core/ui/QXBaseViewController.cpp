@@ -1,6 +1,5 @@
 #include "core/ui/QXBaseViewController.h"
 
-#include "core/store/NewsModel.h"
 #include "core/store/SettingsKeys.h"
 #include "core/ui/UIFactory.h"
 #include "core/ui/ViewCommon.h"
@@ -295,28 +294,6 @@ void QXBaseViewController::changeBgImageColor() {
 }
 
 void QXBaseViewController::loginBtnClick(QObject*) {}
-
-double QXBaseViewController::rowHeightWithModel(const NewsModel& model) {
-    const double w = screenW();
-    const bool thumbnail = !model.args2().isEmpty() && model.args3().isEmpty();
-    if (thumbnail) {
-        const float h = heightForString(model.title(), 17, float(w - 85));
-        return h <= 35.0f ? 60.0 : double(h) + 30.0;
-    }
-    const float h = heightForString(model.title(), 17, float(w - 20));
-    double height = double(h) + 35.0;
-    if (!model.args2().isEmpty())
-        height += 60.0;
-    return height;
-}
-
-double QXBaseViewController::tableHeightWithModelArray(const QList<NewsModel>& models,
-                                                       double usableHeight) {
-    double sum = 0;
-    for (const NewsModel& m : models)
-        sum += rowHeightWithModel(m);
-    return sum > usableHeight ? usableHeight : sum;
-}
 
 bool QXBaseViewController::getNetStatus() {
     return NetworkStatus::instance().isReachable();

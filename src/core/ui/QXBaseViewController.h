@@ -13,11 +13,9 @@
 #include <QPointer>
 #include <functional>
 
-class NewsModel;
-
 // The base of the application's screens: its own top bar, title and side buttons inside one
-// content view (bgImage), day/night colours, text measuring, the news-row height rule and the
-// network check.
+// content view (bgImage), day/night colours, text measuring and the network check. A news row's
+// height lives with the row (MainCell).
 class QXBaseViewController : public ViewController {
     Q_OBJECT
 public:
@@ -62,9 +60,6 @@ public:
     void changeBgColorWithView(QWidget* view);
     void changeBgImageColor();
     virtual void loginBtnClick(QObject* sender);
-
-    static double rowHeightWithModel(const NewsModel& model);
-    static double tableHeightWithModelArray(const QList<NewsModel>& models, double usableHeight);
 
     static bool getNetStatus();
 

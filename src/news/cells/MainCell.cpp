@@ -24,6 +24,46 @@ void setTextColor(QLabel* label, const QColor& color) {
 }
 
 using ViewCommon::frame;
+
+QRect frame(const QRectF& r) {
+    return ViewCommon::frame(r.x(), r.y(), r.width(), r.height());
+}
+
+// Where a record's views lie in its row, and the row's height: one set of measures for both.
+struct RowLayout {
+    bool thumbnail = false; // a small picture beside the title, else a wide one under it, if any
+    bool picture = false;
+    QRectF title, image, info;
+    double height = 0;
+};
+
+RowLayout rowLayout(const NewsModel& model, double w) {
+    RowLayout r;
+    r.picture = !model.args2().isEmpty();
+    r.thumbnail = r.picture && model.args3().isEmpty();
+    if (r.thumbnail) {
+        // Measured wider than the label is, as the rule has it.
+        const float h = MainCell::heightForString(model.title(), 17, float(w - 85));
+        r.title = QRectF(10, 5, w - 100, h);
+        r.image = QRectF(w - 85, h / 2.0 + 20 - 25, 80, 50);
+        r.info = QRectF(10, h > 35 ? 5 + h + 5 : 35, 180, 20);
+        // The comparison is made on the 32-bit measure.
+        r.height = h <= 35.0f ? 60.0 : double(h) + 30.0;
+        return r;
+    }
+    const float h = MainCell::heightForString(model.title(), 17, float(w - 20));
+    r.title = QRectF(10, 5, w - 20, h);
+    double y = 5 + h + 5;
+    r.height = double(h) + 35.0;
+    // A wide-picture flag without a picture lays out as text only.
+    if (r.picture) {
+        r.image = QRectF(10, y, w - 20, 60);
+        y += 65;
+        r.height += 60.0;
+    }
+    r.info = QRectF(10, y, 180, 20);
+    return r;
+}
 } // namespace
 
 MainCell::MainCell(const QString& reuseIdentifier, QWidget* parent)
@@ -63,6 +103,17 @@ float MainCell::heightForString(const QString& text, float fontSize, float width
     return QXBaseViewController::heightForString(text, fontSize, width);
 }
 
+double MainCell::rowHeight(const NewsModel& model) {
+    return rowLayout(model, Device::screenSize().width()).height;
+}
+
+double MainCell::tableHeight(const QList<NewsModel>& models, double usableHeight) {
+    double sum = 0;
+    for (const NewsModel& m : models)
+        sum += rowHeight(m);
+    return sum > usableHeight ? usableHeight : sum;
+}
+
 void MainCell::initWithData(const NewsModel& model, bool isNight, double height) {
     Q_UNUSED(height)
     m_newsid = model.newsid();
@@ -75,30 +126,17 @@ void MainCell::initWithData(const NewsModel& model, bool isNight, double height)
     m_infoLabel->setText(
         QStringLiteral("评论数:%1  点击量:%2").arg(model.comment(), model.clickOnThe()));
 
-    const double w = Device::screenSize().width();
-    const QUrl picture(ServerAddress::resourceUrl(model.args2()));
-    if (!model.args2().isEmpty() && model.args3().isEmpty()) {
-        WebImageLoader::sharedInstance().setImage(m_singleImageView, picture,
-                                                  Bundle::image(QStringLiteral("l-2")));
-        const float h = heightForString(model.title(), 17, float(w - 85));
-        m_titleLabel->setGeometry(frame(10, 5, w - 100, h));
-        m_singleImageView->setGeometry(frame(w - 85, h / 2.0 + 20 - 25, 80, 50));
-        m_singleImageView->show();
-        m_infoLabel->setGeometry(frame(10, h > 35 ? 5 + h + 5 : 35, 180, 20));
+    const RowLayout r = rowLayout(model, Device::screenSize().width());
+    m_titleLabel->setGeometry(frame(r.title));
+    m_infoLabel->setGeometry(frame(r.info));
+    if (!r.picture) {
+        m_singleImageView->hide();
         return;
     }
-    const float h = heightForString(model.title(), 17, float(w - 20));
-    m_titleLabel->setGeometry(frame(10, 5, w - 20, h));
-    double y = 5 + h + 5;
-    // A wide-picture flag without a picture lays out as text only, as the row height counts it.
-    if (!model.args2().isEmpty()) {
-        WebImageLoader::sharedInstance().setImage(m_singleImageView, picture,
-                                                  Bundle::image(QStringLiteral("l-22")));
-        m_singleImageView->setGeometry(frame(10, y, w - 20, 60));
-        m_singleImageView->show();
-        y += 65;
-    } else {
-        m_singleImageView->hide();
-    }
-    m_infoLabel->setGeometry(frame(10, y, 180, 20));
+    const QUrl picture(ServerAddress::resourceUrl(model.args2()));
+    WebImageLoader::sharedInstance().setImage(
+        m_singleImageView, picture,
+        Bundle::image(r.thumbnail ? QStringLiteral("l-2") : QStringLiteral("l-22")));
+    m_singleImageView->setGeometry(frame(r.image));
+    m_singleImageView->show();
 }

@@ -2,6 +2,7 @@
 
 #include "platform/views/TableViewCell.h"
 
+#include <QList>
 #include <QPointer>
 
 class ImageView;
@@ -9,7 +10,8 @@ class NewsModel;
 class QLabel;
 
 // One news row: the title, the comment and click counts, and a thumbnail beside the title or a
-// wide picture under it. Lays itself out to the height of the base screen's news-row rule.
+// wide picture under it. Its height comes from the same measures as its layout, so the two cannot
+// drift apart.
 class MainCell : public TableViewCell {
     Q_OBJECT
 public:
@@ -25,6 +27,11 @@ public:
     void initWithData(const NewsModel& model, bool isNight, double height);
 
     static float heightForString(const QString& text, float fontSize, float width);
+
+    // The height of the row a record is shown in, on the current screen's width.
+    static double rowHeight(const NewsModel& model);
+    // The height a table of such rows needs, never more than usableHeight.
+    static double tableHeight(const QList<NewsModel>& models, double usableHeight);
 
     static QColor darkGray();
     static QColor lightGray();

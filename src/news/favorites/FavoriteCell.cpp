@@ -35,7 +35,8 @@ FavoriteCell::FavoriteCell(const QString& reuseIdentifier, QWidget* parent)
 
 void FavoriteCell::setNight(bool night) {
     setTextColor(m_titleLabel, night ? Qt::white : Qt::black);
-    setTextColor(m_timeLabel, night ? QColor(220, 220, 220) : QColor(120, 120, 120));
+    // At night the time stays dimmer than the title, yet readable on the night grey.
+    setTextColor(m_timeLabel, night ? QColor(240, 240, 240) : QColor(120, 120, 120));
 }
 
 void FavoriteCell::resizeEvent(QResizeEvent* event) {

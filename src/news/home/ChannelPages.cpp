@@ -118,7 +118,7 @@ qreal ChannelPages::rowHeight(const TableView* tableView, int row) const {
     const QList<NewsModel>* records = m_lists.find(channel(tableView));
     if (!records || row < 0 || row >= records->size())
         return 0;
-    return QXBaseViewController::rowHeightWithModel(records->at(row));
+    return MainCell::rowHeight(records->at(row));
 }
 
 TableViewCell* ChannelPages::cell(TableView* tableView, const IndexPath& indexPath) const {
@@ -133,7 +133,7 @@ TableViewCell* ChannelPages::cell(TableView* tableView, const IndexPath& indexPa
     const QList<NewsModel> records = m_lists.channelList(channel(tableView));
     if (indexPath.row >= 0 && indexPath.row < records.size()) {
         const NewsModel& model = records.at(indexPath.row);
-        cell->initWithData(model, night, QXBaseViewController::rowHeightWithModel(model));
+        cell->initWithData(model, night, MainCell::rowHeight(model));
     }
     return cell;
 }

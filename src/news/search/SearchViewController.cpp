@@ -146,7 +146,7 @@ void SearchViewController::searchReply(const QVariant& reply, bool isLoadMore) {
         model.setValuesForKeysWithDictionary(entry.toMap());
         m_dataArray.append(model);
     }
-    const double h = tableHeightWithModelArray(m_dataArray, usableHeight());
+    const double h = MainCell::tableHeight(m_dataArray, usableHeight());
     const QRect listFrame = frame(0, 84, screenW(), h);
     if (!m_resultTable) {
         auto* table = new TableView(bgImage());
@@ -237,7 +237,7 @@ qreal SearchViewController::heightForRowAtIndexPath(TableView* tableView,
     Q_UNUSED(tableView)
     if (indexPath.row < 0 || indexPath.row >= m_dataArray.size())
         return 0;
-    return rowHeightWithModel(m_dataArray.at(indexPath.row));
+    return MainCell::rowHeight(m_dataArray.at(indexPath.row));
 }
 
 TableViewCell* SearchViewController::cellForRowAtIndexPath(TableView* tableView,
@@ -250,7 +250,7 @@ TableViewCell* SearchViewController::cellForRowAtIndexPath(TableView* tableView,
     cell->setBackgroundColor(Qt::transparent);
     if (indexPath.row >= 0 && indexPath.row < m_dataArray.size()) {
         const NewsModel& model = m_dataArray.at(indexPath.row);
-        cell->initWithData(model, isNight(), rowHeightWithModel(model));
+        cell->initWithData(model, isNight(), MainCell::rowHeight(model));
     }
     return cell;
 }

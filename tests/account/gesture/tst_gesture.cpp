@@ -30,6 +30,18 @@ class TestGesture : public QObject {
     QStringList toasts() const { return f->toasts(); }
     void clearToasts() { qDeleteAll(Toasts::all(f->window.get())); }
     QString stored() { return SecureStore().get("handPwd"); }
+    // Each path drawn or stored is a secret the log must never hold.
+    void draw(GestureLockView* lock, const QList<int>& path) {
+        QStringList nodes;
+        for (int node : path)
+            nodes << QString::number(node);
+        log->keepSecret(nodes.join(','));
+        drawPath(lock, path);
+    }
+    bool store(const QString& passcode) {
+        log->keepSecret(passcode);
+        return SecureStore().set("handPwd", passcode);
+    }
 
     // A gesture screen presented over the opener, its answers recorded.
     JXViewController* present(bool setMode) {
@@ -53,9 +65,12 @@ private slots:
         codes.clear();
         log = std::make_unique<LogCapture>();
     }
+    // Whichever way the screen ran, set or check, the log holds no path.
     void cleanup() {
+        const QString leaked = log->leaked();
         log.reset();
         f.reset();
+        QVERIFY2(leaked.isEmpty(), qPrintable(leaked));
     }
 
     // Set mode: the first path is held, a differing confirmation is refused, an equal one stored.
@@ -85,7 +100,7 @@ private slots:
         // Opened for setting, the skip button sits 50 above the bottom.
         QCOMPARE(gesture->theHuLvBtn()->geometry().bottom() + 1, 568 - 50);
         for (const QList<int>& path : paths)
-            drawPath(gesture->lockView(), path);
+            draw(gesture->lockView(), path);
         QCOMPARE(toasts(), messages);
         QCOMPARE(stored(), passcode);
         if (passcode.isNull()) {
@@ -102,9 +117,9 @@ private slots:
 
     // Skipping after the first path keeps the stored passcode.
     void skipKeepsTheStoredPasscode() {
-        QVERIFY(SecureStore().set("handPwd", "3,4,5"));
+        QVERIFY(store("3,4,5"));
         QPointer<JXViewController> gesture = present(true);
-        drawPath(gesture->lockView(), {0, 1, 2});
+        draw(gesture->lockView(), {0, 1, 2});
         tapOn(gesture->theHuLvBtn());
         QTRY_VERIFY(!gesture);
         QCOMPARE(codes, QList<int>{-1});
@@ -124,7 +139,7 @@ private slots:
         QFETCH(QString, passcode);
         QFETCH(bool, check);
         if (!passcode.isNull())
-            QVERIFY(SecureStore().set("handPwd", passcode));
+            QVERIFY(store(passcode));
         JXViewController* gesture = present(false);
         QCOMPARE(gesture->btnTwoType(), check);
         QCOMPARE(gesture->titleLB()->text(), check ? QString("请输入密码") : QString("设置密码"));
@@ -135,11 +150,11 @@ private slots:
     // Check mode: five misses count down and bring the sign-in, whose back button closes it;
     // then five more tries are allowed, and the right path closes the screen.
     void fiveMissesBringTheSignIn() {
-        QVERIFY(SecureStore().set("handPwd", "0,4,8"));
+        QVERIFY(store("0,4,8"));
         QPointer<JXViewController> gesture = present(false);
         clearToasts();
         for (int i = 0; i < 5; ++i)
-            drawPath(gesture->lockView(), {0, 1, 2});
+            draw(gesture->lockView(), {0, 1, 2});
         QCOMPARE(toasts(),
                  (QStringList{"输入密码错误,您还有4次输入机会", "输入密码错误,您还有3次输入机会",
                               "输入密码错误,您还有2次输入机会", "输入密码错误,您还有1次输入机会",
@@ -154,9 +169,9 @@ private slots:
         QTRY_VERIFY(gesture->appearance() == ViewController::Appearance::Appeared);
         QCOMPARE(gesture->errorPassWord(), 0);
         clearToasts();
-        drawPath(gesture->lockView(), {0, 1, 2});
+        draw(gesture->lockView(), {0, 1, 2});
         QCOMPARE(toasts(), QStringList{"输入密码错误,您还有4次输入机会"});
-        drawPath(gesture->lockView(), {0, 4, 8});
+        draw(gesture->lockView(), {0, 4, 8});
         QTRY_VERIFY(!gesture);
         QCOMPARE(codes, QList<int>{-1});
     }
@@ -164,10 +179,10 @@ private slots:
     // After five misses a member sign-in removes the passcode and asks for a new one; once it is
     // set, a guest-free home screen follows.
     void signInAfterFiveMissesSetsANewPasscode() {
-        QVERIFY(SecureStore().set("handPwd", "0,4,8"));
+        QVERIFY(store("0,4,8"));
         QPointer<JXViewController> gesture = present(false);
         for (int i = 0; i < 5; ++i)
-            drawPath(gesture->lockView(), {2, 5, 8});
+            draw(gesture->lockView(), {2, 5, 8});
         auto* login = qobject_cast<LoginViewController*>(gesture->presentedViewController());
         QVERIFY(login);
         QTRY_VERIFY(login->appearance() == ViewController::Appearance::Appeared);
@@ -179,8 +194,8 @@ private slots:
                     again->appearance() == ViewController::Appearance::Appeared);
         QVERIFY(stored().isNull());
         QVERIFY(!again->btnTwoType());
-        drawPath(again->lockView(), {6, 7, 8});
-        drawPath(again->lockView(), {6, 7, 8});
+        draw(again->lockView(), {6, 7, 8});
+        draw(again->lockView(), {6, 7, 8});
         QCOMPARE(stored(), QString("6,7,8"));
         QTRY_COMPARE(StandIns::nameOf(f->window->visibleViewController()), Screens::Home);
     }
@@ -206,8 +221,8 @@ private slots:
             (gesture = qobject_cast<JXViewController*>(settings->presentedViewController())));
         QVERIFY(UserDefaults::standard().boolean("handPwdOpen"));
         QTRY_VERIFY(gesture->appearance() == ViewController::Appearance::Appeared);
-        drawPath(gesture->lockView(), {1, 4, 7});
-        drawPath(gesture->lockView(), {1, 4, 7});
+        draw(gesture->lockView(), {1, 4, 7});
+        draw(gesture->lockView(), {1, 4, 7});
         QTRY_VERIFY(!gesture);
         QCOMPARE(stored(), QString("1,4,7"));
         QTRY_VERIFY(settings->appearance() == ViewController::Appearance::Appeared);

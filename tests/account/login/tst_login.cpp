@@ -48,8 +48,10 @@ class TestLogin : public QObject {
     QLineEdit* field(int tag) { return qobject_cast<QLineEdit*>(Tags::viewWithTag(login, tag)); }
     QWidget* named(const char* name) { return login->findChild<QWidget*>(name); }
 
-    // Taps into the field and types as a keyboard would.
+    // Taps into the field and types as a keyboard would; the ID-card characters are a secret.
     void typeInto(int tag, const QString& text) {
+        if (tag == LoginViewController::kIdCardFieldTag)
+            log->keepSecret(text);
         QLineEdit* edit = field(tag);
         QVERIFY(edit);
         tapOn(edit);
@@ -109,11 +111,16 @@ private slots:
         cleanKeyring();
     }
 
+    // Whatever the way in and however it ended, no secret typed or handed over reached the log.
     void cleanup() {
+        if (social)
+            log->keepSecret(social->accessToken);
+        const QString leaked = log->leaked();
         ScriptedSocialProvider::uninstall();
         social = nullptr;
         log.reset();
         f.reset();
+        QVERIFY2(leaked.isEmpty(), qPrintable(leaked));
     }
 
     void memberSignsIn_data() {
@@ -502,6 +509,7 @@ private slots:
 
     // After five wrong gestures: the stored gesture passcode goes, and the sign-in carries on.
     void fiveErrorsSignInRemovesThePasscode() {
+        log->keepSecret("0,1,2,5,8");
         QVERIFY(SecureStore().set("handPwd", "0,1,2,5,8"));
         opener = new OpenerScreen;
         f->window->setRootViewController(opener);

@@ -24,6 +24,7 @@
 #include "support/ScreenFixture.h"
 #include "support/Tap.h"
 #include "support/Toasts.h"
+#include "support/WholeText.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -223,7 +224,7 @@ private slots:
         QTRY_VERIFY(info && info->isVisible());
         QCOMPARE(page->findChild<QLabel*>("titleLabel")->text(), "维护通知");
         QVERIFY(info->height() > 3 * info->fontMetrics().height());
-        QVERIFY(info->heightForWidth(info->width()) <= info->height() + 2);
+        QVERIFY2(wholeTextFault(info).isEmpty(), qPrintable(wholeTextFault(info)));
     }
 
     // At night the page's title, time and body stand out from the night grey.

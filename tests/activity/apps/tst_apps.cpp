@@ -20,6 +20,7 @@
 #include "support/StandIns.h"
 #include "support/Tap.h"
 #include "support/Toasts.h"
+#include "support/WholeText.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -221,6 +222,7 @@ private slots:
         QTRY_VERIFY(ActivityMonitor::idle());
         QLabel* label = detail->introductionLabel();
         QCOMPARE(label->text(), body + "\n完");
+        QVERIFY2(wholeTextFault(label).isEmpty(), qPrintable(wholeTextFault(label)));
         ScrollView* scroll = detail->bgScroll();
         const QPoint centre(scroll->width() / 2, 0);
         for (int i = 0; i < 20 && scroll->contentOffset() != scroll->maximumContentOffset(); ++i) {

@@ -12,6 +12,8 @@
 #include "platform/services/UserDefaults.h"
 #include "support/LogCapture.h"
 #include "support/Markup.h"
+#include "support/Phone.h"
+#include "support/Readable.h"
 #include "support/Replies.h"
 #include "support/ScreenFixture.h"
 #include "support/StandIns.h"
@@ -503,6 +505,22 @@ private slots:
         QCOMPARE(f->fields("visit/getActivity_cheacked_count.do"),
                  QJsonObject({{"memberNo", "jz1001"}}));
         QCOMPARE(f->fields("visit/updateVisitCount.do"), QJsonObject());
+    }
+
+    // The list's names can be read, by day and by night.
+    void namesReadable_data() { Phone::addWidthsByDayAndNight(); }
+    void namesReadable() {
+        QFETCH(int, width);
+        QFETCH(bool, night);
+        Phone::use(width, night);
+        QVERIFY(f->showStack(new QXBaseViewController)); // a window of that width
+        ActivityCenterViewController* list = openList();
+        QTRY_COMPARE(rowNames(list).size(), 3);
+        QVERIFY(f->settle());
+        QTRY_VERIFY_WITH_TIMEOUT(f->toasts().isEmpty(), kWait);
+        f->shoot(night ? "activity-list-night" : "activity-list-day");
+        const QStringList faults = unreadableTexts(list->mtableview(), night);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
     }
 };
 

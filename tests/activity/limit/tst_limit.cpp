@@ -19,6 +19,7 @@
 #include "support/Tap.h"
 #include "support/Toasts.h"
 #include "support/TransportFaults.h"
+#include "support/WholeText.h"
 
 #include <QDate>
 #include <QJsonArray>
@@ -340,7 +341,8 @@ private slots:
             QTRY_COMPARE(ActivityMonitor::animations(), 0);
         }
         auto* info = qobject_cast<WrappingLabel*>(limit->infoLabel());
-        QVERIFY(info && info->height() >= info->linesHeight());
+        QVERIFY(info);
+        QVERIFY2(wholeTextFault(info).isEmpty(), qPrintable(wholeTextFault(info)));
         // It stops 10 points below the last line, not further.
         const int lastLine = frameInWindow(info).top() + int(std::ceil(info->linesHeight()));
         const QRect visible = frameInWindow(scroll).intersected(f->window->rect());

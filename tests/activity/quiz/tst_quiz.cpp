@@ -19,6 +19,7 @@
 #include "support/ScreenFixture.h"
 #include "support/Tap.h"
 #include "support/Toasts.h"
+#include "support/WholeText.h"
 #include "support/WindowShot.h"
 
 #include <QLabel>
@@ -162,7 +163,7 @@ private slots:
         auto* title = qobject_cast<WrappingLabel*>(question->titleName());
         QVERIFY(title);
         QVERIFY(title->lineCount() > 5);
-        QVERIFY(title->height() >= title->linesHeight());
+        QVERIFY2(wholeTextFault(title).isEmpty(), qPrintable(wholeTextFault(title)));
         const auto inQuiz = [&](QWidget* w) {
             return QRect(w->mapTo(quiz->nextBtn()->parentWidget(), QPoint()), w->size());
         };

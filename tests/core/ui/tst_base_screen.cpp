@@ -1,4 +1,3 @@
-#include "core/store/NewsModel.h"
 #include "core/ui/QXBaseViewController.h"
 #include "core/ui/UIFactory.h"
 #include "core/ui/ViewCommon.h"
@@ -19,14 +18,6 @@
 #include <memory>
 
 namespace {
-NewsModel row(const QString& title, const QString& args2, const QString& args3) {
-    NewsModel m;
-    m.setTitle(title);
-    m.setArgs2(args2);
-    m.setArgs3(args3);
-    return m;
-}
-
 // A screen that ends editing on every touch, with a field and a table in it.
 class EditingScreen : public QXBaseViewController, TableViewDataSource, TableViewDelegate {
 public:
@@ -91,50 +82,6 @@ private slots:
         env.reset();
     }
 
-    void rowHeights_data() {
-        QTest::addColumn<QString>("title");
-        QTest::addColumn<QString>("args2");
-        QTest::addColumn<QString>("args3");
-        QTest::addColumn<int>("kind"); // 0 thumbnail, 1 text, 2 wide picture
-        const QString one = "一行标题";
-        const QString two = QString("很长的标题").repeated(8);
-        QTest::newRow("thumbnail one line") << one << "/p.png"
-                                            << "" << 0;
-        QTest::newRow("thumbnail two lines") << two << "/p.png"
-                                             << "" << 0;
-        QTest::newRow("text only") << two << ""
-                                   << "" << 1;
-        QTest::newRow("wide picture") << two << "/p.png"
-                                      << "1" << 2;
-        QTest::newRow("flag without picture is text") << two << ""
-                                                      << "1" << 1;
-    }
-
-    void rowHeights() {
-        QFETCH(QString, title);
-        QFETCH(QString, args2);
-        QFETCH(QString, args3);
-        QFETCH(int, kind);
-        const double w = 320;
-        const double got = QXBaseViewController::rowHeightWithModel(row(title, args2, args3));
-        if (kind == 0) {
-            const float h = QXBaseViewController::heightForString(title, 17, float(w - 85));
-            QCOMPARE(got, h <= 35 ? 60.0 : double(h) + 30);
-        } else {
-            const float h = QXBaseViewController::heightForString(title, 17, float(w - 20));
-            QVERIFY(h > 20);
-            QCOMPARE(got, double(h) + 35 + (kind == 2 ? 60 : 0));
-        }
-    }
-
-    void oneLineThumbnailIsSixtyAndTwoLinesGrow() {
-        QCOMPARE(QXBaseViewController::rowHeightWithModel(row("短", "/p", "")), 60.0);
-        const QString two = QString("很长的标题").repeated(8);
-        const float h = QXBaseViewController::heightForString(two, 17, 235);
-        QVERIFY(h > 35);
-        QCOMPARE(QXBaseViewController::rowHeightWithModel(row(two, "/p", "")), double(h) + 30);
-    }
-
     void textMeasuring() {
         QCOMPARE(QXBaseViewController::heightForString(QString(), 17, 300), 0.0f);
         const float one = QXBaseViewController::heightForString("中", 17, 300);
@@ -143,16 +90,6 @@ private slots:
         QVERIFY(one > 0);
         QVERIFY(many > 3 * one);
         QVERIFY(QXBaseViewController::widthForString("abc", 17, 20) > 0);
-    }
-
-    void tableHeightIsCapped() {
-        QList<NewsModel> rows;
-        for (int i = 0; i < 5; ++i)
-            rows << row("短", "/p", ""); // 60 each
-        QCOMPARE(QXBaseViewController::tableHeightWithModelArray(rows, 200), 200.0);
-        QCOMPARE(QXBaseViewController::tableHeightWithModelArray(rows, 600), 300.0);
-        QCOMPARE(QXBaseViewController::tableHeightWithModelArray({}, 100), 0.0);
-        QCOMPARE(QXBaseViewController::tableHeightWithModelArray({}, -5), -5.0);
     }
 
     void dayAndNightColours_data() {

@@ -14,6 +14,7 @@
 #include "support/DrawnInk.h"
 #include "support/TestEnv.h"
 #include "support/TestServer.h"
+#include "support/WholeText.h"
 
 #include <QDir>
 #include <QFontMetricsF>
@@ -132,8 +133,8 @@ private slots:
         QCOMPARE(cell->messageTime()->geometry(), QRect(50, bottom, 150, 20));
         // The label is tall enough for what it draws, and the row for the label and controls.
         const QString content = cell->messageContent()->text();
-        QVERIFY(cell->messageContent()->heightForWidth(int(kWidth)) <=
-                cell->messageContent()->height());
+        QVERIFY2(wholeTextFault(cell->messageContent()).isEmpty(),
+                 qPrintable(wholeTextFault(cell->messageContent())));
         QVERIFY(MsgTableViewCell::heightWithContent(content, kWidth) >= bottom + 20);
     }
 
@@ -230,8 +231,8 @@ private slots:
         } else {
             QVERIFY(got > 76);
             QVERIFY(label.height() >= lines * line);
-            QVERIFY2(needed <= label.height(),
-                     qPrintable(QString("%1 %2").arg(needed).arg(label.height())));
+            QVERIFY2(wholeTextFault(cell->messageContent()).isEmpty(),
+                     qPrintable(wholeTextFault(cell->messageContent())));
             // The detail measures its table with a larger font: taller, never shorter.
             QVERIFY(MsgTableViewCell::heightWithContent(content, kWidth, 16) > got);
         }

@@ -16,6 +16,8 @@
 #include "support/ListEnd.h"
 #include "support/Markup.h"
 #include "support/NewsScreens.h"
+#include "support/Phone.h"
+#include "support/Readable.h"
 #include "support/Replies.h"
 #include "support/ScreenFixture.h"
 #include "support/Tap.h"
@@ -284,6 +286,23 @@ private slots:
         s = f->nav->viewControllers().at(1);
         QVERIFY(qobject_cast<MyFavoriteViewController*>(s));
         QVERIFY(f->server->requests(kList).isEmpty());
+    }
+
+    // The kept items' titles and times can be read, by day and by night.
+    void rowsReadable_data() { Phone::addWidthsByDayAndNight(); }
+    void rowsReadable() {
+        QFETCH(int, width);
+        QFETCH(bool, night);
+        Phone::use(width, night);
+        QVERIFY(f->showStack()); // a window of that width
+        signIn(kTwelve);
+        MyFavoriteViewController* s = openList();
+        QVERIFY(s);
+        QVERIFY(f->settle());
+        QTRY_VERIFY_WITH_TIMEOUT(f->toasts().isEmpty(), kWait);
+        f->shoot(night ? "favourites-night" : "favourites-day");
+        const QStringList faults = unreadableTexts(s->listTable(), night);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
     }
 
     // A row opens the item's stored page with the chosen text size and colours; a tapped

@@ -34,6 +34,7 @@
 #include "support/Replies.h"
 #include "support/RequestLog.h"
 #include "support/ScreenFixture.h"
+#include "support/WholeText.h"
 #include "support/WindowShot.h"
 
 #include <QFile>
@@ -461,10 +462,69 @@ private slots:
             QVERIFY2(ink.bounds.height() > lineHeight,
                      qPrintable(QString("row %1: one line of ink").arg(row)));
             QVERIFY(frame.contains(ink.bounds));
+            QVERIFY2(wholeTextFault(title).isEmpty(), qPrintable(wholeTextFault(title)));
             QCOMPARE(DrawnInk::of(title, QRect(title->width() - 1, 0, 1, title->height())).pixels,
                      0);
             QVERIFY(title->geometry().bottom() < cell->infoLabel()->y());
         }
+    }
+
+    void rowHeights_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("args2");
+        QTest::addColumn<QString>("args3");
+        QTest::addColumn<int>("kind"); // 0 thumbnail, 1 text, 2 wide picture
+        const QString one = "一行标题";
+        const QString two = QString("很长的标题").repeated(8);
+        QTest::newRow("thumbnail one line") << one << "/p.png"
+                                            << "" << 0;
+        QTest::newRow("thumbnail two lines") << two << "/p.png"
+                                             << "" << 0;
+        QTest::newRow("text only") << two << ""
+                                   << "" << 1;
+        QTest::newRow("wide picture") << two << "/p.png"
+                                      << "1" << 2;
+        QTest::newRow("flag without picture is text") << two << ""
+                                                      << "1" << 1;
+    }
+
+    // The row-height rule, as the lists ask it of the row.
+    void rowHeights() {
+        Phone::setWidth(320);
+        QFETCH(QString, title);
+        QFETCH(QString, args2);
+        QFETCH(QString, args3);
+        QFETCH(int, kind);
+        const double w = 320;
+        const double got = MainCell::rowHeight(record("7", title, args2, args3));
+        if (kind == 0) {
+            const float h = MainCell::heightForString(title, 17, float(w - 85));
+            QCOMPARE(got, h <= 35 ? 60.0 : double(h) + 30);
+        } else {
+            const float h = MainCell::heightForString(title, 17, float(w - 20));
+            QVERIFY(h > 20);
+            QCOMPARE(got, double(h) + 35 + (kind == 2 ? 60 : 0));
+        }
+    }
+
+    void oneLineThumbnailIsSixtyAndTwoLinesGrow() {
+        Phone::setWidth(320);
+        QCOMPARE(MainCell::rowHeight(record("7", "短", "/p", "")), 60.0);
+        const QString two = QString("很长的标题").repeated(8);
+        const float h = MainCell::heightForString(two, 17, 235);
+        QVERIFY(h > 35);
+        QCOMPARE(MainCell::rowHeight(record("7", two, "/p", "")), double(h) + 30);
+    }
+
+    void tableHeightIsCapped() {
+        Phone::setWidth(320);
+        QList<NewsModel> rows;
+        for (int i = 0; i < 5; ++i)
+            rows << record("7", "短", "/p", ""); // 60 each
+        QCOMPARE(MainCell::tableHeight(rows, 200), 200.0);
+        QCOMPARE(MainCell::tableHeight(rows, 600), 300.0);
+        QCOMPARE(MainCell::tableHeight({}, 100), 0.0);
+        QCOMPARE(MainCell::tableHeight({}, -5), -5.0);
     }
 
     void rowLayout_data() {
@@ -496,11 +556,13 @@ private slots:
         QFETCH(QString, args3);
         Phone::setWidth(width);
         const NewsModel m = record("7", title, args2, args3);
-        const double rowHeight = QXBaseViewController::rowHeightWithModel(m);
+        const double rowHeight = MainCell::rowHeight(m);
         MainCell cell("cellIndertifer");
         cell.resize(width, int(rowHeight));
         cell.initWithData(m, false, rowHeight);
         QCOMPARE(cell.infoLabel()->text(), QString("评论数:0  点击量:1"));
+        for (QLabel* label : {cell.titleLabel(), cell.infoLabel()})
+            QVERIFY2(wholeTextFault(label).isEmpty(), qPrintable(wholeTextFault(label)));
         const QRect info = cell.infoLabel()->geometry();
         const QRect titleFrame = cell.titleLabel()->geometry();
         QCOMPARE(titleFrame.topLeft(), QPoint(10, 5));

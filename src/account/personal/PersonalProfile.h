@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QVariant>
+#include <QVariantMap>
+#include <functional>
+
+// The member's record behind the personal centre's header: asked of the server as the screen
+// opens. Only an accepted reply holding a member record is kept, stored (the full name) and
+// handed on; anything else is told as a failed request. Nothing arrives once the screen is gone.
+class PersonalProfile {
+public:
+    using Received = std::function<void(const QVariantMap& record)>;
+    PersonalProfile(QObject* screen, Received received);
+
+    void request();
+    // What a reply (parsed) does.
+    void reply(const QVariant& reply);
+    const QVariantMap& record() const { return m_record; }
+
+private:
+    QPointer<QObject> m_screen;
+    Received m_received;
+    QVariantMap m_record;
+};
