@@ -1,5 +1,8 @@
 #include "platform/views/WrappingLabel.h"
 
+#include "platform/views/TextCut.h"
+
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTextLayout>
 #include <cmath>
@@ -19,7 +22,7 @@ WrappingLabel::WrappingLabel(QWidget* parent, Breaks breaks) : QLabel(parent), m
 QString WrappingLabel::layoutText(const QString& text) {
     // QTextLayout breaks lines only at U+2028. "\r\n" keeps its two units: the "\r" becomes a
     // zero-width space, so every index (and every format range over it) still fits.
-    QString s = text;
+    QString s = TextCut::cut(text, TextCut::kLong);
     for (qsizetype i = 0; i < s.size(); ++i) {
         if (s[i] == u'\n')
             s[i] = QChar::LineSeparator;
@@ -91,7 +94,7 @@ QSize WrappingLabel::sizeHint() const {
     return QSize(int(std::ceil(layout.maximumWidth())), int(std::ceil(h))) + chrome;
 }
 
-void WrappingLabel::paintEvent(QPaintEvent*) {
+void WrappingLabel::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     drawFrame(&painter);
     if (text().isEmpty())
@@ -107,5 +110,6 @@ void WrappingLabel::paintEvent(QPaintEvent*) {
         top += std::max<qreal>(0, rect.height() - h);
     painter.setPen(
         palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
-    layout.draw(&painter, QPointF(rect.left(), top));
+    // Only the lines in the repainted area are drawn: a long text scrolls line by line.
+    layout.draw(&painter, QPointF(rect.left(), top), {}, QRectF(event->rect()));
 }

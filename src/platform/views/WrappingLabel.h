@@ -28,7 +28,8 @@ public:
     // from 0 on whole pixels with their leading. Returns the height of the lines.
     static qreal layOutLines(QTextLayout& layout, qreal width, QTextOption::WrapMode mode,
                              Qt::Alignment horizontal = Qt::AlignLeft);
-    // The text with "\n", "\r\n" and "\r" as line breaks the layout keeps; indexes unchanged.
+    // The text as measured and drawn: "\n", "\r\n" and "\r" as line breaks the layout keeps,
+    // indexes unchanged; a text longer than TextCut::kLong is cut there and ends in "…".
     static QString layoutText(const QString& text);
 
     // How many lines the text takes at the label's width, and their height.
