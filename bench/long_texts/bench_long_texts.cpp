@@ -1,6 +1,7 @@
 // Screens holding a server text of megabytes, in-process against the local news server,
 // offscreen: the time a swipe takes, from the finger's press to the last frame painted after it
-// lifts (ten moves of 30 points, each painted). Target: 50 ms, a swipe answered at once.
+// lifts (ten moves of 30 points, each painted). Target: 50 ms, a swipe answered at once; the
+// same page with a usual text shows what a swipe costs in the build measured.
 // - a traffic rule of 3 MB, and one of a million Chinese characters, on the restriction page;
 // - a news title of 3 MB in the recommended list.
 
@@ -141,6 +142,13 @@ void trafficRule(benchmark::State& state, const std::string& name, const QString
     settle();
     measureSwipes(state, name, limit->bgScroll());
 }
+
+// The same page with a usual text: what a swipe costs in this build.
+void BM_TrafficRuleUsual(benchmark::State& state) {
+    trafficRule(state, "traffic rule, usual",
+                QStringLiteral("单双号限行，尾号为单数的机动车单日通行。").repeated(20));
+}
+BENCHMARK(BM_TrafficRuleUsual)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_TrafficRule3MB(benchmark::State& state) {
     trafficRule(state, "traffic rule, 3 MB", threeMegabytes());

@@ -1,6 +1,7 @@
 #include "platform/screens/AppEvents.h"
 #include "platform/screens/ViewController.h" // Window.h needs it complete
 #include "platform/screens/Window.h"
+#include "platform/services/Config.h"
 #include "platform/views/ActionSheet.h"
 #include "platform/views/AlertView.h"
 #include "platform/views/ScrollView.h"
@@ -98,7 +99,12 @@ private slots:
         QFETCH(int, width);
         QFETCH(QString, message);
         QFETCH(bool, scrolls);
-        window->resize(width, width == 320 ? 568 : 667);
+        Config::instance().set("device/screenWidth", width);
+        Config::instance().set("device/screenHeight", width == 320 ? 568 : 667);
+        window = std::make_unique<Window>();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QCOMPARE(window->width(), width);
         QList<int> answers;
         QPointer<AlertView> alert = AlertView::showAlert("提示", message, {"取消", "查看"},
                                                          [&answers](int i) { answers << i; });
