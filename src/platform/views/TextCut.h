@@ -9,8 +9,9 @@ namespace TextCut {
 
 // A label of one or a few lines shows no more than this at any phone's width.
 inline constexpr qsizetype kFewLines = 500;
-// A long text read by scrolling: no real text reaches this length.
-inline constexpr qsizetype kLong = 10000;
+// A long text read by scrolling: no real text reaches this length (a long traffic rule is a
+// tenth of it).
+inline constexpr qsizetype kLong = 5000;
 
 // The text itself when it has at most most characters (UTF-16 units), else its start of most
 // units (never half of a surrogate pair) followed by "…".
