@@ -470,6 +470,7 @@ private slots:
             const QRect frame = frameInWindow(footOf(screen)->findChild<QWidget*>(name));
             QVERIFY2(frame.left() >= 0 && frame.right() < countsFrame.left(), name);
         }
+        f->shoot("detail-counts");
     }
 };
 

@@ -183,7 +183,7 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<bool>("cut");
         QTest::newRow("fits") << "集团要闻" << false;
-        QTest::newRow("20 characters") << "岚峰集团新能源汽车经销商培训与试驾活动专区" << true;
+        QTest::newRow("20 characters") << "岚峰集团新能源汽车经销商培训与试驾活动区" << true;
         QTest::newRow("3 MB") << QString(3 * 1024 * 1024, QChar(u'W')) << true;
     }
     void buttonTitleEndsWithAnEllipsis() {
