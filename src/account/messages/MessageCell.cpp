@@ -8,6 +8,7 @@
 #include "platform/views/Button.h"
 #include "platform/views/Fonts.h"
 #include "platform/views/Label.h"
+#include "platform/views/TextCut.h"
 
 #include <QFontMetricsF>
 #include <QLabel>
@@ -135,7 +136,8 @@ void MessageCell::buildComment(const QVariantMap& data) {
     link->setTitleAlignment(Qt::AlignRight | Qt::AlignVCenter);
     const QString title =
         QStringLiteral("新闻链接：%1").arg(Reply::text(data, QStringLiteral("newTitle")));
-    link->setText(QFontMetricsF(font).elidedText(title, Qt::ElideRight, W - 8));
+    link->setText(QFontMetricsF(font).elidedText(TextCut::cut(title, TextCut::kFewLines),
+                                                 Qt::ElideRight, W - 8));
     link->setToolTip(title);
     connect(link, &QAbstractButton::clicked, this, [this] { newsTitleBtnPressed(); });
     link->show();
@@ -153,7 +155,8 @@ void MessageCell::buildRecord(const QVariantMap& data) {
         m_titleLabel = label(view, QRectF(8, 6, W - 16, 18), QString(), Fonts::boldSystem(14),
                              textColour(), "titleLabel");
         m_titleLabel->setText(QFontMetricsF(Fonts::boldSystem(14))
-                                  .elidedText(msg.simplified(), Qt::ElideRight, W - 16));
+                                  .elidedText(TextCut::cut(msg, TextCut::kFewLines).simplified(),
+                                              Qt::ElideRight, W - 16));
         m_infoLabel =
             label(view, QRectF(8, 24, W, 0), QString(), font(), textColour(), "infoLabel");
         m_dateLabel = label(view, QRectF(0, 24, W - 8, 0), time, Fonts::system(12),

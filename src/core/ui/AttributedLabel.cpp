@@ -1,10 +1,12 @@
 #include "core/ui/AttributedLabel.h"
 
+#include "platform/views/TextCut.h"
 #include "platform/views/WrappingLabel.h"
 
 #include <QColor>
 #include <QEvent>
 #include <QFont>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTextCharFormat>
 #include <QTextOption>
@@ -64,11 +66,75 @@ bool AttributedLabel::addFormat(const QTextCharFormat& format, int location, int
     return true;
 }
 
+namespace {
+// The parts of ranges that lie in [start, start + length), counted from start.
+QList<QTextLayout::FormatRange> formatsWithin(const QList<QTextLayout::FormatRange>& ranges,
+                                              qsizetype start, qsizetype length) {
+    QList<QTextLayout::FormatRange> within;
+    for (QTextLayout::FormatRange range : ranges) {
+        const qsizetype from = std::max<qsizetype>(range.start, start);
+        const qsizetype to =
+            std::min<qsizetype>(qsizetype(range.start) + range.length, start + length);
+        if (to > from)
+            within << QTextLayout::FormatRange{int(from - start), int(to - from), range.format};
+    }
+    return within;
+}
+} // namespace
+
 qreal AttributedLabel::layOut(QTextLayout& layout, qreal width) const {
     layout.setFont(font());
-    layout.setText(m_attString ? WrappingLabel::layoutText(m_attString->string) : QString());
-    layout.setFormats(m_attString ? m_attString->formats : QList<QTextLayout::FormatRange>{});
+    const QString text = m_attString ? WrappingLabel::layoutText(m_attString->string) : QString();
+    layout.setText(text);
+    // A text cut for layout keeps the formats over what is laid out.
+    layout.setFormats(m_attString ? formatsWithin(m_attString->formats, 0, text.size())
+                                  : QList<QTextLayout::FormatRange>{});
     return WrappingLabel::layOutLines(layout, width, QTextOption::WrapAtWordBoundaryOrAnywhere);
+}
+
+int AttributedLabel::fittingLines(const QTextLayout& layout) const {
+    int fit = 0;
+    while (fit < layout.lineCount()) {
+        const QTextLine line = layout.lineAt(fit);
+        if (line.y() + std::ceil(line.height()) > height())
+            break;
+        ++fit;
+    }
+    return fit;
+}
+
+void AttributedLabel::layOutTail(QTextLayout& tail, const QTextLayout& layout, int index) const {
+    // The line's text and "…", one character shorter until it fits the width.
+    const QTextLine line = layout.lineAt(index);
+    QString text = layout.text().mid(line.textStart(), line.textLength());
+    while (!text.isEmpty() && (text.back().isSpace() || text.back() == QChar::LineSeparator))
+        text.chop(1);
+    const QList<QTextLayout::FormatRange> formats =
+        formatsWithin(layout.formats(), line.textStart(), line.textLength());
+    tail.setFont(font());
+    tail.setFormats(formats);
+    forever {
+        tail.setText(text + QChar(0x2026));
+        WrappingLabel::layOutLines(tail, -1, QTextOption::NoWrap);
+        if (text.isEmpty() || tail.lineAt(0).naturalTextWidth() <= width())
+            return;
+        text.chop(text.size() > 1 && text.back().isLowSurrogate() ? 2 : 1);
+    }
+}
+
+QString AttributedLabel::shownText() const {
+    if (!m_attString)
+        return {};
+    QTextLayout layout;
+    layOut(layout, width());
+    const int fit = fittingLines(layout);
+    if (fit == layout.lineCount())
+        return TextCut::cut(m_attString->string, TextCut::kLong);
+    if (fit == 0)
+        return {};
+    QTextLayout tail;
+    layOutTail(tail, layout, fit - 1);
+    return m_attString->string.left(layout.lineAt(fit - 1).textStart()) + tail.text();
 }
 
 int AttributedLabel::heightForWidth(int width) const {
@@ -86,14 +152,26 @@ QSize AttributedLabel::sizeHint() const {
     return QSize(int(std::ceil(layout.maximumWidth())), int(std::ceil(height)));
 }
 
-void AttributedLabel::paintEvent(QPaintEvent*) {
+void AttributedLabel::paintEvent(QPaintEvent* event) {
     if (!m_attString || m_attString->string.isEmpty())
         return;
     QTextLayout layout;
     layOut(layout, width());
     QPainter painter(this);
     painter.setPen(palette().color(foregroundRole()));
-    layout.draw(&painter, QPointF(0, 0));
+    const int fit = fittingLines(layout);
+    if (fit == layout.lineCount()) {
+        layout.draw(&painter, QPointF(0, 0), {}, QRectF(event->rect()));
+        return;
+    }
+    // Lines past the frame are not drawn: the last whole line ends with "…".
+    for (int i = 0; i + 1 < fit; ++i)
+        layout.lineAt(i).draw(&painter, QPointF(0, 0));
+    if (fit > 0) {
+        QTextLayout tail;
+        layOutTail(tail, layout, fit - 1);
+        tail.draw(&painter, QPointF(0, layout.lineAt(fit - 1).y()));
+    }
 }
 
 void AttributedLabel::changeEvent(QEvent* event) {

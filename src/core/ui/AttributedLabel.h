@@ -41,6 +41,10 @@ public:
     const std::optional<AttributedString>& attString() const { return m_attString; }
     void setAttString(const std::optional<AttributedString>& attString);
 
+    // What the label draws: the text, or, when its lines are taller than the label, the lines
+    // that fit with the last one ending in "…".
+    QString shownText() const;
+
     bool hasHeightForWidth() const override { return true; }
     // Height of the text wrapped at width, whole lines with their leading.
     int heightForWidth(int width) const override;
@@ -54,6 +58,10 @@ private:
     bool addFormat(const QTextCharFormat& format, int location, int length);
     // Lays the text out wrapped at width (no wrapping when width < 0); returns its height.
     qreal layOut(QTextLayout& layout, qreal width) const;
+    // How many of the layout's lines fit the label's height.
+    int fittingLines(const QTextLayout& layout) const;
+    // Line index of layout, cut to end in "…" within the label's width, laid out in tail.
+    void layOutTail(QTextLayout& tail, const QTextLayout& layout, int index) const;
     void textChanged();
 
     QString m_text;

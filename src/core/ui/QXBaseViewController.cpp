@@ -16,6 +16,7 @@
 #include "platform/views/Label.h"
 #include "platform/views/ScrollView.h"
 #include "platform/views/Tags.h"
+#include "platform/views/TextCut.h"
 #include "platform/views/WrappingLabel.h"
 
 #include <QAbstractButton>
@@ -279,9 +280,10 @@ float QXBaseViewController::widthForString(const QString& text, float fontSize, 
         return 0;
     Q_UNUSED(height)
     const QFontMetricsF fm(Fonts::system(fontSize));
-    // Unbounded width: the text lies on one line per hard line break.
+    // Unbounded width: the text lies on one line per hard line break. A line shows no more
+    // than a label of a few lines could.
     return float(fm.boundingRect(QRectF(0, 0, std::numeric_limits<int>::max() / 4, 0),
-                                 Qt::TextWrapAnywhere, text)
+                                 Qt::TextWrapAnywhere, TextCut::cut(text, TextCut::kFewLines))
                      .width());
 }
 

@@ -8,6 +8,7 @@
 #include "platform/views/Fonts.h"
 #include "platform/views/Label.h"
 #include "platform/views/TableView.h"
+#include "platform/views/TextCut.h"
 
 #include <QFontMetricsF>
 #include <QLabel>
@@ -53,51 +54,39 @@ DetailFooter::DetailFooter(const Setup& setup) {
     auto* head = new QWidget;
     head->setObjectName(QStringLiteral("headview"));
     head->setGeometry(frame(0, 0, W, kHeadHeight));
+    m_head = head;
     if (setup.night)
         ViewCommon::fillBackground(head, Qt::black);
     else
         ViewCommon::fillBackground(head, QBrush(Bundle::image(QStringLiteral("图层-11"))));
 
-    const QFontMetricsF metrics(Fonts::system(12));
-    // The counts come from the server; a text too long for the bar ends with "…" so that the
-    // buttons to its left stay on the screen.
-    const double infoWidth = std::min(
-        std::ceil(metrics.boundingRect(QRectF(0, 0, 2000, 20), Qt::TextWrapAnywhere, setup.counts)
-                      .width()),
-        std::max(0.0, W - kButtonsWidth - 10));
-    m_newsInfo = label(head, frame(W - infoWidth - 10, 0, infoWidth, 20), setup.counts,
-                       "theNewsInfo", setup.night);
-    const double infoLeft = ViewCommon::left(m_newsInfo);
-
-    m_zanLabel =
-        label(head, frame(infoLeft - 30, 0, 40, 20), setup.goodNum, "labelzan", setup.night);
+    m_newsInfo = label(head, QRect(), setup.counts, "theNewsInfo", setup.night);
+    m_zanLabel = label(head, QRect(), setup.goodNum, "labelzan", setup.night);
 
     auto* zan = new Button(head);
     zan->setObjectName(QStringLiteral("zanBtn"));
-    zan->setGeometry(frame(ViewCommon::left(m_zanLabel) - 20, 0, 20, 20));
     zan->setImage(Bundle::image(QStringLiteral("点赞b")));
     connect(zan, &QAbstractButton::pressed, zan,
             [zan] { zan->setImage(Bundle::image(QStringLiteral("点赞c"))); });
     connect(zan, &QAbstractButton::released, zan,
             [zan] { zan->setImage(Bundle::image(QStringLiteral("点赞b"))); });
     connect(zan, &QAbstractButton::clicked, this, [f = setup.onZan] { f(); });
+    m_zan = zan;
 
     auto* save = new Button(head);
     save->setObjectName(QStringLiteral("saveBtn"));
-    save->setGeometry(frame(infoLeft - 95, 3, 15, 15));
     m_save = save;
     setSaved(setup.saved);
     connect(save, &QAbstractButton::clicked, this, [f = setup.onSave] { f(); });
-    label(head, frame(ViewCommon::right(save) + 5, 0, 50, 20), QStringLiteral("收藏"),
-          "saveCaption", setup.night);
+    m_saveCaption = label(head, QRect(), QStringLiteral("收藏"), "saveCaption", setup.night);
 
     auto* share = new Button(head);
     share->setObjectName(QStringLiteral("shareBtn"));
-    share->setGeometry(frame(ViewCommon::left(save) - 25, 3, 15, 15));
     share->setBackgroundImage(Bundle::image(QStringLiteral("分享a")));
     share->setVisible(setup.shared);
     m_share = share;
     connect(share, &QAbstractButton::clicked, this, [f = setup.onShare] { f(); });
+    layOutBar();
 
     // Comment table; the short comment list gives it its height.
     auto* table = new TableView;
@@ -143,7 +132,6 @@ DetailFooter::DetailFooter(const Setup& setup) {
     line->setObjectName(QStringLiteral("separator"));
     line->setGeometry(frame(10, ViewCommon::top(table), W - 20, 1));
     ViewCommon::fillBackground(line, QColor(Qt::lightGray));
-    m_head = head;
     m_box = box;
     for (QWidget* w : {box, head, static_cast<QWidget*>(table), line})
         w->show();
@@ -163,8 +151,32 @@ void DetailFooter::setSaved(bool saved) {
 }
 
 void DetailFooter::setCounts(const QString& counts) {
-    if (m_newsInfo)
-        m_newsInfo->setText(counts);
+    if (!m_newsInfo)
+        return;
+    m_newsInfo->setText(counts);
+    // The counts take the width they now need; the buttons to their left follow.
+    layOutBar();
+}
+
+void DetailFooter::layOutBar() {
+    if (!m_head || !m_newsInfo || !m_zanLabel || !m_zan || !m_save || !m_saveCaption || !m_share)
+        return;
+    const double W = ViewCommon::width(m_head);
+    const QFontMetricsF metrics(m_newsInfo->font());
+    // The counts come from the server; a text too long for the bar ends with "…" so that the
+    // buttons to its left stay on the screen.
+    const QString counts = TextCut::cut(m_newsInfo->text(), TextCut::kFewLines);
+    const double infoWidth = std::min(
+        std::ceil(
+            metrics.boundingRect(QRectF(0, 0, 2000, 20), Qt::TextWrapAnywhere, counts).width()),
+        std::max(0.0, W - kButtonsWidth - 10));
+    m_newsInfo->setGeometry(frame(W - infoWidth - 10, 0, infoWidth, 20));
+    const double infoLeft = ViewCommon::left(m_newsInfo);
+    m_zanLabel->setGeometry(frame(infoLeft - 30, 0, 40, 20));
+    m_zan->setGeometry(frame(ViewCommon::left(m_zanLabel) - 20, 0, 20, 20));
+    m_save->setGeometry(frame(infoLeft - 95, 3, 15, 15));
+    m_saveCaption->setGeometry(frame(ViewCommon::right(m_save) + 5, 0, 50, 20));
+    m_share->setGeometry(frame(ViewCommon::left(m_save) - 25, 3, 15, 15));
 }
 
 void DetailFooter::setCommentLikes(int row, const QString& count) {

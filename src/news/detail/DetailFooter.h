@@ -48,10 +48,15 @@ public:
     QPlainTextEdit* textView() const { return m_text; }
 
 private:
+    // Places the counts at the bar's right, as wide as they need, and the buttons left of them.
+    void layOutBar();
+
     QPointer<QWidget> m_head;
     QPointer<QLabel> m_newsInfo;
     QPointer<QLabel> m_zanLabel;
+    QPointer<Button> m_zan;
     QPointer<Button> m_save;
+    QPointer<QLabel> m_saveCaption;
     QPointer<Button> m_share;
     QPointer<TableView> m_table;
     QPointer<QWidget> m_box;

@@ -208,8 +208,12 @@ void WebLoadViewController::NavRightBtnclick() {
 
 void WebLoadViewController::numberPlus(const QString& comment, const QString& clicks) {
     m_model.setClickOnThe(clicks);
-    if (m_theNewsInfo)
-        m_theNewsInfo->setText(QStringLiteral("评论数:%1  点击量:%2").arg(comment, clicks));
+    const QString counts = QStringLiteral("评论数:%1  点击量:%2").arg(comment, clicks);
+    // The footer measures the counts' width again and moves the buttons beside them.
+    if (auto* foot = qobject_cast<DetailFooter*>(m_footView.data()))
+        foot->setCounts(counts);
+    else if (m_theNewsInfo)
+        m_theNewsInfo->setText(counts);
 }
 
 bool WebLoadViewController::signedIn() {

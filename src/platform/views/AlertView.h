@@ -6,11 +6,13 @@
 
 class QFrame;
 class QLabel;
-class QPushButton;
+class ScrollView;
+class WrappingLabel;
 
 // A centred alert drawn over the window: title, message and buttons. A tap on a button closes
 // the alert and answers with the button's index (the order given). An alert without buttons
-// stays until dismiss() is called.
+// stays until dismiss() is called. The box is as tall as its wrapped title and message; when
+// that is taller than the window, they scroll inside the box and the buttons stay on screen.
 class AlertView : public ChoiceLayer {
     Q_OBJECT
 public:
@@ -33,6 +35,7 @@ protected:
 
 private:
     QFrame* m_box = nullptr;
-    QLabel* m_title = nullptr;
-    QLabel* m_message = nullptr;
+    ScrollView* m_texts = nullptr;
+    WrappingLabel* m_title = nullptr;
+    WrappingLabel* m_message = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "platform/views/Button.h"
 
+#include "platform/views/TextCut.h"
+
 #include <QPainter>
 
 Button::Button(QWidget* parent) : QAbstractButton(parent) {
@@ -51,8 +53,18 @@ void Button::setSelectedTitleColor(const QColor& color) {
     update();
 }
 
+QString Button::shownTitle() const {
+    QString line = TextCut::cut(text(), TextCut::kFewLines);
+    for (QChar& c : line) {
+        if (c == u'\n' || c == u'\r')
+            c = u' ';
+    }
+    return fontMetrics().elidedText(line, Qt::ElideRight, width());
+}
+
 QSize Button::sizeHint() const {
-    const QSize label = fontMetrics().size(Qt::TextSingleLine, text());
+    const QString title = TextCut::cut(text(), TextCut::kFewLines);
+    const QSize label = fontMetrics().size(Qt::TextSingleLine, title);
     return label.expandedTo(m_image.deviceIndependentSize().toSize()) + QSize(8, 8);
 }
 
@@ -79,6 +91,6 @@ void Button::paintEvent(QPaintEvent*) {
             c.setAlphaF(0.5);
         p.setPen(c);
         p.setFont(font());
-        p.drawText(rect(), int(m_titleAlignment | Qt::TextSingleLine), text());
+        p.drawText(rect(), int(m_titleAlignment | Qt::TextSingleLine), shownTitle());
     }
 }

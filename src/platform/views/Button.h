@@ -29,6 +29,9 @@ public:
     QPixmap selectedImage() const { return m_selectedImage; }
     void setSelectedTitleColor(const QColor& color);
 
+    // The title as drawn: on one line, ending in "…" where it is wider than the button.
+    QString shownTitle() const;
+
     QSize sizeHint() const override;
 
 protected:

@@ -1,5 +1,7 @@
 #include "platform/views/Label.h"
 
+#include "platform/views/TextCut.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 #include <QRegularExpression>
@@ -21,24 +23,61 @@ QRect textRect(const QLabel* label) {
 } // namespace
 
 QString Label::shownText() const {
+    const QString head = TextCut::cut(text(), TextCut::kFewLines);
     if (wordWrap())
-        return text();
+        return head;
     // One line, as the phone draws it: the text's first line, and "…" when more follows.
-    const qsizetype lineBreak = text().indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
-    const QString line = lineBreak < 0 ? text() : text().left(lineBreak) + QChar(0x2026);
+    const qsizetype lineBreak = head.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
+    const QString line = lineBreak < 0 ? head : head.left(lineBreak) + QChar(0x2026);
     return fontMetrics().elidedText(line, Qt::ElideRight, textRect(this).width());
 }
 
+bool Label::isCut() const {
+    return text().size() > TextCut::kFewLines && textFormat() != Qt::RichText;
+}
+
+namespace {
+int wrapFlags(const QLabel* label) {
+    return int(QStyle::visualAlignment(label->layoutDirection(), label->alignment())) |
+           Qt::TextWordWrap;
+}
+} // namespace
+
+int Label::heightForWidth(int width) const {
+    if (!isCut() || !wordWrap())
+        return QLabel::heightForWidth(width);
+    const QSize chrome = size() - textRect(this).size();
+    const QRect lines = fontMetrics().boundingRect(
+        QRect(0, 0, std::max(0, width - chrome.width()), 1 << 24), wrapFlags(this), shownText());
+    return lines.height() + chrome.height();
+}
+
+QSize Label::sizeHint() const {
+    if (!isCut())
+        return QLabel::sizeHint();
+    const QSize chrome = size() - textRect(this).size();
+    if (wordWrap()) {
+        const int w = width() > chrome.width() ? width() : 200 + chrome.width();
+        return {w, heightForWidth(w)};
+    }
+    return fontMetrics().size(Qt::TextSingleLine, shownText()) + chrome;
+}
+
+QSize Label::minimumSizeHint() const {
+    return isCut() ? sizeHint() : QLabel::minimumSizeHint();
+}
+
 void Label::paintEvent(QPaintEvent* event) {
-    // Wrapped or rich text and pictures draw as a QLabel's own.
-    if (wordWrap() || text().isEmpty() || textFormat() == Qt::RichText ||
+    // Rich text and pictures, and wrapped text it lays out whole, draw as a QLabel's own.
+    if ((wordWrap() && !isCut()) || text().isEmpty() || textFormat() == Qt::RichText ||
         (textFormat() == Qt::AutoText && Qt::mightBeRichText(text()))) {
         QLabel::paintEvent(event);
         return;
     }
     QPainter painter(this);
     drawFrame(&painter);
-    style()->drawItemText(&painter, textRect(this),
-                          int(QStyle::visualAlignment(layoutDirection(), alignment())), palette(),
-                          isEnabled(), shownText(), foregroundRole());
+    const int flags =
+        wordWrap() ? wrapFlags(this) : int(QStyle::visualAlignment(layoutDirection(), alignment()));
+    style()->drawItemText(&painter, textRect(this), flags, palette(), isEnabled(), shownText(),
+                          foregroundRole());
 }

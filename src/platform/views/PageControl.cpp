@@ -27,6 +27,22 @@ void PageControl::setCurrentPageIndicatorTintColor(const QColor& color) {
     update();
 }
 
+QSize PageControl::sizeForNumberOfPages(int pages) {
+    if (pages <= 0)
+        return {0, 0};
+    return {pages * kDotSize + (pages - 1) * kDotSpacing, kDotSize};
+}
+
+QRectF PageControl::dotRect(int page) const {
+    qreal step = kDotSize + kDotSpacing;
+    if (m_pages > 1 && sizeForNumberOfPages(m_pages).width() > width())
+        step = std::max<qreal>(0, qreal(width() - kDotSize) / (m_pages - 1));
+    const qreal total = (m_pages - 1) * step + kDotSize;
+    const qreal x0 = (width() - total) / 2.0;
+    const qreal y0 = (height() - kDotSize) / 2.0;
+    return {x0 + page * step, y0, qreal(kDotSize), qreal(kDotSize)};
+}
+
 void PageControl::paintEvent(QPaintEvent* event) {
     (void)event;
     if (m_pages <= 0)
@@ -34,11 +50,8 @@ void PageControl::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    const int total = m_pages * kDotSize + (m_pages - 1) * kDotSpacing;
-    const qreal x0 = (width() - total) / 2.0;
-    const qreal y0 = (height() - kDotSize) / 2.0;
     for (int i = 0; i < m_pages; ++i) {
         p.setBrush(i == m_current ? m_currentTint : m_tint);
-        p.drawEllipse(QRectF(x0 + i * (kDotSize + kDotSpacing), y0, kDotSize, kDotSize));
+        p.drawEllipse(dotRect(i));
     }
 }

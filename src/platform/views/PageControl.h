@@ -3,7 +3,8 @@
 #include <QColor>
 #include <QWidget>
 
-// A row of page dots, centred in the view; the current page's dot has its own colour.
+// A row of page dots, centred in the view; the current page's dot has its own colour. Dots that
+// would not fit the view's width at their spacing move closer together.
 class PageControl : public QWidget {
     Q_OBJECT
 public:
@@ -19,6 +20,11 @@ public:
 
     static constexpr int kDotSize = 7;
     static constexpr int kDotSpacing = 9;
+
+    // The size the dots of pages take at their spacing.
+    static QSize sizeForNumberOfPages(int pages);
+    // Where page's dot is drawn.
+    QRectF dotRect(int page) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

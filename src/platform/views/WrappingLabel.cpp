@@ -1,5 +1,8 @@
 #include "platform/views/WrappingLabel.h"
 
+#include "platform/views/TextCut.h"
+
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTextLayout>
 #include <cmath>
@@ -19,7 +22,7 @@ WrappingLabel::WrappingLabel(QWidget* parent, Breaks breaks) : QLabel(parent), m
 QString WrappingLabel::layoutText(const QString& text) {
     // QTextLayout breaks lines only at U+2028. "\r\n" keeps its two units: the "\r" becomes a
     // zero-width space, so every index (and every format range over it) still fits.
-    QString s = text;
+    QString s = TextCut::cut(text, TextCut::kLong);
     for (qsizetype i = 0; i < s.size(); ++i) {
         if (s[i] == u'\n')
             s[i] = QChar::LineSeparator;
@@ -60,45 +63,58 @@ QRect WrappingLabel::textRect() const {
     return contentsRect().adjusted(m, m, -m, -m);
 }
 
-qreal WrappingLabel::layOut(QTextLayout& layout, qreal width) const {
-    layout.setText(layoutText(text()));
-    layout.setFont(font());
-    return layOutLines(layout, width, wrapMode(m_breaks), alignment());
+const QTextLayout& WrappingLabel::laidOut(qreal width, qreal* height) const {
+    Cache& c = m_cache;
+    const QString t = text();
+    const bool sameText =
+        t.size() == c.text.size() && (t.constData() == c.text.constData() || t == c.text);
+    if (!c.layout || !sameText || c.font != font() || c.alignment != alignment() ||
+        c.width != width) {
+        c.text = t;
+        c.font = font();
+        c.alignment = alignment();
+        c.width = width;
+        c.layout = std::make_unique<QTextLayout>(layoutText(t), font());
+        c.height = layOutLines(*c.layout, width, wrapMode(m_breaks), alignment());
+    }
+    if (height)
+        *height = c.height;
+    return *c.layout;
 }
 
 int WrappingLabel::lineCount() const {
-    QTextLayout layout;
-    layOut(layout, textRect().width());
-    return layout.lineCount();
+    return laidOut(textRect().width(), nullptr).lineCount();
 }
 
 qreal WrappingLabel::linesHeight() const {
-    QTextLayout layout;
-    return layOut(layout, textRect().width());
+    qreal h = 0;
+    laidOut(textRect().width(), &h);
+    return h;
 }
 
 int WrappingLabel::heightForWidth(int width) const {
     // Frame and margins around the text.
     const QSize chrome = size() - textRect().size();
-    QTextLayout layout;
-    return int(std::ceil(layOut(layout, std::max(0, width - chrome.width())))) + chrome.height();
+    qreal h = 0;
+    laidOut(std::max(0, width - chrome.width()), &h);
+    return int(std::ceil(h)) + chrome.height();
 }
 
 QSize WrappingLabel::sizeHint() const {
-    QTextLayout layout;
-    const qreal h = layOut(layout, -1);
+    qreal h = 0;
+    const QTextLayout& layout = laidOut(-1, &h);
     const QSize chrome = size() - textRect().size();
     return QSize(int(std::ceil(layout.maximumWidth())), int(std::ceil(h))) + chrome;
 }
 
-void WrappingLabel::paintEvent(QPaintEvent*) {
+void WrappingLabel::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     drawFrame(&painter);
     if (text().isEmpty())
         return;
     const QRect rect = textRect();
-    QTextLayout layout;
-    const qreal h = layOut(layout, rect.width());
+    qreal h = 0;
+    const QTextLayout& layout = laidOut(rect.width(), &h);
     qreal top = rect.top();
     // A block shorter than its frame sits as the alignment says; a taller one keeps its start.
     if (alignment() & Qt::AlignVCenter)
@@ -107,5 +123,6 @@ void WrappingLabel::paintEvent(QPaintEvent*) {
         top += std::max<qreal>(0, rect.height() - h);
     painter.setPen(
         palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
-    layout.draw(&painter, QPointF(rect.left(), top));
+    // Only the lines in the repainted area are drawn: a long text scrolls line by line.
+    layout.draw(&painter, QPointF(rect.left(), top), {}, QRectF(event->rect()));
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QLabel>
+#include <QTextLayout>
 #include <QTextOption>
-
-class QTextLayout;
+#include <memory>
 
 // A label of any number of lines that draws its text as plain text, never as markup, broken
 // into lines by the same layout that measures it: a frame sized by textHeight() holds every line
@@ -28,7 +28,8 @@ public:
     // from 0 on whole pixels with their leading. Returns the height of the lines.
     static qreal layOutLines(QTextLayout& layout, qreal width, QTextOption::WrapMode mode,
                              Qt::Alignment horizontal = Qt::AlignLeft);
-    // The text with "\n", "\r\n" and "\r" as line breaks the layout keeps; indexes unchanged.
+    // The text as measured and drawn: "\n", "\r\n" and "\r" as line breaks the layout keeps,
+    // indexes unchanged; a text longer than TextCut::kLong is cut there and ends in "…".
     static QString layoutText(const QString& text);
 
     // How many lines the text takes at the label's width, and their height.
@@ -43,8 +44,19 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    qreal layOut(QTextLayout& layout, qreal width) const;
+    // The label's text laid out at width, kept until the text, font, alignment or width
+    // changes: a long text is not laid out again on every paint of a scroll.
+    const QTextLayout& laidOut(qreal width, qreal* height) const;
     QRect textRect() const;
 
     Breaks m_breaks;
+    struct Cache {
+        QString text;
+        QFont font;
+        Qt::Alignment alignment;
+        qreal width = -2;
+        qreal height = 0;
+        std::unique_ptr<QTextLayout> layout;
+    };
+    mutable Cache m_cache;
 };

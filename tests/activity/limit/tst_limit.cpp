@@ -352,6 +352,31 @@ private slots:
                                 .arg(visible.bottom())));
     }
 
+    // A rule of megabytes: the label keeps the text as it came and lays out its start, a page
+    // that scrolls to an end with "…".
+    void megabyteRuleIsLaidOutCut_data() { Phone::addWidthsByDayAndNight(); }
+    void megabyteRuleIsLaidOutCut() {
+        QFETCH(int, width);
+        QFETCH(bool, night);
+        Phone::use(width, night);
+        QVERIFY(f->showStack(new QXBaseViewController));
+        QString text;
+        while (text.size() < 3 * 1024 * 1024)
+            text += "单双号限行，尾号为单数的机动车单日通行。";
+        const QJsonObject content{{"status", "0"},
+                                  {"data", QJsonArray{QJsonObject{{"content", text}}}}};
+        f->server->script(threeTitles());
+        f->server->script(reply(kContent, QString::fromUtf8(QJsonDocument(content).toJson())));
+        open();
+        QTRY_COMPARE(shown(), text);
+        settle();
+        auto* info = qobject_cast<WrappingLabel*>(limit->infoLabel());
+        QVERIFY(info && info->height() >= info->linesHeight());
+        // A few hundred screens at most, not a million lines.
+        QVERIFY(info->lineCount() < 1000);
+        f->shoot(QString("limit-3MB-%1").arg(night ? "night" : "day"));
+    }
+
     // The right button: the sign-in for a guest, the personal centre for a member.
     void rightButton_data() {
         QTest::addColumn<bool>("signedIn");

@@ -158,6 +158,34 @@ private slots:
         QVERIFY(last.bounds.width() < 30); // "完" alone
     }
 
+    // A comment taller than the rows' 2,000-point measure keeps that height and shows the lines
+    // that fit, the last one ending with "…", instead of a line cut through at the bottom.
+    void commentPastTheLimitEndsWithAnEllipsis_data() {
+        QTest::addColumn<int>("size");
+        QTest::newRow("4,000 characters") << 4000;
+        QTest::newRow("3 MB") << 3 * 1024 * 1024;
+    }
+    void commentPastTheLimitEndsWithAnEllipsis() {
+        QFETCH(int, size);
+        QString body;
+        while (body.size() < size)
+            body += "回复楼上：LF-X7 Pro 的油耗实测 6.8L/100km，比官方数据略高，";
+        body.truncate(size);
+        const auto cell = filledCell(record(body));
+        AttributedLabel* label = cell->messageContent();
+        QCOMPARE(label->text(), body);
+        QVERIFY(label->height() <= 2000 && label->height() > 1900);
+        const QString shown = label->shownText();
+        QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown.right(20)));
+        QVERIFY(body.startsWith(shown.chopped(1)));
+        // What is drawn fits the label, down to its last line.
+        AttributedLabel measure;
+        measure.setFont(Fonts::boldSystem(14));
+        measure.setText(shown);
+        QVERIFY(measure.heightForWidth(label->width()) <= label->height());
+        QVERIFY(measure.heightForWidth(label->width()) > label->height() - 2 * 21);
+    }
+
     void newContentLabelReplacesTheOld() {
         MsgTableViewCell cell;
         QCOMPARE(cell.messageContent(), nullptr);

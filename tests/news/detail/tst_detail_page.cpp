@@ -676,6 +676,33 @@ private slots:
         else
             QCOMPARE(shown, counts->text());
     }
+
+    // Counts that arrive after the footer was built (the click count's reply) take the width
+    // they need: the whole click count shows, the buttons move left of it.
+    void laterCountsAreMeasuredAgain_data() { Phone::addWidths(); }
+    void laterCountsAreMeasuredAgain() {
+        QFETCH(int, width);
+        Phone::setWidth(width);
+        QVERIFY(f->showStack());
+        NewsModel model = bodyOnly("<p>正文</p>");
+        model.setComment("0");
+        model.setClickOnThe("0");
+        model.setToShare("1");
+        WebLoadViewController* screen = open(model);
+        QVERIFY(screen);
+        screen->numberPlus("1024", "1234567");
+        auto* counts = qobject_cast<Label*>(footOf(screen)->findChild<QLabel*>("theNewsInfo"));
+        QVERIFY(counts);
+        QCOMPARE(counts->text(), QString("评论数:1024  点击量:1234567"));
+        QCOMPARE(counts->shownText(), counts->text());
+        const QRect countsFrame = frameInWindow(counts);
+        QVERIFY(countsFrame.right() < width);
+        for (const char* name : {"zanBtn", "saveBtn", "shareBtn"}) {
+            const QRect frame = frameInWindow(footOf(screen)->findChild<QWidget*>(name));
+            QVERIFY2(frame.left() >= 0 && frame.right() < countsFrame.left(), name);
+        }
+        f->shoot("detail-counts");
+    }
 };
 
 QTEST_MAIN(TestDetailPage)

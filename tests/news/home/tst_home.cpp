@@ -1033,6 +1033,27 @@ private slots:
         QVERIFY(Markup::showsAsItStands(second->titleLabel()));
     }
 
+    // A channel name too long for its button in the bar ends with "…" inside the button.
+    void longChannelNameEndsWithAnEllipsis_data() { Phone::addWidthsByDayAndNight(); }
+    void longChannelNameEndsWithAnEllipsis() {
+        QFETCH(int, width);
+        QFETCH(bool, night);
+        Phone::use(width, night);
+        const QString name = "岚峰集团新能源汽车经销商培训与试驾活动区";
+        QCOMPARE(name.size(), 20);
+        f->server->setColumn("channel_two", "bName", name, "bid = '102'");
+        startOnline();
+        Button* channel = nullptr;
+        for (Button* b : home->findChildren<Button*>())
+            channel = b->text() == name ? b : channel;
+        QVERIFY(channel);
+        const QString shown = channel->shownTitle();
+        QVERIFY2(shown.endsWith(QChar(0x2026)) && name.startsWith(shown.chopped(1)),
+                 qPrintable(shown));
+        QVERIFY(channel->fontMetrics().horizontalAdvance(shown) <= channel->width());
+        f->shoot(QString("home-channel-%1").arg(night ? "night" : "day"));
+    }
+
     // The drawer's entries open their screens through the screen directory.
     void drawerEntriesOpenScreens_data() {
         QTest::addColumn<int>("section");

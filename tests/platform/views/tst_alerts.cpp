@@ -1,10 +1,15 @@
+#include "platform/screens/AppEvents.h"
 #include "platform/screens/ViewController.h" // Window.h needs it complete
 #include "platform/screens/Window.h"
+#include "platform/services/Config.h"
 #include "platform/views/ActionSheet.h"
 #include "platform/views/AlertView.h"
+#include "platform/views/ScrollView.h"
+#include "support/Gestures.h"
 #include "support/Markup.h"
 #include "support/Tap.h"
 #include "support/TestEnv.h"
+#include "support/WindowShot.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -66,6 +71,82 @@ private slots:
         QCOMPARE(answers, QList<int>{tap});
         QTRY_VERIFY(alert.isNull());
         QCOMPARE(beneathTaps, 0);
+    }
+
+    // Every message shows whole in its box: the label as tall as its lines at its own width, the
+    // box on screen; a message taller than the screen scrolls inside the box, down to its last
+    // line, while the buttons stay where they are.
+    void alertShowsWholeMessage_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("scrolls");
+        const QString announcement = QStringLiteral(
+            "今日岚峰新车发布会将于下午三点开始，请全体员工与经销商准时收看直播，地点：岚峰总部。");
+        QString twoSentences = announcement;
+        while (twoSentences.size() < 105)
+            twoSentences += QStringLiteral("会后各区域经理组织讨论并提交反馈意见，谢谢配合");
+        twoSentences = twoSentences.left(104) + QStringLiteral("。");
+        QString veryLong;
+        while (veryLong.size() < 3000)
+            veryLong += twoSentences;
+        for (int width : {320, 375}) {
+            QTest::addRow("42 characters, %d", width) << width << announcement << false;
+            QTest::addRow("105 characters, %d", width) << width << twoSentences << false;
+            QTest::addRow("3,000 characters, %d", width) << width << veryLong << true;
+        }
+    }
+    void alertShowsWholeMessage() {
+        QFETCH(int, width);
+        QFETCH(QString, message);
+        QFETCH(bool, scrolls);
+        Config::instance().set("device/screenWidth", width);
+        Config::instance().set("device/screenHeight", width == 320 ? 568 : 667);
+        window = std::make_unique<Window>();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QCOMPARE(window->width(), width);
+        QList<int> answers;
+        QPointer<AlertView> alert = AlertView::showAlert("提示", message, {"取消", "查看"},
+                                                         [&answers](int i) { answers << i; });
+        auto* box = alert->findChild<QWidget*>("alertBox");
+        auto* label = alert->findChild<QLabel*>("alertMessage");
+        QVERIFY(box && label && label->isVisible());
+        QCOMPARE(alert->message(), message);
+        QVERIFY(alert->rect().contains(box->geometry()));
+        // As tall as its lines at the width it is drawn at, and inside the box's width.
+        QVERIFY2(label->height() >= label->heightForWidth(label->width()),
+                 qPrintable(QString("%1 < %2")
+                                .arg(label->height())
+                                .arg(label->heightForWidth(label->width()))));
+        const QRect inBox(label->mapTo(box, QPoint(0, 0)), label->size());
+        QVERIFY(inBox.left() >= 0 && inBox.right() <= box->width());
+        for (int i = 0; i < 2; ++i)
+            QVERIFY(alert->rect().contains(frameInWindow(alert->button(i))));
+
+        auto* texts = alert->findChild<ScrollView*>("alertTexts");
+        QVERIFY(texts);
+        const int bottom = label->geometry().bottom();
+        QCOMPARE(bottom >= texts->height(), scrolls);
+        if (!scrolls) {
+            QVERIFY(inBox.bottom() < alert->button(0)->geometry().top());
+        } else {
+            const QRect buttonBefore = frameInWindow(alert->button(1));
+            for (int i = 0;
+                 i < 40 && texts->contentOffset().y() < texts->maximumContentOffset().y(); ++i) {
+                slowDrag(texts, QPoint(100, texts->height() - 10), QPoint(100, 10));
+                QTRY_COMPARE(ActivityMonitor::animations(), 0);
+            }
+            QCOMPARE(texts->contentOffset().y(), texts->maximumContentOffset().y());
+            // The last line is inside the box, above the buttons.
+            QVERIFY(bottom - texts->contentOffset().y() < texts->height());
+            QCOMPARE(frameInWindow(alert->button(1)), buttonBefore);
+        }
+        const QString shots = qEnvironmentVariable("LF_SCREENSHOTS");
+        if (!shots.isEmpty())
+            windowShot(alert).save(
+                QString("%1/alert-%2-%3.png").arg(shots).arg(message.size()).arg(width));
+        tapOn(alert->button(1));
+        QCOMPARE(answers, QList<int>{1});
     }
 
     void dimmedAreaSwallowsTaps() {

@@ -1,5 +1,6 @@
 #include "platform/screens/AppEvents.h"
 #include "platform/views/BadgeView.h"
+#include "platform/views/Button.h"
 #include "platform/views/Label.h"
 #include "platform/views/PageControl.h"
 #include "platform/views/PagingScrollView.h"
@@ -144,6 +145,67 @@ private slots:
         QTRY_COMPARE(recorder.ended, 1);
         QCOMPARE(pager->contentOffset(), QPoint(320, 0));
         QCOMPARE(tables[0]->contentOffset(), QPoint(0, 200));
+    }
+
+    // A server text of megabytes is laid out only as far as a label of a few lines can show: what
+    // is drawn begins as the text came and ends with "…", and the label keeps the whole text.
+    void megabyteTextsAreCut_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("wrap");
+        QString rule;
+        while (rule.size() < 3 * 1024 * 1024)
+            rule += QStringLiteral("Odd and even plates alternate on weekdays 7:00-20:00. ");
+        const QString chinese(1000000, QChar(0x5C9A)); // 岚
+        QTest::newRow("3 MB, one line") << rule << false;
+        QTest::newRow("3 MB, wrapped") << rule << true;
+        QTest::newRow("a million Chinese characters, one line") << chinese << false;
+        QTest::newRow("a million Chinese characters, wrapped") << chinese << true;
+    }
+    void megabyteTextsAreCut() {
+        QFETCH(QString, text);
+        QFETCH(bool, wrap);
+        auto* label = new Label(text, window.get());
+        label->setGeometry(10, 10, 200, wrap ? 200 : 28);
+        label->setWordWrap(wrap);
+        label->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QCOMPARE(label->text(), text);
+        const QString shown = label->shownText();
+        QVERIFY(shown.endsWith(QChar(0x2026)));
+        QVERIFY(shown.size() > 1 && text.startsWith(shown.chopped(1)));
+        QVERIFY(label->heightForWidth(200) < 100000);
+        label->repaint();
+    }
+
+    // A button's title too wide for it ends with "…" instead of being cut inside its glyphs at
+    // both ends: no ink in the button's outermost columns.
+    void buttonTitleEndsWithAnEllipsis_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("fits") << "集团要闻" << false;
+        QTest::newRow("20 characters") << "岚峰集团新能源汽车经销商培训与试驾活动区" << true;
+        QTest::newRow("3 MB") << QString(3 * 1024 * 1024, QChar(u'W')) << true;
+    }
+    void buttonTitleEndsWithAnEllipsis() {
+        QFETCH(QString, title);
+        QFETCH(bool, cut);
+        auto* button = new Button(window.get());
+        button->setGeometry(10, 10, 100, 20);
+        button->setFont(QFont("Noto Sans CJK SC", 15));
+        button->setTitleColor(Qt::black);
+        button->setBackgroundColor(Qt::white);
+        button->setText(title);
+        button->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        const QString shown = button->shownTitle();
+        QCOMPARE(shown.endsWith(QChar(0x2026)), cut);
+        QVERIFY(title.startsWith(cut ? shown.chopped(1) : shown));
+        QVERIFY(button->fontMetrics().horizontalAdvance(shown) <= button->width());
+        const QImage image = button->grab().toImage();
+        const int scale = int(image.devicePixelRatio());
+        for (int x : {0, image.width() / scale - 1})
+            for (int y = 0; y < image.height(); ++y)
+                QVERIFY2(qGray(image.pixel(x * scale, y)) > 200, qPrintable(QString::number(x)));
     }
 
     void pageDots() {

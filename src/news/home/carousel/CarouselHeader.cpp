@@ -173,9 +173,15 @@ void CarouselHeader::carouselReply(const QVariant& reply, int serial) {
         m_cycView->setObjectName(QStringLiteral("cycView"));
         m_page = new PageControl(m_headView);
         m_page->setObjectName(QStringLiteral("page"));
-        m_page->setGeometry(frame(220, 170, 80, 10));
     }
-    m_page->setNumberOfPages(int(m_imageViewArray.size()));
+    // The dots' frame ends 20 points from the right; more dots than it holds widen it leftwards,
+    // and it never leaves the screen.
+    const int pages = int(m_imageViewArray.size());
+    const double dotsWidth =
+        std::min(double(PageControl::sizeForNumberOfPages(pages).width()), 300.0);
+    const double pageWidth = std::max(80.0, dotsWidth);
+    m_page->setGeometry(frame(300 - pageWidth, 170, pageWidth, 10));
+    m_page->setNumberOfPages(pages);
     m_page->setCurrentPageIndicatorTintColor(Qt::red);
     m_page->setPageIndicatorTintColor(Qt::white);
 

@@ -3,6 +3,7 @@
 #include "news/home/carousel/CarouselHeader.h"
 #include "platform/services/Config.h"
 #include "platform/services/RepeatingTimer.h"
+#include "platform/views/PageControl.h"
 #include "platform/views/TableView.h"
 #include "support/NewsScreens.h"
 #include "support/Phone.h"
@@ -72,6 +73,37 @@ private slots:
         QCOMPARE(carousel->cycImageArray().first(), f->server->base() + "/upload/lunbo/lunbo1.png");
         auto* caption = carousel->imageViewArray().first()->findChild<QLabel*>("carouselTitle");
         QCOMPARE(caption->text(), QString("岚峰新车型全国上市"));
+    }
+
+    // However many pictures come, every page dot lies inside the dots' frame and the frame on
+    // the screen; the few pictures of a usual reply keep the frame as it was.
+    void everyDotShows_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("count");
+        for (int width : {320, 375})
+            for (int count : {5, 8, 40})
+                QTest::addRow("%d pictures, %d", count, width) << width << count;
+    }
+    void everyDotShows() {
+        QFETCH(int, width);
+        QFETCH(int, count);
+        QStringList ids;
+        for (int i = 1; i <= count; ++i)
+            ids << QString::number(i);
+        f->server->script({{"path", kCarousel}, {"body", pictures(ids)}});
+        start(width);
+        load();
+        QTRY_VERIFY(carousel->page() && carousel->page()->numberOfPages() == count);
+        PageControl* dots = carousel->page();
+        if (count <= 5)
+            QCOMPARE(dots->geometry(), QRect(220, 170, 80, 10));
+        QVERIFY(QRect(0, 0, width, 205).contains(dots->geometry()));
+        for (int i = 0; i < count; ++i)
+            QVERIFY2(QRectF(dots->rect()).contains(dots->dotRect(i)),
+                     qPrintable(QString::number(i)));
+        // Dots never lie over each other.
+        QVERIFY(dots->dotRect(1).left() >= dots->dotRect(0).right());
+        f->shoot(QString("carousel-%1").arg(count));
     }
 
     void refusedReplyLeavesAnEmptyHeader() {
