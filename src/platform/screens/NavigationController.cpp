@@ -241,26 +241,29 @@ bool NavigationController::eventFilter(QObject* watched, QEvent* event) {
     if (!watched->isWidgetType())
         return false;
     auto* widget = static_cast<QWidget*>(watched);
-    if (widget != this && !isAncestorOf(widget))
-        return false;
+    const bool inside = widget == this || isAncestorOf(widget);
     const auto* mouse = static_cast<const QMouseEvent*>(event);
     switch (type) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
-        if (m_holding)
-            return true;
-        if (!m_transition->isRunning())
+        if (!m_transition->isRunning()) {
+            m_holding = false; // a new touch at rest: whatever was held has ended
             return false;
-        m_holding = true;
-        m_holdingOnBack = onBackButton(mouse->globalPosition().toPoint());
+        }
+        if (!inside)
+            return false;
+        if (!m_holding) {
+            m_holding = true;
+            m_holdingOnBack = onBackButton(mouse->globalPosition().toPoint());
+        }
         return true;
     case QEvent::MouseMove:
-        return m_holding;
-    default: // release
+        return m_holding && inside;
+    default: // release, wherever it goes, ends the held touch
         if (!m_holding)
             return false;
         if (mouse->buttons() != Qt::NoButton)
-            return true;
+            return inside;
         m_holding = false;
         if (m_holdingOnBack && !m_queuedBack)
             if (ViewController* top = topViewController())
@@ -268,7 +271,7 @@ bool NavigationController::eventFilter(QObject* watched, QEvent* event) {
         m_holdingOnBack = false;
         if (!m_transition->isRunning())
             slideEnded();
-        return true;
+        return inside;
     }
 }
 
