@@ -463,7 +463,8 @@ private slots:
         ScreenFixture::signIn({.jobNumber = "jz1001", .id = "u1001", .nickname = "立明"});
         WebLoadViewController* screen = open(newsWithComments());
         QVERIFY(screen);
-        const QString typed = QString("岚峰评论：a+b=c&d 100% ").repeated(100).left(2000);
+        const QString typed =
+            QString("岚峰汽车报的新车发布会很精彩a+b&c=100%。").repeated(80).left(2000);
         auto* text = in<QPlainTextEdit>(screen, "textView");
         text->setFocus();
         QTRY_COMPARE(text->toPlainText(), QString());
