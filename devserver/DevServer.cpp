@@ -86,6 +86,54 @@ QByteArray contentTypeOf(const QString& path) {
     return "application/octet-stream";
 }
 
+// The library's own reading refuses a URL-encoded form past 8 KiB, whatever the body limit;
+// the body is read here instead and its fields decoded as the library would ('+' is a space).
+std::string decodeFormPart(const std::string& text) {
+    QByteArray bytes = QByteArray::fromStdString(text);
+    bytes.replace('+', ' ');
+    return QByteArray::fromPercentEncoding(bytes).toStdString();
+}
+
+bool readWholeRequest(const httplib::ContentReader& reader, httplib::Request& req) {
+    if (req.is_multipart_form_data()) {
+        std::vector<httplib::MultipartFormData> parts;
+        const bool read = reader(
+            [&parts](const httplib::MultipartFormData& part) {
+                parts.push_back(part);
+                return true;
+            },
+            [&parts](const char* data, size_t length) {
+                parts.back().content.append(data, length);
+                return true;
+            });
+        for (httplib::MultipartFormData& part : parts)
+            req.files.emplace(part.name, std::move(part));
+        return read;
+    }
+    const bool read = reader([&req](const char* data, size_t length) {
+        req.body.append(data, length);
+        return true;
+    });
+    if (read &&
+        req.get_header_value("Content-Type").starts_with("application/x-www-form-urlencoded")) {
+        size_t start = 0;
+        while (start <= req.body.size()) {
+            size_t end = req.body.find('&', start);
+            if (end == std::string::npos)
+                end = req.body.size();
+            const std::string pair = req.body.substr(start, end - start);
+            if (!pair.empty()) {
+                const size_t eq = pair.find('=');
+                req.params.emplace(decodeFormPart(pair.substr(0, eq)),
+                                   eq == std::string::npos ? std::string()
+                                                           : decodeFormPart(pair.substr(eq + 1)));
+            }
+            start = end + 1;
+        }
+    }
+    return read;
+}
+
 } // namespace
 
 struct DevServer::Impl {
@@ -164,7 +212,16 @@ int DevServer::start(int port) {
         d->handle(req, res);
     };
     d->server.Get(".*", handler);
-    d->server.Post(".*", handler);
+    d->server.Post(".*", [this](const httplib::Request& req, httplib::Response& res,
+                                const httplib::ContentReader& reader) {
+        httplib::Request whole = req;
+        if (!readWholeRequest(reader, whole)) {
+            res.status = 400;
+            return;
+        }
+        ConnectionQueue::requestStarted();
+        d->handle(whole, res);
+    });
     // Bodies are checked before they are read: a claimed gigabyte costs nothing.
     d->server.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
         const bool chunked = req.has_header("Transfer-Encoding");

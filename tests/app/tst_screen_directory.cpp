@@ -1,11 +1,20 @@
 #include "account/messages/MessageCenterViewController.h"
+#include "account/personal/PersonalViewController.h"
+#include "activity/center/ActivityCenterViewController.h"
 #include "app/AppScreens.h"
 #include "core/ui/Screens.h"
 #include "news/detail/WebLoadViewController.h"
+#include "news/favorites/MyFavoriteViewController.h"
+#include "news/home/QXBaseSortViewController.h"
+#include "news/home/QXSectionHeaderButton.h"
 #include "platform/views/TableView.h"
+#include "platform/views/Tags.h"
 #include "support/ScreenFixture.h"
+#include "support/Slides.h"
+#include "support/Tap.h"
 
 #include <QtTest>
+#include <functional>
 #include <memory>
 
 // The screen directory as the application fills it: a name opens its subsystem's own screen, and
@@ -48,6 +57,62 @@ private slots:
         std::unique_ptr<ViewController> made(Screens::make(name));
         QVERIFY(made);
         QCOMPARE(made->metaObject()->className(), screen);
+    }
+
+    // Three taps 100 ms apart on an entry: the first opens its screen, the others land while it
+    // slides in, over its first rows (loaded by then), and open nothing more.
+    void quickTapsOpenOneScreen_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("opens");
+        QTest::addColumn<QString>("nextRequest");
+        QTest::newRow("drawer, 活动中心") << "drawer"
+                                          << "ActivityCenterViewController"
+                                          << "activity/getActityContent_app.do";
+        QTest::newRow("personal centre, 收藏夹") << "personal"
+                                                 << "MyFavoriteViewController"
+                                                 << "favore/getFavoreMessage_app.do";
+    }
+    void quickTapsOpenOneScreen() {
+        QFETCH(QString, entry);
+        QFETCH(QString, opens);
+        QFETCH(QString, nextRequest);
+        ScreenFixture::signIn({.jobNumber = "jz1001", .level = "2", .id = "1"});
+        QPoint at;
+        if (entry == "drawer") {
+            auto* home = new QXBaseSortViewController;
+            QVERIFY(f->showStack(home));
+            QVERIFY(f->settle());
+            tapOn(home->leftBtn());
+            QVERIFY(f->settle());
+            QXSectionHeaderButton* activities = nullptr;
+            for (auto* h : home->leftTableView()->findChildren<QXSectionHeaderButton*>())
+                if (h->isVisible() && h->textLabel()->text() == "活动中心")
+                    activities = h;
+            QVERIFY(activities);
+            at = activities->mapTo(f->window.get(), activities->rect().center());
+        } else {
+            auto* personal = f->open<PersonalViewController>(Screens::Personal);
+            QVERIFY(personal);
+            QVERIFY(f->settle());
+            TableView* table = personal->table();
+            const QRect row = table->rectForRowAtIndexPath({0, 2});
+            at = table->mapTo(f->window.get(), row.center() - table->contentOffset());
+        }
+        const qsizetype depth = f->nav->viewControllers().size();
+
+        tapAt(f->window.get(), at);
+        for (int ms : {100, 200}) {
+            const QPointer<QAbstractAnimation> slide = holdSlideAt(f->nav, ms);
+            QVERIFY(slide);
+            QVERIFY(f->settle()); // the list under the finger has arrived
+            tapAt(f->window.get(), at);
+            if (slide) // a wrong tap may have ended it
+                slide->resume();
+        }
+        QVERIFY(f->settle());
+        QCOMPARE(f->nav->viewControllers().size(), depth + 1);
+        QCOMPARE(f->nav->topViewController()->metaObject()->className(), opens);
+        QCOMPARE(f->seen(nextRequest), 0);
     }
 
     // A comment message's news link, from the account subsystem, opens the news detail, whose

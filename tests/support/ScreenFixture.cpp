@@ -7,6 +7,7 @@
 #include "platform/services/UserDefaults.h"
 #include "platform/views/HudView.h"
 #include "support/RequestLog.h"
+#include "support/Slides.h"
 #include "support/Toasts.h"
 
 #include <QAbstractEventDispatcher>
@@ -55,7 +56,11 @@ void ScreenFixture::signIn(const User& user) {
 }
 
 bool ScreenFixture::settled(const QWidget* screen) const {
-    return screen && screen->isVisible() && screen->mapTo(window.get(), QPoint()) == QPoint();
+    if (!screen || !screen->isVisible() || screen->mapTo(window.get(), QPoint()) != QPoint())
+        return false;
+    const auto* vc = qobject_cast<const ViewController*>(screen);
+    const NavigationController* stack = vc ? vc->navigationController() : nullptr;
+    return !stack || !sliding(stack);
 }
 
 bool ScreenFixture::pushNamed(const QString& name, const QVariantMap& args) const {

@@ -53,7 +53,7 @@ public:
     template <typename T> T* top() const {
         return nav ? qobject_cast<T*>(nav->topViewController()) : nullptr;
     }
-    // Shown in place, its slide over.
+    // Shown in place, its slide over (taps reach it).
     bool settled(const QWidget* screen) const;
     // Pushes the screen defined as name over the top one and returns it once it is a T shown in
     // place; nullptr when it is not within waitMs.

@@ -71,6 +71,7 @@ public:
     ImageView* imageViewRight() const { return m_imageViewRight; }
 
     void didReceiveMemoryWarning() override;
+    QAbstractButton* backButton() const override { return m_leftBtn; }
 
     // Touches that begin or end anywhere on the screen, also inside its scroll views, tables and
     // text views (which keep scrolling and selecting): screens close the keyboard here.

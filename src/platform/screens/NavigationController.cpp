@@ -1,7 +1,10 @@
 #include "platform/screens/NavigationController.h"
 
 #include "platform/screens/ScreenTransition.h"
+#include "platform/services/Dispatch.h"
 
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <QResizeEvent>
 
 NavigationController::NavigationController(ViewController* root, QWidget* parent)
@@ -10,7 +13,9 @@ NavigationController::NavigationController(ViewController* root, QWidget* parent
         pushViewController(root, false);
 }
 
-NavigationController::~NavigationController() = default;
+NavigationController::~NavigationController() {
+    holdTaps(false);
+}
 
 QList<ViewController*> NavigationController::viewControllers() const {
     QList<ViewController*> out;
@@ -159,6 +164,8 @@ void NavigationController::transition(ViewController* from, ViewController* to, 
     if (from)
         moves << ScreenTransition::Move{from, QPoint(0, 0), QPoint(forward ? behind : w, 0)};
 
+    if (animated)
+        holdTaps(true);
     QPointer<NavigationController> self(this);
     QPointer<ViewController> fromRef(from);
     QPointer<ViewController> toRef(to);
@@ -181,7 +188,91 @@ void NavigationController::transition(ViewController* from, ViewController* to, 
             if (vc && vc->parentWidget() == self && !self->viewControllers().contains(vc))
                 releaseScreen(vc);
         }
+        self->slideEnded();
     });
+}
+
+void NavigationController::holdTaps(bool hold) {
+    if (!QCoreApplication::instance())
+        return;
+    if (hold)
+        QCoreApplication::instance()->installEventFilter(this);
+    else
+        QCoreApplication::instance()->removeEventFilter(this);
+}
+
+bool NavigationController::onBackButton(QPoint global) const {
+    const QList<ViewController*> vcs = viewControllers();
+    if (vcs.size() < 2)
+        return false; // the root's left button leads nowhere back
+    ViewController* top = vcs.last();
+    const QAbstractButton* back = top->backButton();
+    if (!back || !back->isEnabled() || !back->isVisibleTo(top))
+        return false;
+    // Where the finger sees it now, or where it comes to rest with its screen at the top.
+    const QRect now(back->mapToGlobal(QPoint()), back->size());
+    const QRect atRest(mapToGlobal(back->mapTo(top, QPoint())), back->size());
+    return now.contains(global) || atRest.contains(global);
+}
+
+void NavigationController::slideEnded() {
+    if (!m_holding)
+        holdTaps(false);
+    QPointer<QAbstractButton> back = m_queuedBack;
+    m_queuedBack = nullptr;
+    if (!back)
+        return;
+    // On the next turn, once every screen has heard that the slide is over.
+    Dispatch::after(0, this, [this, back] {
+        if (!back || !topViewController() || topViewController()->backButton() != back)
+            return;
+        if (m_transition->isRunning())
+            m_queuedBack = back;
+        else
+            back->click();
+    });
+}
+
+bool NavigationController::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
+        type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+        return false;
+    if (!watched->isWidgetType())
+        return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    const bool inside = widget == this || isAncestorOf(widget);
+    const auto* mouse = static_cast<const QMouseEvent*>(event);
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        if (!m_transition->isRunning()) {
+            m_holding = false; // a new touch at rest: whatever was held has ended
+            return false;
+        }
+        if (!inside)
+            return false;
+        if (!m_holding) {
+            m_holding = true;
+            m_holdingOnBack = onBackButton(mouse->globalPosition().toPoint());
+        }
+        return true;
+    case QEvent::MouseMove:
+        return m_holding && inside;
+    default: // release, wherever it goes, ends the held touch
+        if (!m_holding)
+            return false;
+        if (mouse->buttons() != Qt::NoButton)
+            return inside;
+        m_holding = false;
+        if (m_holdingOnBack && !m_queuedBack)
+            if (ViewController* top = topViewController())
+                m_queuedBack = top->backButton();
+        m_holdingOnBack = false;
+        if (!m_transition->isRunning())
+            slideEnded();
+        return inside;
+    }
 }
 
 void NavigationController::resizeEvent(QResizeEvent* event) {

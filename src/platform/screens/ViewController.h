@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <functional>
 
+class QAbstractButton;
 class NavigationController;
 class ScreenTransition;
 
@@ -40,6 +41,10 @@ public:
     void dismissViewController(bool animated, std::function<void()> completion = {});
     ViewController* presentingViewController() const;
     ViewController* presentedViewController() const;
+
+    // The button that takes the user back from this screen, or nullptr. A tap on it while its
+    // stack slides is kept and taken once the slide ends, where any other tap is dropped.
+    virtual QAbstractButton* backButton() const { return nullptr; }
 
     // Called on the visible screens when the platform warns of low memory.
     virtual void didReceiveMemoryWarning();

@@ -155,16 +155,23 @@ private:
         return false;
     }
 
-    // The pressed widget sees the gesture end far outside itself.
+    // The pressed widget sees the finger leave it and lift far outside, so that a button hears
+    // it is released (a release alone only clears its down state, with no signal).
     void cancelTarget(QMouseEvent* me) {
         if (!m_target)
             return;
         const QPointF away(-1e6, -1e6);
+        QMouseEvent leave(QEvent::MouseMove, away, m_target->mapToGlobal(away), Qt::NoButton,
+                          Qt::LeftButton, me->modifiers(), me->pointingDevice());
+        leave.setTimestamp(me->timestamp());
         QMouseEvent cancel(QEvent::MouseButtonRelease, away, m_target->mapToGlobal(away),
                            Qt::LeftButton, Qt::NoButton, me->modifiers(), me->pointingDevice());
         cancel.setTimestamp(me->timestamp());
         m_cancelling = true;
-        QCoreApplication::sendEvent(m_target, &cancel);
+        QPointer<QWidget> target = m_target;
+        QCoreApplication::sendEvent(target, &leave);
+        if (target)
+            QCoreApplication::sendEvent(target, &cancel);
         m_cancelling = false;
     }
 

@@ -127,6 +127,11 @@ private slots:
         QTest::newRow("member") << true << "正文" << QJsonObject()
                                 << QStringList{"content", "jobNumber", "title", "userName"}
                                 << "反馈成功" << true;
+        // 2,000 characters with the form's own signs among them, stored as typed.
+        QTest::newRow("long text")
+            << true << QString("岚峰汽车报的夜间模式请再亮一些a+b&c=100%。").repeated(80).left(2000)
+            << QJsonObject() << QStringList{"content", "jobNumber", "title", "userName"}
+            << "反馈成功" << true;
         QTest::newRow("no stored name") << false << "正文" << QJsonObject()
                                         << QStringList{"content", "title"} << "反馈成功" << true;
         QTest::newRow("refused") << true << "正文" << Replies::refused("系统维护中")
@@ -165,6 +170,7 @@ private slots:
         if (!fields.isEmpty()) {
             QCOMPARE(RequestLog::fields(sent).keys(), fields);
             QCOMPARE(RequestLog::fields(sent)["title"].toString(), "问题：");
+            QCOMPARE(RequestLog::fields(sent)["content"].toString(), text);
         }
         QTRY_COMPARE(f->nav->topViewController() != form, pops);
         if (!pops)

@@ -116,8 +116,9 @@ private slots:
         QCOMPARE(list->mtableview()->cellForRowAtIndexPath({0, 0})->height(), 170);
 
         tapOn(list->mtableview()->cellForRowAtIndexPath({0, 1}));
+        // In place, its back button where the finger goes.
         ActivityXQViewController* page = nullptr;
-        QTRY_VERIFY((page = f->top<ActivityXQViewController>()));
+        QTRY_VERIFY((page = f->top<ActivityXQViewController>()) && f->settled(page));
         QCOMPARE(page->activityId(), "2");
         QCOMPARE(titleOf(page), "活动描述");
         QTRY_COMPARE(page->findChild<QLabel*>("activityTitle")->text(), "安全驾驶刮刮乐");

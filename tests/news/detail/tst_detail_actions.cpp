@@ -15,6 +15,7 @@
 #include "platform/views/TableView.h"
 #include "support/Contrast.h"
 #include "support/DetailPage.h"
+#include "support/Gestures.h"
 #include "support/NewsScreens.h"
 #include "support/Replies.h"
 #include "support/RequestLog.h"
@@ -427,6 +428,51 @@ private slots:
         QCOMPARE(f->fields("newsfeedback/getNewsMessageSave_app.do"),
                  QJsonObject({{"jobNumber", "dealer01"}}));
         QTRY_VERIFY_WITH_TIMEOUT(f->toasts().contains("评论失败请稍后再试"), kWait);
+    }
+
+    // A swipe that begins on the like button scrolls the page and leaves the button drawn as it
+    // was, with nothing sent.
+    void swipeFromTheLikeButtonLeavesIt() {
+        ScreenFixture::signIn({.jobNumber = "jz1001", .id = "u1001"});
+        NewsModel model = newsWithComments();
+        model.setTheNewsContent("<body style='margin:0'>" + QString("<p>正文</p>").repeated(60) +
+                                "</body>");
+        WebLoadViewController* screen = open(model);
+        QVERIFY(screen);
+        QWidget* zan = in<QWidget>(screen, "zanBtn");
+        ScrollView* page = nullptr;
+        for (QWidget* w = zan; w && !page; w = w->parentWidget())
+            page = qobject_cast<ScrollView*>(w);
+        QVERIFY(page);
+        page->scrollRectToVisible(QRect(zan->mapTo(page->contentView(), QPoint()), zan->size()),
+                                  false);
+        const QImage before = zan->grab().toImage();
+        const QPoint offset = page->contentOffset();
+        const qsizetype sent = f->server->requests().size();
+        const QPoint at = zan->rect().center();
+        slowDrag(zan, at, at + QPoint(0, 150));
+        QVERIFY(f->settle(kWait));
+        QVERIFY(page->contentOffset() != offset);
+        QCOMPARE(zan->grab().toImage(), before);
+        QCOMPARE(f->server->requests().size(), sent);
+    }
+
+    // A comment of 2,000 characters, the form's own signs among them, reaches the server as
+    // typed.
+    void longCommentArrivesAsTyped() {
+        ScreenFixture::signIn({.jobNumber = "jz1001", .id = "u1001", .nickname = "立明"});
+        WebLoadViewController* screen = open(newsWithComments());
+        QVERIFY(screen);
+        const QString typed =
+            QString("岚峰汽车报的新车发布会很精彩a+b&c=100%。").repeated(80).left(2000);
+        auto* text = in<QPlainTextEdit>(screen, "textView");
+        text->setFocus();
+        QTRY_COMPARE(text->toPlainText(), QString());
+        text->insertPlainText(typed);
+        tapOn(in<QWidget>(screen, "submitBtn"));
+        const QString save = "newsfeedback/getNewsMessageSave_app.do";
+        QTRY_COMPARE_WITH_TIMEOUT(f->seen(save), 1, kWait);
+        QCOMPARE(f->fields(save).value("content").toString(), typed);
     }
 
     // A second tap while the first request is on its way sends nothing more: one like, one

@@ -110,6 +110,14 @@ class TestHome : public QObject {
 
     TableView* table(int channel) { return home->tableForChannel(channel); }
 
+    // The channel bar's titles, as many buttons as it has: a missing button is a shorter list.
+    QStringList channelTitles() const {
+        QStringList titles;
+        for (int i = 0; home->channelButton(i); ++i)
+            titles << home->channelButton(i)->text();
+        return titles;
+    }
+
     void pullDown(int channel) {
         TableView* t = table(channel);
         QTRY_VERIFY(!t->isDecelerating());
@@ -412,10 +420,7 @@ private slots:
         start();
         QTRY_VERIFY(home->backScrollView());
         QCOMPARE(home->titilArray().size(), 1); // only the online chain fills it
-        for (int i = 0; i < 5; ++i)
-            QCOMPARE(home->channelButton(i)->text(),
-                     i == 0 ? QString("推荐") : QString("栏目%1").arg(i));
-        QVERIFY(!home->channelButton(5));
+        QCOMPARE(channelTitles(), QStringList({"推荐", "栏目1", "栏目2", "栏目3", "栏目4"}));
         QCOMPARE(home->channelList(0).size(), rows);
         QCOMPARE(table(0)->numberOfRowsInSection(0), rows);
         if (rows)
@@ -920,9 +925,7 @@ private slots:
             QTRY_VERIFY(f->toasts().contains(message));
         const QStringList expected =
             stored ? QStringList{"推荐", "集团要闻", "媒体聚焦"} : QStringList{"推荐"};
-        for (int i = 0; i < expected.size(); ++i)
-            QCOMPARE(home->channelButton(i)->text(), expected.at(i));
-        QVERIFY(!home->channelButton(int(expected.size())));
+        QCOMPARE(channelTitles(), expected);
         QTRY_COMPARE(home->channelList(0).size(), 10);
         // What was stored stays for the next start.
         QCOMPARE(UserDefaults::standard().list("myUser"), stored ? myUser : QVariantList());
@@ -946,8 +949,7 @@ private slots:
         pullDown(0);
         QTRY_VERIFY(f->server->requests("newsClassification/newsOne_app.do").size() > asked);
         QTRY_VERIFY_WITH_TIMEOUT(home->channelButton(int(kChannels.size()) - 1), 20000);
-        for (int i = 0; i < kChannels.size(); ++i)
-            QCOMPARE(home->channelButton(i)->text(), kChannels.at(i));
+        QCOMPARE(channelTitles(), kChannels);
         QTRY_COMPARE(home->channelList(0).size(), 10);
         QVERIFY(home->channelButton(0)->isVisible());
         openDrawer();

@@ -2,14 +2,39 @@
 #include "platform/screens/AppEvents.h"
 #include "platform/screens/NavigationController.h"
 #include "platform/screens/Window.h"
+#include "support/Slides.h"
+#include "support/Tap.h"
 #include "support/TestEnv.h"
 
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QtTest>
 #include <memory>
 
 using Log = QStringList;
+
+namespace {
+// A screen whose row (most of it) opens the next such screen and whose back button, at the top
+// left, closes it; both slide.
+class RowScreen : public ViewController {
+public:
+    RowScreen() {
+        auto* row = new QPushButton(QStringLiteral("row"), this);
+        row->setGeometry(0, 80, 320, 400);
+        m_back = new QPushButton(QStringLiteral("back"), this);
+        m_back->setGeometry(10, 20, 48, 44);
+        connect(row, &QPushButton::clicked, this,
+                [this] { navigationController()->pushViewController(new RowScreen, true); });
+        connect(m_back, &QPushButton::clicked, this,
+                [this] { navigationController()->popViewController(true); });
+    }
+    QAbstractButton* backButton() const override { return m_back; }
+
+private:
+    QPushButton* m_back;
+};
+} // namespace
 
 class TestScreens : public QObject {
     Q_OBJECT
@@ -104,6 +129,58 @@ private slots:
         QVERIFY(a->isVisible());
         QCOMPARE(a->pos(), QPoint(0, 0));
         QTRY_VERIFY(b.isNull()); // popped and not taken back: deleted later
+    }
+
+    // While a slide plays a tap reaches no screen: a quick second tap on a row opens nothing
+    // from the screen sliding in or out. A tap on the back button of the screen coming to the
+    // top is kept, and that screen goes back once the slide is over.
+    void tapsDuringASlide_data() {
+        QTest::addColumn<int>("depth");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<QList<int>>("thenAtMs");
+        QTest::addColumn<int>("depthAfter");
+        QTest::newRow("row, row, row: one screen opens") << 1 << "row"
+                                                         << "row" << QList{100, 200} << 2;
+        QTest::newRow("row, then back: back at once") << 1 << "row"
+                                                      << "back" << QList{100} << 1;
+        QTest::newRow("back, back: two screens close") << 3 << "back"
+                                                       << "back" << QList{100} << 1;
+        QTest::newRow("back, then row: nothing opens") << 2 << "back"
+                                                       << "row" << QList{100} << 1;
+    }
+    void tapsDuringASlide() {
+        QFETCH(int, depth);
+        QFETCH(QString, first);
+        QFETCH(QString, then);
+        QFETCH(QList<int>, thenAtMs);
+        QFETCH(int, depthAfter);
+        auto* nav = new NavigationController(new RowScreen);
+        window->setRootViewController(nav);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        for (int i = 1; i < depth; ++i)
+            nav->pushViewController(new RowScreen, false);
+        const auto at = [](const QString& place) {
+            return place == "row" ? QPoint(160, 300) : QPoint(30, 40);
+        };
+
+        tapAt(window.get(), at(first));
+        for (int ms : thenAtMs) {
+            const QPointer<QAbstractAnimation> slide = holdSlideAt(nav, ms);
+            QVERIFY(slide);
+            tapAt(window.get(), at(then));
+            if (slide) // a wrong tap may have ended it
+                slide->resume();
+        }
+        QTRY_VERIFY(ActivityMonitor::idle());
+        QCOMPARE(nav->viewControllers().size(), depthAfter);
+        QCOMPARE(nav->topViewController()->pos(), QPoint(0, 0));
+
+        // At rest, taps reach the screens again.
+        tapAt(window.get(), at("row"));
+        QTRY_VERIFY(ActivityMonitor::idle());
+        QCOMPARE(nav->viewControllers().size(), depthAfter + 1);
     }
 
     void popOfRootIsRefused() {
