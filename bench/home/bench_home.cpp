@@ -5,6 +5,7 @@
 // - list reply: a reply of 20 items, from its bytes to the painted rows (target 30 ms).
 // The whole-process start-up (process launch, configuration, window) is not part of these.
 
+#include "BenchSupport.h"
 #include "core/net/QXNetworkItem.h"
 #include "news/home/QXBaseSortViewController.h"
 #include "platform/screens/NavigationController.h"
@@ -34,16 +35,15 @@
 
 namespace {
 
+using BenchSupport::median;
+using BenchSupport::post;
+void waitUntil(const std::function<bool()>& done) {
+    BenchSupport::waitUntil(done);
+}
+
 std::map<std::string, std::vector<double>> g_samples;
 const std::map<std::string, double> kTargets{
     {"first frame", 200}, {"home list, 20 rows", 400}, {"list reply, 20 items", 30}};
-
-double median(std::vector<double> v) {
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // Notes the time of the first paint of any widget inside a view (or the view itself) once a
 // condition holds, and marks the time the screen first paints at all.
@@ -71,28 +71,6 @@ protected:
         return false;
     }
 };
-
-void waitUntil(const std::function<bool()>& done) {
-    QTimer tick;
-    tick.start(2);
-    QElapsedTimer guard;
-    guard.start();
-    while (!done() && guard.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-}
-
-QByteArray post(const QString& url, const QByteArray& body) {
-    QNetworkAccessManager nam;
-    QNetworkRequest req{QUrl(url)};
-    req.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
-    QNetworkReply* reply = nam.post(req, body);
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    loop.exec();
-    const QByteArray data = reply->readAll();
-    reply->deleteLater();
-    return data;
-}
 
 // A recommended reply of 20 items: the server's first two pages in one.
 QByteArray twentyItems(const TestServer& server) {

@@ -5,6 +5,7 @@
 // - a traffic rule of 3 MB, and one of a million Chinese characters, on the restriction page;
 // - a news title of 3 MB in the recommended list.
 
+#include "BenchSupport.h"
 #include "activity/limit/LimitViewController.h"
 #include "core/ui/QXBaseViewController.h"
 #include "news/home/QXBaseSortViewController.h"
@@ -38,42 +39,19 @@
 
 namespace {
 
+using BenchSupport::median;
+using BenchSupport::post;
+void waitUntil(const std::function<bool()>& done) {
+    BenchSupport::waitUntil(done, 120000);
+}
+
 constexpr double kTargetMs = 50;
 std::map<std::string, std::vector<double>> g_samples;
-
-double median(std::vector<double> v) {
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-void waitUntil(const std::function<bool()>& done) {
-    QTimer tick;
-    tick.start(2);
-    QElapsedTimer guard;
-    guard.start();
-    while (!done() && guard.elapsed() < 120000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-}
 
 void settle() {
     // Nothing moving and no request in flight (the home carousel keeps a turn pending).
     waitUntil(
         [] { return ActivityMonitor::animations() == 0 && ActivityMonitor::requests() == 0; });
-}
-
-QByteArray post(const QString& url, const QByteArray& body) {
-    QNetworkAccessManager nam;
-    QNetworkRequest req{QUrl(url)};
-    req.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
-    QNetworkReply* reply = nam.post(req, body);
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    loop.exec();
-    const QByteArray data = reply->readAll();
-    reply->deleteLater();
-    return data;
 }
 
 QString json(const QJsonObject& o) {
