@@ -212,6 +212,8 @@ private slots:
         QVERIFY(Screens::push(personal, Screens::Personal));
         auto* second = qobject_cast<PersonalViewController*>(f->nav->topViewController());
         QTRY_VERIFY(second && second->table());
+        // Taps reach the second centre once its slide is over.
+        QTRY_VERIFY(f->settled(second));
         QCOMPARE(bar->parentWidget(), second);
         QVERIFY(bar->isVisible());
         QCOMPARE(label->text(), QString("0.0"));

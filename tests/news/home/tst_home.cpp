@@ -1102,6 +1102,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(home->channelList(0).first().clickOnThe() != clicks, 20000);
         const QString counted = home->channelList(0).first().clickOnThe();
         QTRY_VERIFY_WITH_TIMEOUT(detail->findChild<QPlainTextEdit*>("textView"), 20000);
+        // Taps reach the detail once its slide is over.
+        QTRY_VERIFY(f->settled(detail));
 
         auto* text = detail->findChild<QPlainTextEdit*>("textView");
         text->setFocus();
