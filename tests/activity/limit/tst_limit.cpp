@@ -66,6 +66,17 @@ class TestLimit : public QObject {
         QTRY_VERIFY(limit->appearance() == ViewController::Appearance::Appeared);
     }
     void settle() { QVERIFY(f->settle()); }
+
+    // The page opened on a region whose text the server sends, shown and settled.
+    void showText(const QString& text) {
+        const QJsonObject content{{"status", "0"},
+                                  {"data", QJsonArray{QJsonObject{{"content", text}}}}};
+        f->server->script(threeTitles());
+        f->server->script(reply(kContent, QString::fromUtf8(QJsonDocument(content).toJson())));
+        open();
+        QTRY_COMPARE(shown(), text);
+        settle();
+    }
     QString shown() { return limit->infoLabel() ? limit->infoLabel()->text() : QString("<none>"); }
     LimitRegionCell* row(int i) {
         return dynamic_cast<LimitRegionCell*>(limit->tableView()->cellForRowAtIndexPath({0, i}));
@@ -328,13 +339,9 @@ private slots:
         QVERIFY(f->showStack(new QXBaseViewController));
         const QString text =
             QString("单双号限行，尾号为单数的机动车单日通行。").repeated(60) + "\n末行";
-        const QJsonObject content{{"status", "0"},
-                                  {"data", QJsonArray{QJsonObject{{"content", text}}}}};
-        f->server->script(threeTitles());
-        f->server->script(reply(kContent, QString::fromUtf8(QJsonDocument(content).toJson())));
-        open();
-        QTRY_COMPARE(shown(), text);
-        settle();
+        showText(text);
+        if (QTest::currentTestFailed())
+            return;
         ScrollView* scroll = limit->bgScroll();
         for (int i = 0; i < 8; ++i) {
             slowDrag(scroll, QPoint(width / 2, scroll->height() - 5), QPoint(width / 2, 5));
@@ -363,13 +370,9 @@ private slots:
         QString text;
         while (text.size() < 3 * 1024 * 1024)
             text += "单双号限行，尾号为单数的机动车单日通行。";
-        const QJsonObject content{{"status", "0"},
-                                  {"data", QJsonArray{QJsonObject{{"content", text}}}}};
-        f->server->script(threeTitles());
-        f->server->script(reply(kContent, QString::fromUtf8(QJsonDocument(content).toJson())));
-        open();
-        QTRY_COMPARE(shown(), text);
-        settle();
+        showText(text);
+        if (QTest::currentTestFailed())
+            return;
         auto* info = qobject_cast<WrappingLabel*>(limit->infoLabel());
         QVERIFY(info && info->height() >= info->linesHeight());
         // A few hundred screens at most, not a million lines.

@@ -35,17 +35,19 @@
 namespace {
 constexpr int kWait = 30000; // a page loads in well under a second; sanitizers slow it down
 
-// The first news of a channel list, as the home list receives it.
-NewsModel firstListItem() {
+// The news of a list page the server sends, as the home list receives it: the one with this id,
+// or the first when id is empty.
+NewsModel listItem(const QString& action, const QVariantMap& fields, const QString& id = {}) {
     NewsModel model;
     bool done = false;
     auto item = std::make_shared<QXNetworkItem>(
-        ServerAddress::actionUrl("newsClassification/newsList_app.do"),
-        QVariantMap{{"bid", "101"}, {"pageNum", "1"}}, QXNetworkItem::Options{},
+        ServerAddress::actionUrl(action), fields, QXNetworkItem::Options{},
         [&](const QVariant& reply) {
-            const QVariantList data = Reply::array(reply, "data");
-            if (!data.isEmpty())
-                model.setValuesForKeysWithDictionary(data.first().toMap());
+            for (const QVariant& record : Reply::array(reply, "data"))
+                if (id.isEmpty() || record.toMap().value("id").toString() == id) {
+                    model.setValuesForKeysWithDictionary(record.toMap());
+                    break;
+                }
             done = true;
         },
         [&](const QXNetworkError&) { done = true; });
@@ -55,24 +57,14 @@ NewsModel firstListItem() {
     return model;
 }
 
+// The first news of a channel list.
+NewsModel firstListItem() {
+    return listItem("newsClassification/newsList_app.do", {{"bid", "101"}, {"pageNum", "1"}});
+}
+
 // One item of the sample's recommended list's first page.
 NewsModel recommendedItem(const QString& id) {
-    NewsModel model;
-    bool done = false;
-    auto item = std::make_shared<QXNetworkItem>(
-        ServerAddress::actionUrl("newsClassification/newsRecommend_app.do"),
-        QVariantMap{{"pageNum", "1"}}, QXNetworkItem::Options{},
-        [&](const QVariant& reply) {
-            for (const QVariant& record : Reply::array(reply, "data"))
-                if (record.toMap().value("id").toString() == id)
-                    model.setValuesForKeysWithDictionary(record.toMap());
-            done = true;
-        },
-        [&](const QXNetworkError&) { done = true; });
-    item->start();
-    if (!QTest::qWaitFor([&] { return done; }, kWait))
-        return {};
-    return model;
+    return listItem("newsClassification/newsRecommend_app.do", {{"pageNum", "1"}}, id);
 }
 
 NewsModel bodyOnly(const QString& html) {
