@@ -1,15 +1,18 @@
 // Helpers the screen benchmarks share: a median, a wait on the event loop, a form post.
 #pragma once
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFont>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <functional>
 #include <vector>
 
@@ -44,6 +47,23 @@ inline QByteArray post(const QString& url, const QByteArray& body) {
     const QByteArray data = reply->readAll();
     reply->deleteLater();
     return data;
+}
+
+// Runs the registered benchmarks in an offscreen application with the phone's font: setUp before
+// them, then report (each figure beside its target) and tearDown while the application lives.
+inline int runOffscreen(int argc, char** argv, const std::function<void()>& setUp,
+                        const std::function<void()>& report,
+                        const std::function<void()>& tearDown) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC")));
+    setUp();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    report();
+    tearDown();
+    return 0;
 }
 
 } // namespace BenchSupport

@@ -155,19 +155,15 @@ BENCHMARK(BM_ListReply)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterati
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC")));
-    g_fixture = std::make_unique<Fixture>();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    for (const auto& [name, samples] : g_samples) {
-        const double m = median(samples);
-        const double target = kTargets.at(name);
-        std::printf("%-22s median %8.2f ms  (target %5.0f ms): %s\n", name.c_str(), m, target,
-                    m <= target ? "within target" : "OVER TARGET");
-    }
-    g_fixture.reset();
-    return 0;
+    return BenchSupport::runOffscreen(
+        argc, argv, [] { g_fixture = std::make_unique<Fixture>(); },
+        [] {
+            for (const auto& [name, samples] : g_samples) {
+                const double m = median(samples);
+                const double target = kTargets.at(name);
+                std::printf("%-22s median %8.2f ms  (target %5.0f ms): %s\n", name.c_str(), m,
+                            target, m <= target ? "within target" : "OVER TARGET");
+            }
+        },
+        [] { g_fixture.reset(); });
 }

@@ -169,18 +169,14 @@ BENCHMARK(BM_NewsTitle3MB)->UseManualTime()->Unit(benchmark::kMillisecond)->Iter
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC")));
-    g_fixture = std::make_unique<Fixture>();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    for (const auto& [name, samples] : g_samples) {
-        const double m = median(samples);
-        std::printf("%-26s swipe median %8.2f ms  (target %3.0f ms): %s\n", name.c_str(), m,
-                    kTargetMs, m <= kTargetMs ? "within target" : "OVER TARGET");
-    }
-    g_fixture.reset();
-    return 0;
+    return BenchSupport::runOffscreen(
+        argc, argv, [] { g_fixture = std::make_unique<Fixture>(); },
+        [] {
+            for (const auto& [name, samples] : g_samples) {
+                const double m = median(samples);
+                std::printf("%-26s swipe median %8.2f ms  (target %3.0f ms): %s\n", name.c_str(), m,
+                            kTargetMs, m <= kTargetMs ? "within target" : "OVER TARGET");
+            }
+        },
+        [] { g_fixture.reset(); });
 }
