@@ -1,8 +1,10 @@
 #include "account/messages/SystemMessageViewController.h"
 
 #include "core/ui/UIFactory.h"
+#include "core/ui/ViewCommon.h"
 #include "platform/screens/Device.h"
 #include "platform/views/Fonts.h"
+#include "platform/views/ScrollView.h"
 
 #include <QLabel>
 
@@ -24,25 +26,32 @@ void SystemMessageViewController::viewDidLoad() {
 void SystemMessageViewController::initView() {
     const double W = Device::screenSize().width();
     const bool night = isNight();
-    auto add = [this](QLabel* label, const char* name) {
+    // A body longer than the screen would lose its end: the page scrolls. Its views keep their
+    // places on the screen, moved into the scroll view's content.
+    ScrollView* scroll = createBgScrollViewWithHeight(0);
+    changeBgColorWithView(scroll);
+    const double top = ViewCommon::top(scroll);
+    auto add = [scroll](QLabel* label, const char* name) {
         label->setObjectName(QLatin1String(name));
-        label->setParent(bgImage());
+        label->setParent(scroll->contentView());
         label->show();
         return label;
     };
-    add(UIFactory::createLabelWithFrame(QRectF(5, 64, W - 10, 30), m_title,
+    add(UIFactory::createLabelWithFrame(QRectF(5, 64 - top, W - 10, 30), m_title,
                                         night ? QColor(Qt::white) : QColor(Qt::black),
                                         Fonts::system(18), 0),
         "titleLabel");
     // The day's greys vanish on the night grey: the body is white there like the title, the
     // time near white like the times of the message rows.
-    add(UIFactory::createLabelWithFrame(QRectF(5, 99, 150, 15), m_time,
+    add(UIFactory::createLabelWithFrame(QRectF(5, 99 - top, 150, 15), m_time,
                                         night ? QColor(230, 230, 230) : QColor(Qt::gray),
                                         Fonts::system(14), 0),
         "timeLabel");
     const float h = heightForString(m_info, 16, float(W - 10));
-    add(UIFactory::createWrappingLabelWithFrame(QRectF(5, 134, W - 10, h), m_info,
+    add(UIFactory::createWrappingLabelWithFrame(QRectF(5, 134 - top, W - 10, h), m_info,
                                                 night ? QColor(Qt::white) : QColor(Qt::darkGray),
                                                 Fonts::system(16)),
         "infoLabel");
+    // Down to 10 points below the body's last line.
+    scroll->setContentSize(QSizeF(W, bgScrollHeightShowing(134 - top + h + 10)).toSize());
 }

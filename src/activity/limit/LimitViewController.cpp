@@ -208,13 +208,9 @@ void LimitViewController::showContent(const QString& content) {
     m_infoLabel->setText(content);
     m_infoLabel->show();
     // A text longer than the page makes the page longer, down to 10 points below its last line
-    // (the label itself may be taller): the scroll view reaches as far below the screen's bottom
-    // edge as the page did.
-    ScrollView* scroll = bgScroll();
-    const double shown = screenH() - ViewCommon::top(bgImage()) - ViewCommon::top(scroll);
-    const double below = scroll->height() - shown;
-    const double needed = std::ceil(50 + m_infoLabel->linesHeight() + 10 + below);
-    scroll->setContentSize(QSizeF(w, std::max(pageHeight(isIOS7OrLater()), needed)).toSize());
+    // (the label itself may be taller).
+    const double needed = bgScrollHeightShowing(50 + m_infoLabel->linesHeight() + 10);
+    bgScroll()->setContentSize(QSizeF(w, std::max(pageHeight(isIOS7OrLater()), needed)).toSize());
     if (m_tableView)
         m_tableView->raise();
 }

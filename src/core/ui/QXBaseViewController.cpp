@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -243,6 +244,13 @@ ScrollView* QXBaseViewController::createBgScrollViewWithHeight(double contentHei
     m_bgScroll = scroll;
     scroll->show();
     return scroll;
+}
+
+double QXBaseViewController::bgScrollHeightShowing(double bottom) const {
+    if (!m_bgScroll)
+        return bottom;
+    const double shown = screenH() - ViewCommon::top(m_bgImage) - ViewCommon::top(m_bgScroll);
+    return std::ceil(bottom + std::max(0.0, m_bgScroll->height() - shown));
 }
 
 Button* QXBaseViewController::createRoundedButton(const QRectF& frame, const QString& title,

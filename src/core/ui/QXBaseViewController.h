@@ -45,6 +45,9 @@ public:
     void createRightButtonWithImage(const QString& imageName, std::function<void()> action);
     virtual void createRightView(QWidget* view);
     ScrollView* createBgScrollViewWithHeight(double contentHeight);
+    // The content height that lets the page's scroll view bring bottom (in its content) up to
+    // the screen's bottom edge: the scroll view itself reaches below that edge.
+    double bgScrollHeightShowing(double bottom) const;
     // The white-titled button on the rounded picture that ends a form, shown on parent (the
     // content view when none is given).
     Button* createRoundedButton(const QRectF& frame, const QString& title,

@@ -13,8 +13,10 @@
 #include "platform/views/Button.h"
 #include "platform/views/Keyboard.h"
 #include "platform/views/TableView.h"
+#include "platform/views/WrappingLabel.h"
 #include "support/AccountScreens.h"
 #include "support/DrawnInk.h"
+#include "support/Gestures.h"
 #include "support/ListEnd.h"
 #include "support/Markup.h"
 #include "support/OneLine.h"
@@ -250,6 +252,56 @@ private slots:
             QVERIFY2(ink.pixels > 0 && ink.contrast >= 3,
                      qPrintable(QString("%1: %2").arg(name).arg(ink.contrast)));
         }
+    }
+
+    // A 2,000-character body on a small phone: swiped up by the finger until it stops, the page
+    // shows the body's last line (a short one after a line break) within the screen, drawn.
+    void systemMessageLongBodyShowsItsEnd_data() {
+        QTest::addColumn<bool>("night");
+        QTest::newRow("day") << false;
+        QTest::newRow("night") << true;
+    }
+    void systemMessageLongBodyShowsItsEnd() {
+        QFETCH(bool, night);
+        Phone::use(320, night);
+        Config::instance().set("device/screenHeight", 480);
+        QVERIFY(f->showStack());
+        QString body;
+        while (body.size() < 2000)
+            body += "岚峰汽车系统将于今晚二十二点起升级维护，期间 App 暂停服务。";
+        body.truncate(2000);
+        ViewController* page =
+            push(Screens::systemMessage().make("维护通知", body + "\n完", "03-02"));
+        QTRY_VERIFY(f->settled(page));
+        auto* info = page->findChild<WrappingLabel*>("infoLabel");
+        QVERIFY(info && info->isVisible());
+        QVERIFY2(wholeTextFault(info).isEmpty(), qPrintable(wholeTextFault(info)));
+        const int top = int(WrappingLabel::textHeight(body, info->font(), info->width(),
+                                                      WrappingLabel::Breaks::AnyCharacter));
+        const QRect lastLine(0, top, info->width(), int(info->linesHeight()) - top);
+        QVERIFY(lastLine.height() > 10);
+        const auto lastLineInWindow = [&] {
+            return QRect(info->mapTo(info->window(), lastLine.topLeft()), lastLine.size());
+        };
+        QWidget* window = f->window.get();
+        const QPoint from(window->width() / 2, window->height() - 20), to(from.x(), 100);
+        for (int i = 0; i < 20 && !window->rect().contains(lastLineInWindow()); ++i) {
+            QWidget* under = window->childAt(from);
+            QVERIFY(under);
+            slowDrag(under, under->mapFrom(window, from), under->mapFrom(window, to));
+            QTRY_COMPARE(ActivityMonitor::animations(), 0);
+        }
+        f->shoot(night ? "system-message-end-night" : "system-message-end");
+        const QRect below(0, 84, window->width(), window->height() - 84); // under the top bar
+        QVERIFY2(below.contains(lastLineInWindow()),
+                 qPrintable(QString("the last line lies at %1, the screen shows %2 to %3")
+                                .arg(lastLineInWindow().top())
+                                .arg(below.top())
+                                .arg(below.bottom())));
+        const DrawnInk::Trace ink = DrawnInk::of(info, lastLine);
+        QVERIFY2(ink.pixels > 0, "the last line is not drawn");
+        QVERIFY(ink.bounds.width() < 30); // "完" alone, not a line cut from the text before it
+        QVERIFY(ink.contrast >= 3);
     }
 
     // The status request goes first; the comments list follows with the member's fields, and its
