@@ -23,8 +23,10 @@
 #include "platform/views/Label.h"
 #include "platform/views/RotatingImageView.h"
 #include "platform/views/ViewSnapshot.h"
+#include "platform/views/WrappingLabel.h"
 
 #include <QLabel>
+#include <cmath>
 
 namespace {
 // Attributes without a value are left out.
@@ -102,24 +104,23 @@ void SweepstakesViewController::theTurntableSweepstakes(const QString& title) {
 void SweepstakesViewController::theHangAwardSweepstakes(const QString& title) {
     createTitle(title);
     requestInfo();
-    const QSizeF screen = Device::screenSize();
-    const double w = screen.width();
-    const double cardBottom = 64 + 168.5;
-    auto* background = UIFactory::createImageViewWithFrame(QRectF(0, 64, w, 168.5),
-                                                           QStringLiteral("快来刮奖啊！"));
-    background->setParent(this);
-    background->show();
+    m_cardBackground =
+        UIFactory::createImageViewWithFrame(QRectF(), QStringLiteral("快来刮奖啊！"));
+    // Grown under a long prize, the picture keeps its words at the top and stretches below.
+    m_cardBackground->setCapInsets(QMargins(0, 80, 0, 0));
+    m_cardBackground->setParent(this);
+    m_cardBackground->show();
 
     // The slot is drawn around the card rather than printed in the picture, which stretches to
     // the screen's width: card and slot meet at every width.
-    const QRect cardFrame(88, 191, 218, 32);
-    auto* slot = UIFactory::createImageViewWithFrame(QRectF(cardFrame.adjusted(-4, -4, 4, 4)),
-                                                     QStringLiteral("刮奖区"));
-    slot->setObjectName(QStringLiteral("scratchSlot"));
-    slot->setParent(this);
-    slot->show();
+    m_slot = UIFactory::createImageViewWithFrame(QRectF(), QStringLiteral("刮奖区"));
+    m_slot->setObjectName(QStringLiteral("scratchSlot"));
+    // A card grown taller keeps the slot's corners and edges.
+    m_slot->setCapInsets(QMargins(8, 8, 8, 8));
+    m_slot->setParent(this);
+    m_slot->show();
 
-    scratchCardView = new VTScratchCardView(cardFrame, this);
+    scratchCardView = new VTScratchCardView(kCardFrame, this);
     QPointer<SweepstakesViewController> self(this);
     scratchCardView->completion = [self](const QVariant& info) {
         if (self && info.toString() == QLatin1String("open"))
@@ -127,26 +128,24 @@ void SweepstakesViewController::theHangAwardSweepstakes(const QString& title) {
     };
     scratchCardView->show();
 
-    m_prizeLabel = new Label(this);
-    m_prizeLabel->hide();
-    m_prizeLabel->resize(200, 32);
-    m_prizeLabel->setAlignment(Qt::AlignCenter);
-    m_prizeLabel->setAutoFillBackground(true);
-    QPalette white = m_prizeLabel->palette();
+    auto* prize = new WrappingLabel(this, WrappingLabel::Breaks::Words);
+    m_prizeLabel = prize;
+    prize->hide();
+    prize->resize(kPrizeLabelSize);
+    prize->setAlignment(Qt::AlignCenter);
+    prize->setAutoFillBackground(true);
+    QPalette white = prize->palette();
     white.setColor(QPalette::Window, Qt::white);
     white.setColor(QPalette::WindowText, Qt::black);
-    m_prizeLabel->setPalette(white);
-    m_prizeLabel->setFont(Fonts::system(14));
+    prize->setPalette(white);
+    prize->setFont(Fonts::system(14));
 
-    makeShareButton(cardBottom + 10);
-    const bool shareShown = draw.isAllowToShare == QLatin1String("1");
-    const double labelY = shareShown ? cardBottom + 10 + 37 + 10 : cardBottom;
-    QLabel* note = UIFactory::createLabelWithFrame(
-        QRectF(0, labelY, w, 20), QStringLiteral("中奖说明:"), Qt::black, Fonts::boldSystem(17), 0);
-    note->setParent(this);
-    note->show();
+    m_shareButton = makeShareButton(0);
+    m_note = UIFactory::createLabelWithFrame(QRectF(), QStringLiteral("中奖说明:"), Qt::black,
+                                             Fonts::boldSystem(17), 0);
+    m_note->setParent(this);
+    m_note->show();
 
-    const double b = shareShown ? cardBottom + 10 + 37 : cardBottom;
     m_web = new WebView(this);
     m_web->setObjectName(QStringLiteral("prizeDescription"));
     // Server HTML needs no script here.
@@ -156,9 +155,64 @@ void SweepstakesViewController::theHangAwardSweepstakes(const QString& title) {
     QPalette p = m_web->palette();
     p.setColor(QPalette::Window, Qt::white);
     m_web->setPalette(p);
-    m_web->setGeometry(QRectF(0, labelY + 20, w, screen.height() - b - 10).toRect());
+    layOutCard(0);
     m_web->loadHTMLString(draw.nextString);
     m_web->show();
+}
+
+void SweepstakesViewController::layOutCard(int grown) {
+    // The card grows downward; its background grows with it and takes what lies below along.
+    const QSizeF screen = Device::screenSize();
+    const double w = screen.width();
+    const double cardBottom = 64 + 168.5 + grown;
+    if (m_cardBackground)
+        m_cardBackground->setGeometry(QRectF(0, 64, w, 168.5 + grown).toRect());
+    const QRect card = kCardFrame.adjusted(0, 0, 0, grown);
+    if (scratchCardView)
+        scratchCardView->setGeometry(card);
+    if (m_slot)
+        m_slot->setGeometry(card.adjusted(-4, -4, 4, 4));
+    if (m_shareButton)
+        m_shareButton->setGeometry(QRectF((w - 281) / 2, cardBottom + 10, 281, 37).toRect());
+    const bool shareShown = draw.isAllowToShare == QLatin1String("1");
+    const double labelY = shareShown ? cardBottom + 10 + 37 + 10 : cardBottom;
+    if (m_note)
+        m_note->setGeometry(QRectF(0, labelY, w, 20).toRect());
+    const double b = shareShown ? cardBottom + 10 + 37 : cardBottom;
+    if (m_web)
+        m_web->setGeometry(
+            QRectF(0, labelY + 20, w, std::max(0.0, screen.height() - b - 10)).toRect());
+}
+
+void SweepstakesViewController::showPrizeText(const QString& text) {
+    auto* label = qobject_cast<WrappingLabel*>(m_prizeLabel.data());
+    if (!label)
+        return;
+    const QFont font = label->font();
+    const auto height = [&](const QString& t, int width) {
+        return int(std::ceil(WrappingLabel::textHeight(t, font, width, label->breaks())));
+    };
+    // A text that does not fit the label wraps inside a margin, and the label (and the card it
+    // is drawn on) grows to hold it, at most to 10 points above the screen's bottom edge.
+    QString shown = text;
+    QSize size = kPrizeLabelSize;
+    QMargins margins;
+    if (height(text, size.width()) > size.height()) {
+        margins = QMargins(8, 6, 8, 6);
+        const int width = size.width() - margins.left() - margins.right();
+        const double most = Device::screenSize().height() - kCardFrame.top() - 10 - margins.top() -
+                            margins.bottom();
+        shown = WrappingLabel::fitHeight(text, font, width, most, label->breaks());
+        size.setHeight(
+            std::max(size.height(), height(shown, width) + margins.top() + margins.bottom()));
+    }
+    label->setContentsMargins(margins);
+    label->setText(shown);
+    label->resize(size);
+    m_prizeImage = QPixmap::fromImage(imageWithUIView(label));
+    layOutCard(size.height() - kPrizeLabelSize.height());
+    if (scratchCardView)
+        scratchCardView->setImage(m_prizeImage);
 }
 
 void SweepstakesViewController::requestInfo() {
@@ -220,12 +274,9 @@ void SweepstakesViewController::drawReplied(const QVariant& reply, const QString
     } else {
         WaitVC::showWaitViewWithMessage(QStringLiteral("请稍后再试"));
     }
-    if (scratchCardView && m_prizeLabel) {
-        m_prizeLabel->setText(!m_data.isEmpty() ? QStringLiteral("恭喜您,中奖了(%1)").arg(m_data)
-                                                : QStringLiteral("谢谢参与"));
-        m_prizeImage = QPixmap::fromImage(imageWithUIView(m_prizeLabel));
-        scratchCardView->setImage(m_prizeImage);
-    }
+    if (scratchCardView && m_prizeLabel)
+        showPrizeText(!m_data.isEmpty() ? QStringLiteral("恭喜您,中奖了(%1)").arg(m_data)
+                                        : QStringLiteral("谢谢参与"));
 }
 
 QImage SweepstakesViewController::imageWithUIView(QWidget* view) {

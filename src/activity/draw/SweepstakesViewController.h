@@ -11,6 +11,7 @@
 #include "activity/draw/VTScratchCardView.h"
 #include "platform/WebView.h"
 #include "platform/views/Button.h"
+#include "platform/views/ImageView.h"
 #include "platform/views/RotatingImageView.h"
 #include <QLabel>
 
@@ -61,6 +62,13 @@ private:
     void drawReplied(const QVariant& reply, const QString& jobNumber);
     void removeAction();
     static QImage imageWithUIView(QWidget* view);
+    // Places the scratch card, grown by grown points, and what lies below it.
+    void layOutCard(int grown);
+    // The result text drawn on the card, the card grown to hold it.
+    void showPrizeText(const QString& text);
+
+    static constexpr QRect kCardFrame{88, 191, 218, 32};
+    static constexpr QSize kPrizeLabelSize{200, 32};
 
     qint64 m_count = 1;
     bool m_isAllowToshare = false;
@@ -76,4 +84,8 @@ private:
     QPointer<ShowUIVIEW> m_showview;
     QPointer<QLabel> m_noWebLabel;
     QPointer<WebView> m_web;
+    QPointer<ImageView> m_cardBackground;
+    QPointer<ImageView> m_slot;
+    QPointer<Button> m_shareButton;
+    QPointer<QLabel> m_note;
 };

@@ -58,6 +58,52 @@ qreal WrappingLabel::textHeight(const QString& text, const QFont& font, qreal wi
     return layOutLines(layout, std::max<qreal>(0, width), wrapMode(breaks));
 }
 
+QString WrappingLabel::fitHeight(const QString& text, const QFont& font, qreal width, qreal height,
+                                 Breaks breaks) {
+    if (text.isEmpty())
+        return text;
+    const auto fits = [&](const QString& s) {
+        return textHeight(s, font, width, breaks) <= height;
+    };
+    // Where the last line that fits ends, laying out no line below it.
+    QTextLayout layout(layoutText(text), font);
+    QTextOption option;
+    option.setWrapMode(wrapMode(breaks));
+    layout.setTextOption(option);
+    qreal y = 0;
+    qsizetype end = 0;
+    bool more = false;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLeadingIncluded(true);
+        line.setLineWidth(std::max<qreal>(0, width));
+        y += std::ceil(line.height());
+        if (y > height) {
+            more = true;
+            break;
+        }
+        end = line.textStart() + line.textLength();
+    }
+    layout.endLayout();
+    if (!more && end >= text.size())
+        return text;
+    // The ellipsis takes the place of the last characters that fit.
+    const auto chopOne = [](QString& s) {
+        const bool pair =
+            s.size() >= 2 && s.back().isLowSurrogate() && s[s.size() - 2].isHighSurrogate();
+        s.chop(pair ? 2 : 1);
+    };
+    QString head = text.left(end);
+    for (;;) {
+        while (!head.isEmpty() && head.back().isSpace())
+            head.chop(1);
+        if (head.isEmpty() || fits(head + QChar(0x2026)))
+            break;
+        chopOne(head);
+    }
+    return head + QChar(0x2026);
+}
+
 QRect WrappingLabel::textRect() const {
     const int m = margin();
     return contentsRect().adjusted(m, m, -m, -m);

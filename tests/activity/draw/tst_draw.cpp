@@ -4,8 +4,10 @@
 #include "platform/services/Analytics.h"
 #include "platform/services/Config.h"
 #include "platform/views/ActionSheet.h"
+#include "platform/views/Fonts.h"
 #include "platform/views/StrokeMaskView.h"
 #include "platform/views/WrappingLabel.h"
+#include "support/DrawnInk.h"
 #include "support/Markup.h"
 #include "support/Phone.h"
 #include "support/Replies.h"
@@ -13,9 +15,11 @@
 #include "support/ScriptedSocialProvider.h"
 #include "support/Tap.h"
 #include "support/Toasts.h"
+#include "support/WindowShot.h"
 
 #include <QJsonDocument>
 #include <QLabel>
+#include <QPainter>
 #include <QtTest>
 #include <memory>
 
@@ -388,6 +392,75 @@ private slots:
                  qPrintable(QString("slot to %1, card to %2").arg(red.last()).arg(card.right())));
         for (int x : red)
             QVERIFY2(x < card.left() || x > card.right(), qPrintable(QString::number(x)));
+    }
+
+    // Scratched open, the card shows the whole result at every width: its text's ink, on the
+    // card as the window shows it, is as much as the whole text's drawn on one line; a short
+    // prize keeps the card's frame.
+    void scratchCardShowsTheWholePrize_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<QString>("prize");
+        const QString sentence =
+            "岚峰新能源SUV一辆（含三年免费保养与全车贴膜），由岚峰汽车总部送达到府上"; // 37
+        for (const auto& [width, height] : {std::pair{320, 568}, {375, 667}, {414, 736}}) {
+            QTest::addRow("short %d", width) << width << height << "行车记录仪";
+            QTest::addRow("sentence %d", width) << width << height << sentence;
+        }
+    }
+    void scratchCardShowsTheWholePrize() {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(QString, prize);
+        Config::instance().set("device/screenWidth", width);
+        Config::instance().set("device/screenHeight", height);
+        QVERIFY(f->showStack(new QXBaseViewController));
+        const QJsonObject reply{{"status", 1}, {"msg", "中"}, {"data", prize}};
+        f->server->script(draw, {{"body", QString::fromUtf8(QJsonDocument(reply).toJson())}});
+        SweepstakesViewController* s = openDraw(Card);
+        QTRY_VERIFY(!s->prizeImage().isNull());
+        VTScratchCardView* card = s->scratchCardView;
+        // Two strokes whose box covers the card's probe points open it whole.
+        QWidget* layer = card->imageLayer();
+        const int w = layer->width(), h = layer->height();
+        for (const auto& [from, to] : {std::pair{QPoint(3, 2), QPoint(w - 3, 2)},
+                                       {QPoint(w / 2, 1), QPoint(w / 2, h - 1)}}) {
+            QTest::mousePress(layer, Qt::LeftButton, {}, from);
+            for (int i = 1; i <= 10; ++i)
+                QTest::mouseMove(layer, from + (to - from) * i / 10);
+            QTest::mouseRelease(layer, Qt::LeftButton, {}, to);
+        }
+        QTRY_VERIFY(card->isOpen());
+        QVERIFY(f->settle());
+        f->shoot(QString("scratch-card-%1").arg(prize.size()));
+        QWidget* window = f->window.get();
+        const QRect shown = frameInWindow(card);
+        QVERIFY2(window->rect().contains(shown), "the card is not all on the screen");
+        if (prize.size() < 8)
+            QCOMPARE(card->geometry(), QRect(88, 191, 218, 32));
+        // Dark pixels: the text's ink on the white card.
+        const auto ink = [](const QImage& image) {
+            int n = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    n += qGray(image.pixel(x, y)) < 128;
+            return n;
+        };
+        const QImage drawn = DrawnInk::grabWindow(window).copy(shown);
+        const QString text = "恭喜您,中奖了(" + prize + ")";
+        const QFont font = Fonts::system(14);
+        QImage whole(QFontMetrics(font).horizontalAdvance(text) + 20, 40, QImage::Format_RGB32);
+        whole.fill(Qt::white);
+        {
+            QPainter p(&whole);
+            p.setFont(font);
+            p.setPen(Qt::black);
+            p.drawText(QPoint(10, 28), text);
+        }
+        QVERIFY2(ink(drawn) >= 0.97 * ink(whole),
+                 qPrintable(QString("the card shows %1 pixels of ink, the whole text has %2")
+                                .arg(ink(drawn))
+                                .arg(ink(whole))));
     }
 
     void scratchCardTexts_data() {
