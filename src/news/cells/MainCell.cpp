@@ -33,9 +33,18 @@ QRect frame(const QRectF& r) {
 struct RowLayout {
     bool thumbnail = false; // a small picture beside the title, else a wide one under it, if any
     bool picture = false;
+    QString titleText; // the title as the row shows it
     QRectF title, image, info;
     double height = 0;
 };
+
+// A title of any length takes at most a screen's height of lines, measured as the row's height
+// is: a longer one ends in "…" there, and the rows below stay within a swipe.
+QString rowTitle(const QString& title, double measureWidth) {
+    return WrappingLabel::fitHeight(title, Fonts::system(17), measureWidth,
+                                    Device::screenSize().height(),
+                                    WrappingLabel::Breaks::AnyCharacter);
+}
 
 RowLayout rowLayout(const NewsModel& model, double w) {
     RowLayout r;
@@ -43,7 +52,8 @@ RowLayout rowLayout(const NewsModel& model, double w) {
     r.thumbnail = r.picture && model.args3().isEmpty();
     if (r.thumbnail) {
         // Measured wider than the label is, as the rule has it.
-        const float h = MainCell::heightForString(model.title(), 17, float(w - 85));
+        r.titleText = rowTitle(model.title(), w - 85);
+        const float h = MainCell::heightForString(r.titleText, 17, float(w - 85));
         r.title = QRectF(10, 5, w - 100, h);
         r.image = QRectF(w - 85, h / 2.0 + 20 - 25, 80, 50);
         r.info = QRectF(10, h > 35 ? 5 + h + 5 : 35, 180, 20);
@@ -51,7 +61,8 @@ RowLayout rowLayout(const NewsModel& model, double w) {
         r.height = h <= 35.0f ? 60.0 : double(h) + 30.0;
         return r;
     }
-    const float h = MainCell::heightForString(model.title(), 17, float(w - 20));
+    r.titleText = rowTitle(model.title(), w - 20);
+    const float h = MainCell::heightForString(r.titleText, 17, float(w - 20));
     r.title = QRectF(10, 5, w - 20, h);
     double y = 5 + h + 5;
     r.height = double(h) + 35.0;
@@ -122,11 +133,10 @@ void MainCell::initWithData(const NewsModel& model, bool isNight, double height)
         setTextColor(m_titleLabel, read ? darkGray() : lightGray());
     else
         setTextColor(m_titleLabel, read ? darkGray() : QColor(Qt::black));
-    m_titleLabel->setText(model.title());
+    const RowLayout r = rowLayout(model, Device::screenSize().width());
+    m_titleLabel->setText(r.titleText);
     m_infoLabel->setText(
         QStringLiteral("评论数:%1  点击量:%2").arg(model.comment(), model.clickOnThe()));
-
-    const RowLayout r = rowLayout(model, Device::screenSize().width());
     m_titleLabel->setGeometry(frame(r.title));
     m_infoLabel->setGeometry(frame(r.info));
     if (!r.picture) {

@@ -474,6 +474,46 @@ private slots:
         }
     }
 
+    // A news title of a megabyte takes no more than a screen's height of lines: one swipe up
+    // brings the rows below it on the screen, each drawn with its title.
+    void megabyteTitleLeavesRowsBelowInReach_data() { Phone::addWidthsByDayAndNight(); }
+    void megabyteTitleLeavesRowsBelowInReach() {
+        QFETCH(int, width);
+        QFETCH(bool, night);
+        Phone::use(width, night);
+        QString huge;
+        while (huge.size() < 1024 * 1024)
+            huge += "岚峰汽车 2024 款新车上市发布会在京举行，经销商同步开启预订。";
+        QJsonArray rows{QJsonObject{{"id", "1"}, {"title", huge}, {"args2", ""}, {"args3", ""}}};
+        for (int i = 2; i <= 10; ++i)
+            rows.append(QJsonObject{{"id", QString::number(i)},
+                                    {"title", "新闻 " + QString::number(i)},
+                                    {"args2", ""}});
+        const QJsonObject body{{"status", "0"}, {"data", rows}};
+        f->server->script({{"path", "newsClassification/newsRecommend_app.do"},
+                           {"body", QString(QJsonDocument(body).toJson())}});
+        start();
+        QTRY_COMPARE_WITH_TIMEOUT(home->channelList(0).size(), 10, 30000);
+        TableView* list = table(0);
+        QTRY_VERIFY_WITH_TIMEOUT(ActivityMonitor::idle(), 30000);
+        const int x = list->width() / 2;
+        slowDrag(list, QPoint(x, list->height() - 10), QPoint(x, 10));
+        QTRY_COMPARE_WITH_TIMEOUT(ActivityMonitor::animations(), 0, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(f->shownToasts().isEmpty(), 30000); // none over the rows
+        f->shoot(QString("megabyte-title-%1").arg(night ? "night" : "day"));
+        const QRect shown = frameInWindow(list).intersected(list->window()->rect());
+        int drawn = 0;
+        for (int row = 1; row < 10; ++row) {
+            auto* cell = qobject_cast<MainCell*>(list->cellForRowAtIndexPath({0, row}));
+            if (!cell || !cell->isVisible() || !shown.contains(frameInWindow(cell->titleLabel())))
+                continue;
+            const DrawnInk::Trace ink = DrawnInk::of(cell->titleLabel());
+            QVERIFY2(ink.pixels > 0, qPrintable(QString("row %1 shows no title").arg(row)));
+            ++drawn;
+        }
+        QVERIFY2(drawn >= 1, "no row below the first is on the screen");
+    }
+
     void rowHeights_data() {
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("args2");
