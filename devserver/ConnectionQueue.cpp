@@ -38,8 +38,8 @@ bool connected(int fd) {
 }
 
 // The Content-Length the headers announce; none when they give none that can be read as a
-// number or a chunked body (the server answers both without reading on), or when the client
-// awaits "100 Continue" before its body (a worker sends that).
+// number, lengths that disagree or a chunked body (the server answers these without reading
+// on), or when the client awaits "100 Continue" before its body (a worker sends that).
 std::optional<std::size_t> contentLength(std::string_view headers) {
     std::optional<std::size_t> length;
     while (!headers.empty()) {
@@ -63,7 +63,8 @@ std::optional<std::size_t> contentLength(std::string_view headers) {
         std::size_t parsed = 0;
         const auto [end, error] =
             std::from_chars(value.data(), value.data() + value.size(), parsed);
-        if (error != std::errc() || end != value.data() + value.size() || value.empty())
+        if (error != std::errc() || end != value.data() + value.size() || value.empty() ||
+            (length && *length != parsed))
             return std::nullopt;
         length = parsed;
     }

@@ -12,7 +12,9 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -22,6 +24,8 @@
 #include <map>
 #include <mutex>
 #include <netinet/in.h>
+#include <optional>
+#include <poll.h>
 #include <sys/socket.h>
 #include <thread>
 
@@ -46,12 +50,14 @@ int portOf(const sockaddr_storage& address) {
     return -1;
 }
 
-// Shuts the server's open connections whose ports match (a port of -1 matches any). cpp-httplib
-// does not hand its sockets to a handler, so they are found among the process's descriptors.
-void shutdownConnections(int localPort, int remotePort, int how = SHUT_RDWR) {
+// The server's sockets of its open connections whose ports match (a port of -1 matches any).
+// cpp-httplib does not hand its sockets to a handler, so they are found among the process's
+// descriptors.
+std::vector<int> connectionSockets(int localPort, int remotePort) {
+    std::vector<int> found;
     DIR* dir = opendir("/proc/self/fd");
     if (!dir)
-        return;
+        return found;
     while (dirent* entry = readdir(dir)) {
         const int fd = std::atoi(entry->d_name);
         if (fd <= 2 || fd == dirfd(dir))
@@ -62,9 +68,84 @@ void shutdownConnections(int localPort, int remotePort, int how = SHUT_RDWR) {
             getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLen) != 0)
             continue;
         if (portOf(local) == localPort && (remotePort < 0 || portOf(peer) == remotePort))
-            ::shutdown(fd, how);
+            found.push_back(fd);
     }
     closedir(dir);
+    return found;
+}
+
+void shutdownConnections(int localPort, int remotePort) {
+    for (const int fd : connectionSockets(localPort, remotePort))
+        ::shutdown(fd, SHUT_RDWR);
+}
+
+// Ends a connection after its answer without losing the answer. A socket closed with bytes
+// unread resets its connection, and a client still sending its body (or about to) would lose
+// the answer with it: the answer is followed by the end of our stream, then whatever the client
+// still sends is read and dropped until it closes its end, within a bound of time and bytes.
+// The server's next read then sees the end, and it closes the socket.
+void endAfterAnswer(int localPort, int remotePort) {
+    constexpr long long maxDropped = 4 * DevServer::kMaxBodyBytes;
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(DevServer::kRequestDeadlineMs);
+    for (const int fd : connectionSockets(localPort, remotePort)) {
+        ::shutdown(fd, SHUT_WR);
+        std::vector<char> buffer(64 * 1024);
+        for (long long dropped = 0; dropped < maxDropped;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            pollfd ready{fd, POLLIN, 0};
+            if (left.count() <= 0 || ::poll(&ready, 1, int(left.count())) <= 0)
+                break;
+            const ssize_t n = ::recv(fd, buffer.data(), buffer.size(), MSG_DONTWAIT);
+            if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR))
+                break;
+            dropped += std::max<ssize_t>(n, 0);
+        }
+        ::shutdown(fd, SHUT_RD);
+    }
+}
+
+// Why a request is answered before its body is read, with its connection ending after the
+// answer; 0 when its body is read as it comes. A body of unknown length (chunked, or a POST or
+// PUT without Content-Length) is refused 411, lengths that disagree or are not numbers 400, a
+// length past the limit 413.
+int refusalOf(const httplib::Request& req) {
+    if (req.has_header("Transfer-Encoding"))
+        return 411;
+    const size_t count = req.get_header_value_count("Content-Length");
+    if (count == 0)
+        return req.method == "POST" || req.method == "PUT" ? 411 : 0;
+    std::optional<unsigned long long> length;
+    for (size_t i = 0; i < count; ++i) {
+        const std::string text = req.get_header_value("Content-Length", i);
+        if (text.empty() ||
+            !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return 400;
+        errno = 0;
+        unsigned long long value = std::strtoull(text.c_str(), nullptr, 10);
+        if (errno == ERANGE)
+            value = ~0ULL;
+        if (length && *length != value)
+            return 400;
+        length = value;
+    }
+    return *length > static_cast<unsigned long long>(DevServer::kMaxBodyBytes) ? 413 : 0;
+}
+
+// Answers a request whose body is not to be read (see refusalOf); false when it is to be read.
+bool refuseUnread(const httplib::Request& req, httplib::Response& res) {
+    const int status = refusalOf(req);
+    if (status == 0)
+        return false;
+    ConnectionQueue::requestStarted();
+    res.status = status;
+    res.set_header("Connection", "close");
+    res.set_content(status == 413   ? "request body too large"
+                    : status == 411 ? "length required"
+                                    : "conflicting or unreadable Content-Length",
+                    "text/plain");
+    return true;
 }
 
 QByteArray contentTypeOf(const QString& path) {
@@ -86,12 +167,50 @@ QByteArray contentTypeOf(const QString& path) {
     return "application/octet-stream";
 }
 
-// The library's own reading refuses a URL-encoded form past 8 KiB, whatever the body limit;
-// the body is read here instead and its fields decoded as the library would ('+' is a space).
-std::string decodeFormPart(const std::string& text) {
-    QByteArray bytes = QByteArray::fromStdString(text);
-    bytes.replace('+', ' ');
-    return QByteArray::fromPercentEncoding(bytes).toStdString();
+// The fields of a URL-encoded form ("a=1&b=%E4%BD%A0", '+' a space) added to out, decoded
+// strictly: false when a field has no name or a '%' is not followed by two hex digits, since
+// guessing would hand the action other text than the client meant. Empty pairs ("a=1&&b=2")
+// are skipped. The library's own reading is lenient and refuses a body past 8 KiB, whatever the
+// body limit: bodies and queries are read here instead.
+bool decodeForm(const std::string& text, httplib::Params& out) {
+    const auto decoded = [](std::string part, std::string* into) {
+        for (size_t at = part.find('%'); at != std::string::npos; at = part.find('%', at + 1))
+            if (at + 2 >= part.size() || !std::isxdigit(static_cast<unsigned char>(part[at + 1])) ||
+                !std::isxdigit(static_cast<unsigned char>(part[at + 2])))
+                return false;
+        std::replace(part.begin(), part.end(), '+', ' ');
+        *into = QByteArray::fromPercentEncoding(QByteArray::fromStdString(part)).toStdString();
+        return true;
+    };
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('&', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string pair = text.substr(start, end - start);
+        start = end + 1;
+        if (pair.empty())
+            continue;
+        const size_t eq = pair.find('=');
+        std::string name, value;
+        if (!decoded(pair.substr(0, eq), &name) || name.empty() ||
+            (eq != std::string::npos && !decoded(pair.substr(eq + 1), &value)))
+            return false;
+        out.emplace(std::move(name), std::move(value));
+    }
+    return true;
+}
+
+// The fields of the request's query, decoded as decodeForm does, in place of the library's.
+bool readQuery(httplib::Request& req) {
+    req.params.clear();
+    const size_t query = req.target.find('?');
+    return query == std::string::npos || decodeForm(req.target.substr(query + 1), req.params);
+}
+
+void refuseForm(httplib::Response& res) {
+    res.status = 400;
+    res.set_content("malformed form field", "text/plain");
 }
 
 bool readWholeRequest(const httplib::ContentReader& reader, httplib::Request& req) {
@@ -110,28 +229,14 @@ bool readWholeRequest(const httplib::ContentReader& reader, httplib::Request& re
             req.files.emplace(part.name, std::move(part));
         return read;
     }
-    const bool read = reader([&req](const char* data, size_t length) {
+    return reader([&req](const char* data, size_t length) {
         req.body.append(data, length);
         return true;
     });
-    if (read &&
-        req.get_header_value("Content-Type").starts_with("application/x-www-form-urlencoded")) {
-        size_t start = 0;
-        while (start <= req.body.size()) {
-            size_t end = req.body.find('&', start);
-            if (end == std::string::npos)
-                end = req.body.size();
-            const std::string pair = req.body.substr(start, end - start);
-            if (!pair.empty()) {
-                const size_t eq = pair.find('=');
-                req.params.emplace(decodeFormPart(pair.substr(0, eq)),
-                                   eq == std::string::npos ? std::string()
-                                                           : decodeFormPart(pair.substr(eq + 1)));
-            }
-            start = end + 1;
-        }
-    }
-    return read;
+}
+
+bool isUrlEncodedForm(const httplib::Request& req) {
+    return req.get_header_value("Content-Type").starts_with("application/x-www-form-urlencoded");
 }
 
 } // namespace
@@ -207,11 +312,13 @@ int DevServer::start(int port) {
     if (!d->prepare())
         return -1;
     // A handler runs once the request is read whole, body included.
-    auto handler = [this](const httplib::Request& req, httplib::Response& res) {
+    d->server.Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
         ConnectionQueue::requestStarted();
-        d->handle(req, res);
-    };
-    d->server.Get(".*", handler);
+        httplib::Request whole = req;
+        if (!readQuery(whole))
+            return refuseForm(res);
+        d->handle(whole, res);
+    });
     d->server.Post(".*", [this](const httplib::Request& req, httplib::Response& res,
                                 const httplib::ContentReader& reader) {
         httplib::Request whole = req;
@@ -220,35 +327,24 @@ int DevServer::start(int port) {
             return;
         }
         ConnectionQueue::requestStarted();
+        if (!readQuery(whole) || (isUrlEncodedForm(whole) && !decodeForm(whole.body, whole.params)))
+            return refuseForm(res);
         d->handle(whole, res);
     });
-    // Bodies are checked before they are read: a claimed gigabyte costs nothing.
+    // Bodies are checked before they are read: a claimed gigabyte costs nothing. A client that
+    // awaits "100 Continue" before its body gets the refusal instead.
     d->server.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
-        const bool chunked = req.has_header("Transfer-Encoding");
-        const bool hasLength = req.has_header("Content-Length");
-        unsigned long long length = 0;
-        if (hasLength) {
-            const std::string text = req.get_header_value("Content-Length");
-            char* end = nullptr;
-            errno = 0;
-            length = std::strtoull(text.c_str(), &end, 10);
-            if (text.empty() || *end != '\0' || errno == ERANGE)
-                length = ~0ULL;
-        }
-        const bool bodyExpected = req.method == "POST" || req.method == "PUT";
-        if (!chunked && (hasLength || !bodyExpected) &&
-            length <= static_cast<unsigned long long>(kMaxBodyBytes))
-            return httplib::Server::HandlerResponse::Unhandled;
-        ConnectionQueue::requestStarted();
-        res.status = hasLength && !chunked ? 413 : 411;
-        res.set_content(res.status == 413 ? "request body too large" : "length required",
-                        "text/plain");
-        // What is left of the body is never read: the connection ends after this answer.
-        shutdownConnections(req.local_port, req.remote_port, SHUT_RD);
-        return httplib::Server::HandlerResponse::Handled;
+        return refuseUnread(req, res) ? httplib::Server::HandlerResponse::Handled
+                                      : httplib::Server::HandlerResponse::Unhandled;
     });
+    d->server.set_expect_100_continue_handler(
+        [](const httplib::Request& req, httplib::Response& res) {
+            return refuseUnread(req, res) ? res.status : 100;
+        });
     // Called once an answer is written: a kept connection awaits its next request.
-    d->server.set_logger([](const httplib::Request&, const httplib::Response&) {
+    d->server.set_logger([](const httplib::Request& req, const httplib::Response& res) {
+        if (res.get_header_value("Connection") == "close")
+            endAfterAnswer(req.local_port, req.remote_port);
         ConnectionQueue::requestAnswered();
     });
     d->server.set_payload_max_length(static_cast<size_t>(kMaxBodyBytes));

@@ -20,7 +20,7 @@ build)
         "$root/tests/fuzz/fuzz_reply.cpp" \
         "$root/src/core/net/StringCommon.cpp" "$root/src/core/net/JsonHandler.cpp" \
         "$root/src/core/net/Reply.cpp" "$root/src/platform/services/Paths.cpp" \
-        "$root/src/platform/services/Log.cpp" \
+        "$root/src/platform/services/Log.cpp" "$root/src/platform/services/Config.cpp" \
         $(pkg-config --libs Qt6Core libxml-2.0 simdjson) -o "$out"
     ;;
 run)

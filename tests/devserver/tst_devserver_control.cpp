@@ -13,6 +13,8 @@
 #include <QtTest>
 #include <arpa/inet.h>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <optional>
@@ -47,19 +49,25 @@ struct RawClient {
         return ::send(fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL) ==
                ssize_t(bytes.size());
     }
-    // What arrives until the peer closes or timeoutMs pass without a byte.
-    QByteArray receive(int timeoutMs, qsizetype enough = 1 << 20) const {
+    // What arrives until the peer closes or timeoutMs pass without a byte. ending tells how
+    // it ended: 0 the peer closed, an errno (a reset) or -1 (no byte for timeoutMs, or enough).
+    QByteArray receive(int timeoutMs, qsizetype enough = 1 << 20, int* ending = nullptr) const {
         QByteArray out;
         char buf[4096];
+        int end = -1;
         while (out.size() < enough) {
             pollfd p{fd, POLLIN, 0};
             if (::poll(&p, 1, timeoutMs) <= 0)
                 break;
             const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
-            if (n <= 0)
+            if (n <= 0) {
+                end = n == 0 ? 0 : errno;
                 break;
+            }
             out.append(buf, qsizetype(n));
         }
+        if (ending)
+            *ending = end;
         return out;
     }
     int localPort() const {
@@ -286,34 +294,105 @@ private slots:
         }
     }
 
-    // A body past the limit, or of unknown length, is refused before it is read: the action never
-    // runs and the answer comes at once.
-    void oversizedBodyIsRefusedBeforeReading_data() {
+    // Requests a well-behaved client never sends: the status line each gets, whether the action
+    // runs (as the request log shows) and with which field. A body past the limit, or of unknown
+    // length, is refused before it is read, and the answer reaches the client however it sends
+    // that body; its connection then ends without a reset.
+    void malformedRequests_data() {
+        QTest::addColumn<QByteArray>("target"); // after the action's path
         QTest::addColumn<QByteArray>("headers");
+        QTest::addColumn<QByteArray>("body");
+        // Sends its headers and waits for "100 Continue"; else sends the whole body before it
+        // reads anything (a long one blocks the client until the server has taken it).
+        QTest::addColumn<bool>("awaitsContinue");
         QTest::addColumn<QByteArray>("status");
+        QTest::addColumn<QString>("field"); // the action's deviceToken; null: it does not run
+
+        const bool atOnce = false, awaits = true;
+        const QByteArray pastLimit = QByteArray::number(DevServer::kMaxBodyBytes + 1);
+        const QByteArray close = "Connection: close\r\n"; // the body is read: end it at once
+        const auto length = [](const QByteArray& body) {
+            return "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+        };
         QTest::newRow("a gigabyte")
-            << QByteArray("Content-Length: 1073741824\r\n") << QByteArray("413");
+            << QByteArray() << QByteArray("Content-Length: 1073741824\r\n")
+            << QByteArray(16384, 'a') << atOnce << QByteArray("413") << QString();
         QTest::newRow("past any number")
-            << QByteArray("Content-Length: 99999999999999999999999\r\n") << QByteArray("413");
-        QTest::newRow("chunked") << QByteArray("Transfer-Encoding: chunked\r\n")
-                                 << QByteArray("411");
-        QTest::newRow("no length") << QByteArray() << QByteArray("411");
+            << QByteArray() << QByteArray("Content-Length: 99999999999999999999999\r\n")
+            << QByteArray(16384, 'a') << atOnce << QByteArray("413") << QString();
+        QTest::newRow("past the limit, sent whole")
+            << QByteArray() << "Content-Length: " + pastLimit + "\r\n"
+            << QByteArray(DevServer::kMaxBodyBytes + 1, 'a') << atOnce << QByteArray("413")
+            << QString();
+        QTest::newRow("past the limit, awaiting 100 Continue")
+            << QByteArray() << "Content-Length: " + pastLimit + "\r\nExpect: 100-continue\r\n"
+            << QByteArray() << awaits << QByteArray("413") << QString();
+        QTest::newRow("chunked, long")
+            << QByteArray() << QByteArray("Transfer-Encoding: chunked\r\n")
+            << QByteArray(16384, 'a') << atOnce << QByteArray("411") << QString();
+        QTest::newRow("chunked") << QByteArray() << QByteArray("Transfer-Encoding: chunked\r\n")
+                                 << QByteArray("e\r\ndeviceToken=ab\r\n0\r\n\r\n") << atOnce
+                                 << QByteArray("411") << QString();
+        QTest::newRow("chunked, awaiting 100 Continue")
+            << QByteArray() << QByteArray("Transfer-Encoding: chunked\r\nExpect: 100-continue\r\n")
+            << QByteArray() << awaits << QByteArray("411") << QString();
+        QTest::newRow("no length") << QByteArray() << QByteArray() << QByteArray("deviceToken=ab")
+                                   << atOnce << QByteArray("411") << QString();
+        QTest::newRow("no length, no body") << QByteArray() << QByteArray() << QByteArray()
+                                            << atOnce << QByteArray("411") << QString();
+        QTest::newRow("two lengths")
+            << QByteArray() << QByteArray("Content-Length: 14\r\nContent-Length: 5\r\n")
+            << QByteArray("deviceToken=ab") << atOnce << QByteArray("400") << QString();
+        QTest::newRow("two lengths, the longer last")
+            << QByteArray() << QByteArray("Content-Length: 14\r\nContent-Length: 100000\r\n")
+            << QByteArray("deviceToken=ab") << atOnce << QByteArray("400") << QString();
+        QTest::newRow("a length not a number")
+            << QByteArray() << QByteArray("Content-Length: 14x\r\n") << QByteArray("deviceToken=ab")
+            << atOnce << QByteArray("400") << QString();
+        QTest::newRow("the same length twice")
+            << QByteArray() << close + "Content-Length: 14\r\nContent-Length: 14\r\n"
+            << QByteArray("deviceToken=ab") << atOnce << QByteArray("200") << QString("ab");
+        const QList<std::pair<const char*, QByteArray>> forms = {
+            {"a bad escape", "deviceToken=%G1"},
+            {"a percent sign escaped twice", "deviceToken=%%41"},
+            {"a cut escape", "deviceToken=ab%4"},
+            {"a field without a name", "deviceToken=ab&=deviceToken"},
+        };
+        for (const auto& [name, form] : forms) {
+            QTest::addRow("%s in the body", name) << QByteArray() << close + length(form) << form
+                                                  << atOnce << QByteArray("400") << QString();
+            QTest::addRow("%s in the query", name)
+                << "?" + form << close + length({}) << QByteArray() << atOnce << QByteArray("400")
+                << QString();
+        }
+        QTest::newRow("good escapes")
+            << QByteArray() << close + length("deviceToken=%41%2b+b%E4%BD%A0")
+            << QByteArray("deviceToken=%41%2b+b%E4%BD%A0") << atOnce << QByteArray("200")
+            << QString("A+ b你");
     }
-    void oversizedBodyIsRefusedBeforeReading() {
+    void malformedRequests() {
+        QFETCH(QByteArray, target);
         QFETCH(QByteArray, headers);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, awaitsContinue);
         QFETCH(QByteArray, status);
+        QFETCH(QString, field);
         RawClient client(f->server.port());
         QVERIFY(client.fd >= 0);
         const QByteArray path = QUrl(api(tokenAction)).path(QUrl::FullyEncoded).toLatin1();
-        QElapsedTimer clock;
-        clock.start();
-        QVERIFY(client.send("POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + headers +
-                            "Content-Type: application/x-www-form-urlencoded\r\n\r\n" +
-                            QByteArray(16384, 'a')));
-        const QByteArray answer = client.receive(3000, 64);
-        QVERIFY2(answer.startsWith("HTTP/1.1 " + status), answer.left(100).constData());
-        QVERIFY(clock.elapsed() < 3000);
-        QVERIFY(f->server.requests(tokenAction).isEmpty());
+        const QByteArray head = "POST " + path + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" +
+                                headers + "Content-Type: application/x-www-form-urlencoded\r\n\r\n";
+        QVERIFY(client.send(awaitsContinue ? head : head + body));
+        int ending = 0;
+        const QByteArray answer = client.receive(10000, 1 << 20, &ending);
+        QVERIFY2(answer.startsWith("HTTP/1.1 " + status + " "), answer.left(100).constData());
+        // The server ends the connection after its answer, gracefully.
+        QVERIFY2(ending == 0, qPrintable(QStringLiteral("the answer ended with %1")
+                                             .arg(ending < 0 ? "a time-out" : strerror(ending))));
+        const QJsonArray log = f->server.requests(tokenAction);
+        QCOMPARE(log.size(), field.isNull() ? 0 : 1);
+        if (!field.isNull())
+            QCOMPARE(log[0]["fields"]["deviceToken"].toString(), field);
         // The server goes on answering.
         QCOMPARE(http.form(api(tokenAction), {{"deviceToken", "ab"}}).status, 200);
     }

@@ -1,14 +1,24 @@
 #pragma once
 
+#include "platform/services/Config.h"
+#include "platform/services/Log.h"
+
 #include <QLoggingCategory>
 #include <QStringList>
 
 // Records every message logged while it lives, the app's diagnostics turned on unless told
-// otherwise, to prove that no secret reaches the log. The handler before it still gets each one.
-// One at a time.
+// otherwise, to prove that no secret reaches the log: the secrets a test names, and every
+// configured one (a key whose name the log takes for a secret's, such as "weather/ak"). The
+// handler before it still gets each one. One at a time.
 class LogCapture {
 public:
     explicit LogCapture(bool diagnostics = true) : m_diagnostics(diagnostics) {
+        const Config& config = Config::instance();
+        // The log's own settings name secrets' fields; they hold none.
+        for (const QString& key : config.keys())
+            if (!key.startsWith(QLatin1String("log/")) &&
+                Log::isSecretField(key.section(QLatin1Char('/'), -1)))
+                keepSecret(config.string(key));
         if (m_diagnostics)
             QLoggingCategory::setFilterRules(QStringLiteral("lanfeng.diag.debug=true"));
         active() = this;

@@ -6,19 +6,22 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QTest>
+#include <memory>
 #include <optional>
 
 // A web view's page as the engine shows it: what a script reads there, a finger's tap on an
 // element, and the pictures the window shows of it. Only for suites that link the web view.
 namespace WebPage {
 
-// What script gives, or "<no result>" when the engine does not answer within waitMs.
+// What script gives, or "<no result>" when the engine does not answer within waitMs. An answer
+// after that lands in the result it shares with the callback, which outlives this call, and
+// goes unread.
 inline QString eval(WebView* view, const QString& script, int waitMs = 30000) {
-    std::optional<QString> result;
-    view->stringByEvaluatingJavaScript(script, [&](const QString& r) { result = r; });
-    if (!QTest::qWaitFor([&] { return result.has_value(); }, waitMs))
+    const auto result = std::make_shared<std::optional<QString>>();
+    view->stringByEvaluatingJavaScript(script, [result](const QString& r) { *result = r; });
+    if (!QTest::qWaitFor([&] { return result->has_value(); }, waitMs))
         return QStringLiteral("<no result>");
-    return *result;
+    return **result;
 }
 
 // The widget the engine draws the page into; clicks go there.

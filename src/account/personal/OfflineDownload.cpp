@@ -85,7 +85,8 @@ bool OfflineDownload::loadOffLineNews() {
         body = QStringLiteral("%1=%2").arg(Keys::MemberLevel, level).toUtf8();
         query = QStringLiteral("?%1=%2").arg(Keys::MemberLevel, level);
     }
-    qCDebug(lcDiag).noquote() << QStringLiteral("request url :%1%2").arg(url, query);
+    qCDebug(lcDiag).noquote()
+        << QStringLiteral("request url :%1").arg(Log::maskedAddress(url + query));
     const StreamRequest::Headers headers{{"Content-Type", "application/x-www-form-urlencoded"},
                                          {"Content-Length", QByteArray::number(body.size())}};
     m_filePath = Paths::documentsFile(QStringLiteral("offlinepath"));

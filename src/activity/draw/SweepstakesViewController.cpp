@@ -304,7 +304,7 @@ void SweepstakesViewController::btnclick(int tag) {
             !m_data.isEmpty()
                 ? QStringLiteral("在%1活动中,我获得了%2").arg(draw.name, m_data)
                 : QStringLiteral("我参加了%1活动,很好玩,你也赶快来参加吧").arg(draw.name);
-        qCDebug(lcDiag).noquote() << draw.shareUrl;
+        qCDebug(lcDiag).noquote() << Log::maskedAddress(draw.shareUrl);
         RequestInfoFromUrl::sharedInstance().onMultiShareButtonClicked(
             QLatin1String(RequestInfoFromUrl::kActivityShareType),
             present({{QStringLiteral("url"), draw.shareUrl},

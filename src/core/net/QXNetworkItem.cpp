@@ -153,7 +153,7 @@ void QXNetworkItem::finished() {
     if (!reply)
         return;
     const QByteArray body = reply->isOpen() ? reply->readAll() : QByteArray();
-    qCDebug(lcDiag) << "reply" << m_url
+    qCDebug(lcDiag) << "reply" << Log::maskedAddress(m_url)
                     << reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt()
                     << reply->error();
     release();

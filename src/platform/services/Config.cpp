@@ -67,6 +67,10 @@ double Config::number(const QString& key, double fallback) const {
     return ok ? v : fallback;
 }
 
+QStringList Config::keys() const {
+    return m_values.keys();
+}
+
 void Config::set(const QString& key, const QVariant& value) {
     m_values.insert(key, value);
 }

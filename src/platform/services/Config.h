@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
 
@@ -19,6 +20,8 @@ public:
     int integer(const QString& key, int fallback = 0) const;
     double number(const QString& key, double fallback = 0) const;
 
+    // Every key that has a value, for tests and tools.
+    QStringList keys() const;
     // For tests and tools: set one value in memory.
     void set(const QString& key, const QVariant& value);
 

@@ -1,6 +1,9 @@
 #include "platform/services/Log.h"
 
+#include "platform/services/Config.h"
+
 #include <QRegularExpression>
+#include <QUrl>
 #include <QVariantList>
 #include <QVariantMap>
 
@@ -12,7 +15,29 @@ bool isSecretField(const QString& name) {
     static const QRegularExpression secret(
         QStringLiteral("token|passw|passcode|pwd|secret|idcard|id_card"),
         QRegularExpression::CaseInsensitiveOption);
-    return secret.match(name).hasMatch();
+    // Names that say nothing of a secret, such as the weather service's key "ak", are listed in
+    // the configuration.
+    return secret.match(name).hasMatch() || Config::instance()
+                                                .value(QStringLiteral("log/secretFields"))
+                                                .toStringList()
+                                                .contains(name, Qt::CaseInsensitive);
+}
+
+QString maskedAddress(const QString& address) {
+    const qsizetype query = address.indexOf(QLatin1Char('?'));
+    if (query < 0)
+        return address;
+    qsizetype end = address.indexOf(QLatin1Char('#'), query);
+    if (end < 0)
+        end = address.size();
+    QStringList items = address.mid(query + 1, end - query - 1).split(QLatin1Char('&'));
+    for (QString& item : items) {
+        const qsizetype eq = item.indexOf(QLatin1Char('='));
+        const QString name = QUrl::fromPercentEncoding(item.left(eq).replace('+', ' ').toUtf8());
+        if (eq >= 0 && isSecretField(name))
+            item = item.left(eq + 1) + QStringLiteral("***");
+    }
+    return address.left(query + 1) + items.join(QLatin1Char('&')) + address.mid(end);
 }
 
 // A map or hash with every secret field's value hidden, the rest masked in turn.
@@ -33,6 +58,13 @@ QVariant masked(const QVariant& value) {
         for (QVariant& item : out)
             item = masked(item);
         return out;
+    }
+    case QMetaType::QString: {
+        const QString text = value.toString();
+        return text.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
+                       text.startsWith(QLatin1String("https://"), Qt::CaseInsensitive)
+                   ? QVariant(maskedAddress(text))
+                   : value;
     }
     default:
         return value;

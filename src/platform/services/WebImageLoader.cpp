@@ -133,7 +133,7 @@ void WebImageLoader::finished(const QString& key, QNetworkReply* reply) {
     m_inFlight.remove(key);
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299) {
-        qCDebug(lcDiag) << "web image failed" << key << reply->errorString();
+        qCDebug(lcDiag) << "web image failed" << Log::maskedAddress(key) << reply->errorString();
         m_waiting.remove(key);
         ActivityMonitor::requestFinished();
         return;
@@ -168,7 +168,7 @@ void WebImageLoader::decoded(const QString& key, const QImage& image) {
     m_decoding.remove(key);
     const QList<QPointer<QLabel>> waiting = m_waiting.take(key);
     if (image.isNull()) {
-        qCDebug(lcDiag) << "web image not a picture" << key;
+        qCDebug(lcDiag) << "web image not a picture" << Log::maskedAddress(key);
     } else {
         const QPixmap pixmap = QPixmap::fromImage(image);
         m_memory.insert(key, new QPixmap(pixmap), costKb(pixmap));

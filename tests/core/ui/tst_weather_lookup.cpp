@@ -2,6 +2,7 @@
 #include "core/ui/QXBaseViewController.h"
 #include "core/ui/WeatherLookup.h"
 #include "platform/services/Config.h"
+#include "support/LogCapture.h"
 #include "support/ScreenFixture.h"
 #include "support/Toasts.h"
 #include "support/TransportFaults.h"
@@ -44,6 +45,23 @@ private slots:
         lookup->request(116.4, 39.9);
         QVERIFY(f->settle());
         QCOMPARE(toasts.messages(), QStringList{toast});
+    }
+
+    // With the diagnostics on, the weather request's address and reply are logged, its key
+    // masked: no configured secret reaches the log.
+    void keyStaysOutOfTheLog() {
+        const QString key = Config::instance().string("weather/ak");
+        QVERIFY(!key.isEmpty());
+        LogCapture log;
+        log.keepSecret(key);
+        auto* lookup = new WeatherLookup(f->nav->topViewController(), nullptr);
+        lookup->request(116.4, 39.9);
+        QVERIFY(f->settle());
+        const QJsonArray sent = f->server->requests("/telematics/v3/weather");
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent[0]["fields"]["ak"].toString(), key);
+        QVERIFY2(log.text().contains("/telematics/v3/weather?ak=***&"), qPrintable(log.text()));
+        QVERIFY2(log.leaked().isEmpty(), qPrintable(log.leaked()));
     }
 };
 

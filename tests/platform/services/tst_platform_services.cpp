@@ -331,6 +331,18 @@ private slots:
                                          << QByteArray(R"({"appSecret":"***","msg":"ok"})");
         QTest::newRow("nothing secret") << QByteArray(R"({"title":"token","args1":"password"})")
                                         << QByteArray(R"({"title":"token","args1":"password"})");
+        QTest::newRow("a configured name")
+            << QByteArray(R"({"ak":"K","akey":"v"})") << QByteArray(R"({"ak":"***","akey":"v"})");
+        // Plain literals: moc takes "//" inside a raw string for a comment.
+        QTest::newRow("secrets in an address")
+            << QByteArray(
+                   "{\"url\":\"http://h/w?ak=K&location=1,2&access%5Ftoken=T&title=token#ak=F\"}")
+            << QByteArray("{\"url\":\"http://h/"
+                          "w?ak=***&location=1,2&access%5Ftoken=***&title=token#ak=F\"}");
+        QTest::newRow("an address alone") << QByteArray("\"HTTPS://h/w?output=json&AK=K\"")
+                                          << QByteArray("\"HTTPS://h/w?output=json&AK=***\"");
+        QTest::newRow("text that is no address")
+            << QByteArray(R"({"msg":"see ?ak=K"})") << QByteArray(R"({"msg":"see ?ak=K"})");
         QTest::newRow("not an object")
             << QByteArray(R"("accessToken")") << QByteArray(R"("accessToken")");
     }
