@@ -118,7 +118,8 @@ void MessageCell::buildComment(const QVariantMap& data) {
         blue.setAlphaF(0.5);
         if (night)
             blue = QColor(140, 180, 255);
-        label(box, QRectF(8, 8, box->width() - 16, 15), text.quoteHead, courier(14), blue,
+        // 15 high clips the foot of "@" at 14 points: 19, centred where the 15 lay.
+        label(box, QRectF(8, 6, box->width() - 16, 19), text.quoteHead, courier(14), blue,
               "quoteHeadLabel");
         wrapped(box, QRectF(8, 27, box->width() - 16, h2), text.quote, courier(13), textColour(),
                 "quoteLabel");
