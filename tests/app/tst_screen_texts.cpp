@@ -125,10 +125,6 @@ const QList<Faint> kFaint{
     {"Button back \"回复\"", Faint::Night},
     {"Label \"拍照\"", Faint::Night},
     {"Label \"从本地选择\"", Faint::Night},
-    // Light grey times and links on white or the content grey: 1.6 to 2.3.
-    {"Label timeLabel ", Faint::Day},
-    {"Button newsLink ", Faint::Both},
-    {"QLineEdit searchTF ", Faint::Both},
     // The news rows' night colours on the night grey: 1.7 and 1.9.
     {"WrappingLabel titleLabel ", Faint::Night},
     {"Label infoLabel \"评论数", Faint::Night},
