@@ -49,10 +49,6 @@ QColor textColour() {
     return QXBaseViewController::isNight() ? QColor(Qt::white) : QColor(Qt::black);
 }
 
-// The greys of times and links vanish on the night grey: near white there.
-QColor secondaryColour(const QColor& day) {
-    return QXBaseViewController::isNight() ? QColor(230, 230, 230) : day;
-}
 } // namespace
 
 MessageCell::MessageCell(const QString& reuseIdentifier, QWidget* parent)
@@ -100,7 +96,7 @@ void MessageCell::buildComment(const QVariantMap& data) {
     label(view, QRectF(4, 8, W - 8, 18), Reply::text(data, QStringLiteral("userName")), courier(15),
           textColour(), "nameLabel");
     label(view, QRectF(8, 26, W, 22), Reply::text(data, QStringLiteral("args1")), courier(11),
-          secondaryColour(Qt::lightGray), "timeLabel");
+          QXBaseViewController::secondaryGrey(), "timeLabel");
     wrapped(view, QRectF(8, 48, W - 16, h1), text.own, courier(15), textColour(), "contentLabel");
     double y = 48 + h1;
     if (text.hasQuote) {
@@ -118,7 +114,8 @@ void MessageCell::buildComment(const QVariantMap& data) {
         blue.setAlphaF(0.5);
         if (night)
             blue = QColor(140, 180, 255);
-        label(box, QRectF(8, 8, box->width() - 16, 15), text.quoteHead, courier(14), blue,
+        // 15 high clips the foot of "@" at 14 points: 19, centred where the 15 lay.
+        label(box, QRectF(8, 6, box->width() - 16, 19), text.quoteHead, courier(14), blue,
               "quoteHeadLabel");
         wrapped(box, QRectF(8, 27, box->width() - 16, h2), text.quote, courier(13), textColour(),
                 "quoteLabel");
@@ -130,9 +127,7 @@ void MessageCell::buildComment(const QVariantMap& data) {
     link->setGeometry(QRectF(4, y, W - 8, 30).toRect());
     const QFont font = courier(15);
     link->setFont(font);
-    QColor grey(Qt::darkGray);
-    grey.setAlphaF(0.5);
-    link->setTitleColor(secondaryColour(grey));
+    link->setTitleColor(QXBaseViewController::secondaryGrey());
     link->setTitleAlignment(Qt::AlignRight | Qt::AlignVCenter);
     const QString title =
         QStringLiteral("新闻链接：%1").arg(Reply::text(data, QStringLiteral("newTitle")));
@@ -160,7 +155,7 @@ void MessageCell::buildRecord(const QVariantMap& data) {
         m_infoLabel =
             label(view, QRectF(8, 24, W, 0), QString(), font(), textColour(), "infoLabel");
         m_dateLabel = label(view, QRectF(0, 24, W - 8, 0), time, Fonts::system(12),
-                            secondaryColour(Qt::gray), "dateLabel");
+                            QXBaseViewController::secondaryGrey(), "dateLabel");
         return;
     }
     const double hH = textHeight(header, Fonts::boldSystem(14), W - 16, 1000);
@@ -170,7 +165,7 @@ void MessageCell::buildRecord(const QVariantMap& data) {
     m_infoLabel = wrapped(view, QRectF(8, 8 + hH, W - 16, hC), content, Fonts::system(17),
                           textColour(), "infoLabel");
     m_dateLabel = label(view, QRectF(0, 8 + hH + hC, W - 8, 17), time, Fonts::system(12),
-                        secondaryColour(Qt::gray), "dateLabel");
+                        QXBaseViewController::secondaryGrey(), "dateLabel");
     m_dateLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 }
 

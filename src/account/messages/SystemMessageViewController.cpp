@@ -41,11 +41,11 @@ void SystemMessageViewController::initView() {
                                         night ? QColor(Qt::white) : QColor(Qt::black),
                                         Fonts::system(18), 0),
         "titleLabel");
-    // The day's greys vanish on the night grey: the body is white there like the title, the
-    // time near white like the times of the message rows.
+    // The day's greys vanish on the night grey: the body is white there like the title; the
+    // time is the grey of the message rows' times.
     add(UIFactory::createLabelWithFrame(QRectF(5, 99 - top, 150, 15), m_time,
-                                        night ? QColor(230, 230, 230) : QColor(Qt::gray),
-                                        Fonts::system(14), 0),
+                                        QXBaseViewController::secondaryGrey(), Fonts::system(14),
+                                        0),
         "timeLabel");
     const float h = heightForString(m_info, 16, float(W - 10));
     add(UIFactory::createWrappingLabelWithFrame(QRectF(5, 134 - top, W - 10, h), m_info,

@@ -50,6 +50,9 @@ QColor QXBaseViewController::contentGrey() {
 QColor QXBaseViewController::nightGrey() {
     return QColor::fromRgbF(0.5f, 0.5f, 0.5f);
 }
+QColor QXBaseViewController::secondaryGrey() {
+    return isNight() ? QColor(230, 230, 230) : QColor::fromRgbF(0.45f, 0.45f, 0.45f);
+}
 QColor QXBaseViewController::titleRed() {
     return QColor::fromRgbF(1, 0, 0);
 }

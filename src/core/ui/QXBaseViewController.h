@@ -25,6 +25,9 @@ public:
     static QColor contentGrey();
     static QColor nightGrey();
     static QColor titleRed();
+    // The grey of times, links and a field's hint: one that stands out from white and the
+    // content grey by day, near white on the night grey.
+    static QColor secondaryGrey();
     static QColor buttonPurple();
     static bool isNight(); // the "dayOrNight" setting, read afresh
     // A bundle picture as the time of day shows it: white at night, where its day colours (a

@@ -89,6 +89,15 @@ bool has(const QString& name) {
     return it != directory().factories.constEnd() && *it;
 }
 
+QStringList names() {
+    QStringList out;
+    for (auto it = directory().factories.cbegin(); it != directory().factories.cend(); ++it)
+        if (*it)
+            out << it.key();
+    out.sort();
+    return out;
+}
+
 ViewController* make(const QString& name, const QVariantMap& args) {
     const auto it = directory().factories.constFind(name);
     if (it == directory().factories.constEnd() || !*it)

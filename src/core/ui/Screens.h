@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 #include <functional>
 
@@ -70,6 +71,8 @@ bool openDetail(ViewController* from, const NewsModel& model);
 using Factory = std::function<ViewController*(const QVariantMap& args)>;
 void define(const QString& name, Factory factory);
 bool has(const QString& name);
+// Every name a screen is defined under, sorted.
+QStringList names();
 // A new screen, or nullptr when no factory is defined for name.
 ViewController* make(const QString& name, const QVariantMap& args = {});
 // Pushes a new screen onto from's navigation stack; false (and nothing made) when there is

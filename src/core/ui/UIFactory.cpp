@@ -1,5 +1,7 @@
 #include "core/ui/UIFactory.h"
 
+#include "core/ui/QXBaseViewController.h"
+
 #include "platform/services/Bundle.h"
 #include "platform/views/ActionSheet.h"
 #include "platform/views/AlertView.h"
@@ -78,6 +80,17 @@ ActionSheet* createActionSheetWithTitle(const QString& title,
     return sheet;
 }
 
+namespace {
+// A field's hint in the grey of times and links: the platform's half-transparent text colour
+// fades into the field. Set once a style sheet's colours are in: they would replace it.
+void setHintColour(QLineEdit* field) {
+    field->ensurePolished();
+    QPalette p = field->palette();
+    p.setColor(QPalette::PlaceholderText, QXBaseViewController::secondaryGrey());
+    field->setPalette(p);
+}
+} // namespace
+
 QLineEdit* createTextFieldWithFrame(const QRectF& frame, BorderStyle borderStyle,
                                     const QString& placeHolder, bool secureEntry) {
     auto* field = new QLineEdit;
@@ -89,6 +102,7 @@ QLineEdit* createTextFieldWithFrame(const QRectF& frame, BorderStyle borderStyle
         setTextFieldColors(field, borderStyle, Qt::white, Qt::black);
     else if (borderStyle == BorderStyle::Line)
         field->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid black; }"));
+    setHintColour(field);
     // No automatic capitalisation: a desktop line edit has none.
     return field;
 }
@@ -110,6 +124,7 @@ void setTextFieldColors(QLineEdit* field, BorderStyle borderStyle, const QColor&
         p.setColor(QPalette::Text, text);
         field->setPalette(p);
     }
+    setHintColour(field);
 }
 
 WrappingLabel* createWrappingLabelWithFrame(const QRectF& frame, const QString& text,

@@ -18,6 +18,7 @@ public:
     void setTitleColor(const QColor& color);
     QColor titleColor() const { return m_titleColor; }
     void setTitleAlignment(Qt::Alignment alignment);
+    Qt::Alignment titleAlignment() const { return m_titleAlignment; }
     void setBackgroundColor(const QColor& color);
 
     // The phone's selected state: set by the code, never by a tap. When selected, the button
