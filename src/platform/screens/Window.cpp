@@ -54,17 +54,33 @@ ViewController* Window::visibleViewController() const {
 void Window::setRootViewController(ViewController* vc) {
     if (vc == m_root)
         return;
-    ViewController* old = m_root;
-    ViewController* leaving = topScreen();
-    const bool onScreen = isVisible();
-    if (old) {
-        old->presentTransition()->finish();
-        for (ViewController* c = old->m_presented; c; c = c->m_presented) {
+    // A slide's end may itself replace the root (a presentation made as the new root): finish
+    // them all before reading what the root is.
+    if (m_root) {
+        m_root->presentTransition()->finish();
+        for (ViewController* c = m_root->m_presented; c; c = c->m_presented) {
             if (c->m_presentTransition)
                 c->m_presentTransition->finish();
         }
-        leaving = topScreen();
     }
+    if (vc == m_root)
+        return;
+    ViewController* old = m_root;
+    if (vc && old && vc->m_presenting) {
+        for (ViewController* c = old->m_presented; c; c = c->m_presented) {
+            if (c != vc)
+                continue;
+            // Already shown in the chain: it stays as it is and takes the root's place.
+            vc->m_presenting->m_presented = nullptr;
+            vc->m_presenting = nullptr;
+            m_root = vc;
+            old->dropPresentedChain();
+            ViewController::releaseScreen(old);
+            return;
+        }
+    }
+    ViewController* leaving = topScreen();
+    const bool onScreen = isVisible();
     if (onScreen && leaving)
         leaving->beginAppearance(false, false);
 
