@@ -1,5 +1,6 @@
 #include "platform/screens/Window.h"
 
+#include "platform/screens/AppEvents.h"
 #include "platform/screens/Device.h"
 #include "platform/screens/NavigationController.h"
 #include "platform/screens/ScreenTransition.h"
@@ -74,8 +75,7 @@ void Window::setRootViewController(ViewController* vc) {
             vc->m_presenting->m_presented = nullptr;
             vc->m_presenting = nullptr;
             m_root = vc;
-            old->dropPresentedChain();
-            ViewController::releaseScreen(old);
+            letGo(old);
             return;
         }
     }
@@ -97,12 +97,19 @@ void Window::setRootViewController(ViewController* vc) {
     }
     if (leaving)
         leaving->endAppearance();
-    if (old) {
-        old->dropPresentedChain();
-        ViewController::releaseScreen(old);
-    }
+    if (old)
+        letGo(old);
     if (vc)
         vc->endAppearance();
+}
+
+void Window::letGo(ViewController* old) {
+    QList<QObject*> screens;
+    for (ViewController* c = old; c; c = c->m_presented)
+        screens << c;
+    AppEvents::instance().deliverScreensLetGo(screens);
+    old->dropPresentedChain();
+    ViewController::releaseScreen(old);
 }
 
 void Window::addOverlay(QWidget* w) {

@@ -38,6 +38,8 @@ protected:
 
 private:
     ViewController* topScreen() const;
+    // Takes down an old root and everything presented over it, telling the application first.
+    void letGo(ViewController* old);
 
     QPointer<ViewController> m_root;
 };
