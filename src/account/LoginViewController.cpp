@@ -206,13 +206,13 @@ void LoginViewController::gestureScreenFinished(int code) {
 }
 
 void LoginViewController::presentHomeStack() {
-    // The new stack goes over the current one, which stays beneath it.
+    // The new stack slides up over the current one, which then goes with everything beneath.
     ViewController* home = Screens::make(Screens::Home);
     if (!home)
         return;
     auto* nav = new NavigationController(home);
     nav->setNavigationBarHidden(true);
-    presentViewController(nav, true);
+    presentAsRoot(nav, true);
 }
 
 void LoginViewController::sinaBtnPressed() {

@@ -106,7 +106,7 @@ void AppDelegate::platformSignInReplied(const QVariant& reply) {
     if (ViewController* home = root ? Screens::make(Screens::Home) : nullptr) {
         auto* stack = new NavigationController(home);
         stack->setNavigationBarHidden(true);
-        root->presentViewController(stack, true);
+        root->presentAsRoot(stack, true);
     }
     launch();
     WaitVC::showWaitViewWithMessage(QStringLiteral("登陆成功！"));

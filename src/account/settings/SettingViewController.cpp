@@ -277,13 +277,13 @@ void SettingViewController::logoutBtnClick() {
     MemberKeys::removeMember();
     SocialClient::sharedInstance().cancelAllAuthorisations();
     WaitVC::showWaitViewWithMessage(QStringLiteral("注销成功!"));
-    // The new stack goes over the current one, which stays beneath it.
+    // The guest's stack slides up over the current one, which then goes with everything beneath.
     ViewController* home = Screens::make(Screens::Home);
     if (!home)
         return;
     auto* nav = new NavigationController(home);
     nav->setNavigationBarHidden(true);
-    presentViewController(nav, true);
+    presentAsRoot(nav, true);
 }
 
 void SettingViewController::alertViewClickedButtonAtIndex(const QString& message, int buttonIndex) {

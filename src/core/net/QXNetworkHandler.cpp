@@ -1,6 +1,7 @@
 #include "core/net/QXNetworkHandler.h"
 
 #include "core/NotificationNames.h"
+#include "platform/screens/AppEvents.h"
 #include "platform/services/NotificationCenter.h"
 
 #include <QNetworkAccessManager>
@@ -11,7 +12,24 @@ QXNetworkHandler& QXNetworkHandler::sharedInstance() {
     return *handler;
 }
 
-QXNetworkHandler::QXNetworkHandler() = default;
+QXNetworkHandler::QXNetworkHandler() {
+    // Screens let go all at once (a sign-in or sign-out starts the screens anew) stop what they
+    // asked for, rather than leave it running to a reply nobody hears.
+    connect(&AppEvents::instance(), &AppEvents::screensLetGo, this,
+            [this](const QList<QObject*>& screens) { cancelUnder(screens); });
+}
+
+void QXNetworkHandler::cancelUnder(const QList<QObject*>& screens) {
+    const QList<QXNetworkItem::Ptr> items = m_items;
+    for (const QXNetworkItem::Ptr& item : items) {
+        for (const QObject* o = item->delegate(); o; o = o->parent()) {
+            if (screens.contains(o)) {
+                removeItem(item);
+                break;
+            }
+        }
+    }
+}
 
 QNetworkAccessManager* QXNetworkHandler::manager() {
     if (!m_manager)

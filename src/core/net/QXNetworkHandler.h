@@ -23,6 +23,8 @@ public:
     void removeItem(QXNetworkItem* item);
     // Removes every item whose hash value is the delegate's hash; true when there was one.
     bool cancelForDelegate(const QObject* delegate);
+    // Removes every item whose delegate is one of screens or lies inside one.
+    void cancelUnder(const QList<QObject*>& screens);
 
     // Sends a form request to url (no cache); returns the item's hash value (the delegate's).
     quint64 conURL(const QString& url, int networkType, const QVariantMap& params,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QUrl>
 #include <QVariantMap>
@@ -21,12 +22,16 @@ public:
     void deliverRemoteNotification(const QVariantMap& payload) { emit remoteNotification(payload); }
     void deliverOpenUrl(const QUrl& url) { emit openUrl(url); }
     void deliverMemoryWarning() { emit memoryWarning(); }
+    // The window let go of these screens all at once (a new root took their place): what they
+    // started has nobody left to show it to.
+    void deliverScreensLetGo(const QList<QObject*>& screens) { emit screensLetGo(screens); }
 
 signals:
     void stateChanged(AppEvents::State state);
     void remoteNotification(const QVariantMap& payload);
     void openUrl(const QUrl& url);
     void memoryWarning();
+    void screensLetGo(const QList<QObject*>& screens);
 
 private:
     State m_state = State::Active;

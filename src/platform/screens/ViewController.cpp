@@ -203,6 +203,19 @@ void ViewController::presentViewController(ViewController* vc, bool animated,
                                      });
 }
 
+void ViewController::presentAsRoot(ViewController* vc, bool animated,
+                                   std::function<void()> completion) {
+    QPointer<ViewController> vcRef(vc);
+    presentViewController(vc, animated, [vcRef, completion] {
+        if (vcRef) {
+            if (auto* window = qobject_cast<Window*>(vcRef->parentWidget()))
+                window->setRootViewController(vcRef);
+        }
+        if (completion)
+            completion();
+    });
+}
+
 void ViewController::dismissViewController(bool animated, std::function<void()> completion) {
     ViewController* host = presentationHost();
     if (host->m_presented)

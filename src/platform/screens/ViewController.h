@@ -35,6 +35,11 @@ public:
     // run) when this screen already presents one. Takes ownership of vc.
     void presentViewController(ViewController* vc, bool animated,
                                std::function<void()> completion = {});
+    // Presents vc as presentViewController does; once it is in place it becomes the window's
+    // root and every screen it covers, this one included, is let go (deleted later), so that a
+    // new start of the screens (a sign-in, a sign-out) leaves nothing of the old ones to hold
+    // memory or answer a reply, timer or notification.
+    void presentAsRoot(ViewController* vc, bool animated, std::function<void()> completion = {});
     // Dismisses what this screen presents (and everything presented over it), or, when it
     // presents nothing, this screen itself. Dismissed screens are deleted later unless the
     // completion gives them a new parent.

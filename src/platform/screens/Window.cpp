@@ -1,5 +1,6 @@
 #include "platform/screens/Window.h"
 
+#include "platform/screens/AppEvents.h"
 #include "platform/screens/Device.h"
 #include "platform/screens/NavigationController.h"
 #include "platform/screens/ScreenTransition.h"
@@ -54,17 +55,32 @@ ViewController* Window::visibleViewController() const {
 void Window::setRootViewController(ViewController* vc) {
     if (vc == m_root)
         return;
-    ViewController* old = m_root;
-    ViewController* leaving = topScreen();
-    const bool onScreen = isVisible();
-    if (old) {
-        old->presentTransition()->finish();
-        for (ViewController* c = old->m_presented; c; c = c->m_presented) {
+    // A slide's end may itself replace the root (a presentation made as the new root): finish
+    // them all before reading what the root is.
+    if (m_root) {
+        m_root->presentTransition()->finish();
+        for (ViewController* c = m_root->m_presented; c; c = c->m_presented) {
             if (c->m_presentTransition)
                 c->m_presentTransition->finish();
         }
-        leaving = topScreen();
     }
+    if (vc == m_root)
+        return;
+    ViewController* old = m_root;
+    if (vc && old && vc->m_presenting) {
+        for (ViewController* c = old->m_presented; c; c = c->m_presented) {
+            if (c != vc)
+                continue;
+            // Already shown in the chain: it stays as it is and takes the root's place.
+            vc->m_presenting->m_presented = nullptr;
+            vc->m_presenting = nullptr;
+            m_root = vc;
+            letGo(old);
+            return;
+        }
+    }
+    ViewController* leaving = topScreen();
+    const bool onScreen = isVisible();
     if (onScreen && leaving)
         leaving->beginAppearance(false, false);
 
@@ -81,12 +97,19 @@ void Window::setRootViewController(ViewController* vc) {
     }
     if (leaving)
         leaving->endAppearance();
-    if (old) {
-        old->dropPresentedChain();
-        ViewController::releaseScreen(old);
-    }
+    if (old)
+        letGo(old);
     if (vc)
         vc->endAppearance();
+}
+
+void Window::letGo(ViewController* old) {
+    QList<QObject*> screens;
+    for (ViewController* c = old; c; c = c->m_presented)
+        screens << c;
+    AppEvents::instance().deliverScreensLetGo(screens);
+    old->dropPresentedChain();
+    ViewController::releaseScreen(old);
 }
 
 void Window::addOverlay(QWidget* w) {

@@ -18,7 +18,8 @@ public:
     static Window* current();
 
     // Replaces the root screen. The old root and everything presented over it are taken down;
-    // the old root is deleted later unless the caller gives it a new parent first.
+    // the old root is deleted later unless the caller gives it a new parent first. A screen
+    // already presented in the chain keeps its place as it is shown; only what it covers goes.
     void setRootViewController(ViewController* vc);
     ViewController* rootViewController() const { return m_root; }
     // The top of the presented chain, or of the root; for a navigation stack, its top screen.
@@ -37,6 +38,8 @@ protected:
 
 private:
     ViewController* topScreen() const;
+    // Takes down an old root and everything presented over it, telling the application first.
+    void letGo(ViewController* old);
 
     QPointer<ViewController> m_root;
 };

@@ -1,5 +1,6 @@
 #include "platform/services/Analytics.h"
 
+#include "platform/services/Config.h"
 #include "platform/services/Dispatch.h"
 #include "platform/services/Log.h"
 #include "platform/services/NotificationCenter.h"
@@ -11,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutex>
+#include <QSaveFile>
 
 namespace {
 struct State {
@@ -25,6 +27,26 @@ struct State {
 State& state() {
     static State s;
     return s;
+}
+
+// Past its limit the log keeps its newest whole lines that fill half of it, so that a trim comes
+// once per half a limit of events rather than with every one. The kept lines replace the file in
+// one step: a reader finds the old file or the new one, never a part.
+void trimLog(const QString& path) {
+    const qint64 limit = Config::instance().integer(QStringLiteral("analytics/logLimitBytes"));
+    QFile file(path);
+    if (limit <= 0 || file.size() <= limit || !file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray lines = file.readAll();
+    file.close();
+    qsizetype from = qMax<qsizetype>(0, lines.size() - limit / 2);
+    if (from > 0 && lines.at(from - 1) != '\n') {
+        const qsizetype end = lines.indexOf('\n', from);
+        from = end < 0 ? lines.size() : end + 1;
+    }
+    QSaveFile kept(path);
+    if (!kept.open(QIODevice::WriteOnly) || kept.write(lines.mid(from)) < 0 || !kept.commit())
+        qWarning("Analytics: cannot trim the log: %s", qPrintable(kept.errorString()));
 }
 } // namespace
 
@@ -77,6 +99,8 @@ void Analytics::event(const QString& name, const QVariantMap& attributes) {
                  qPrintable(file.errorString()));
         return;
     }
+    file.close();
+    trimLog(logFile());
     if (state().log)
         qCDebug(lcDiag, "Analytics: event \"%s\"", qPrintable(name));
 }

@@ -5,7 +5,8 @@
 #include <QVariantMap>
 
 // The usage-analytics client. Events are appended, one JSON object a line, to a log file in
-// the caches folder: {"time", "event", "attributes", "appKey", "channel"}. Nothing is sent.
+// the caches folder: {"time", "event", "attributes", "appKey", "channel"}. Nothing is sent. The
+// log stays within its configured size (analytics/logLimitBytes), its oldest lines going first.
 class Analytics {
 public:
     // The notification posted (through NotificationCenter) when the online configuration

@@ -27,6 +27,18 @@ struct Pending {
     Pending(const Pending&) = delete;
     Pending& operator=(const Pending&) = delete;
 };
+
+// A timer of the owner's own: it goes with the owner, so that nothing of a gone screen waits on
+// (the idle check no longer counts it) or runs.
+void startOwnTimer(int ms, QObject* owner, std::function<void()> fn) {
+    auto* timer = new QTimer(owner);
+    timer->setSingleShot(true);
+    QObject::connect(timer, &QTimer::timeout, owner, [timer, fn = std::move(fn)] {
+        timer->deleteLater();
+        fn();
+    });
+    timer->start(ms);
+}
 } // namespace
 
 void after(int ms, QObject* context, std::function<void()> call) {
@@ -38,14 +50,11 @@ void after(int ms, QObject* context, std::function<void()> call) {
     };
     if (QThread::currentThread() != owner->thread()) {
         QMetaObject::invokeMethod(
-            owner,
-            [ms, owner, fn = std::move(fn)]() mutable {
-                QTimer::singleShot(ms, owner, std::move(fn));
-            },
+            owner, [ms, owner, fn = std::move(fn)]() mutable { startOwnTimer(ms, owner, fn); },
             Qt::QueuedConnection);
         return;
     }
-    QTimer::singleShot(ms, owner, std::move(fn));
+    startOwnTimer(ms, owner, std::move(fn));
 }
 
 void background(std::function<void()> fn) {

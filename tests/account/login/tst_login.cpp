@@ -162,9 +162,8 @@ private slots:
         QVERIFY(!d.string("id").isEmpty());
         QVERIFY(!d.contains("password"));
         QCOMPARE(secure("password"), idCard);
-        // The new stack goes over the old one, which stays beneath it.
-        QVERIFY(f->nav && login);
-        QCOMPARE(f->nav->topViewController(), login.data());
+        // The stack the sign-in screen was on goes once the new one shows.
+        QTRY_VERIFY(!login && !opener && !f->nav);
         QVERIFY(!toastShown("登陆成功！"));
         verifyNothingLeaks({idCard});
     }

@@ -7,6 +7,7 @@
 #include "core/net/StringCommon.h"
 #include "core/net/Timeouts.h"
 #include "platform/screens/AppEvents.h"
+#include "platform/screens/Window.h"
 #include "platform/services/Config.h"
 #include "platform/services/NotificationCenter.h"
 #include "support/Announcements.h"
@@ -308,6 +309,30 @@ private slots:
         QTRY_VERIFY(QXNetworkHandler::sharedInstance().networkItems().isEmpty());
         QCOMPARE(server->requests(kAction).size(), 1);
         QVERIFY(!o.done());
+    }
+
+    // Screens taken down all at once by a new root stop what they, or a part of them, asked for;
+    // what others asked for runs on.
+    void screensLetGoStopTheirRequests() {
+        server->script({{"path", kAction}, {"delay_ms", 300}, {"body", "{}"}, {"times", 3}});
+        auto& registry = QXNetworkHandler::sharedInstance();
+        Window window;
+        auto* root = new ViewController;
+        window.setRootViewController(root);
+        auto* presented = new ViewController;
+        root->presentViewController(presented, false);
+        auto* part = new QObject(presented);
+        QObject other;
+        ReplyOutcome rootAsked, partAsked, otherAsked;
+        registry.conURL(url(), 2, {}, root, true, rootAsked.success(), rootAsked.failure());
+        registry.conURL(url(), 2, {}, part, true, partAsked.success(), partAsked.failure());
+        registry.conURL(url(), 2, {}, &other, true, otherAsked.success(), otherAsked.failure());
+        window.setRootViewController(new ViewController);
+        QCOMPARE(registry.networkItems().size(), 1);
+        QCOMPARE(ActivityMonitor::requests(), 1);
+        QTRY_VERIFY(otherAsked.done());
+        QVERIFY(!rootAsked.done());
+        QVERIFY(!partAsked.done());
     }
 
     void otherTypesSendNothing() {

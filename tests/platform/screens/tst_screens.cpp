@@ -2,6 +2,8 @@
 #include "platform/screens/AppEvents.h"
 #include "platform/screens/NavigationController.h"
 #include "platform/screens/Window.h"
+#include "platform/services/Dispatch.h"
+#include "platform/services/NotificationCenter.h"
 #include "support/Slides.h"
 #include "support/Tap.h"
 #include "support/TestEnv.h"
@@ -362,6 +364,49 @@ private slots:
         QVERIFY(oldRoot.isNull());
         QVERIFY(p.isNull());
         QVERIFY(q.isNull());
+    }
+
+    void presentAsRootLetsGoOfWhatItCovers_data() {
+        QTest::addColumn<bool>("animated");
+        QTest::newRow("still") << false;
+        QTest::newRow("animated") << true;
+    }
+    // It slides in as any presentation; once it is in place, the screens it covers go and none
+    // of them answers a delayed call or a notification any more.
+    void presentAsRootLetsGoOfWhatItCovers() {
+        QFETCH(bool, animated);
+        auto* root = shownStack({"A", "B"});
+        QList<QPointer<ViewController>> covered{root, root->viewControllers().first(),
+                                                root->topViewController(), screen("P")};
+        root->topViewController()->presentViewController(covered.last(), false);
+        constexpr int kLaterMs = 5000;
+        for (const QPointer<ViewController>& c : covered) {
+            const QString name = c->objectName();
+            Dispatch::after(kLaterMs, c, [this, name] { log << name + ":timer"; });
+            NotificationCenter::defaultCenter().addObserver(
+                c, "ping", [this, name](const QVariantMap&) { log << name + ":ping"; });
+        }
+        log.clear();
+
+        auto* n = screen("N");
+        QPointer<NavigationController> stack = new NavigationController(n);
+        covered.last()->presentAsRoot(stack, animated, [this] { log << "presented"; });
+        QTRY_COMPARE(ActivityMonitor::animations(), 0);
+        const Log shown{"N:load",         "P:willDisappear", "N:willAppear",
+                        "P:didDisappear", "N:didAppear",     "presented"};
+        QCOMPARE(log, shown);
+        QCOMPARE(window->rootViewController(), stack.data());
+        QCOMPARE(window->visibleViewController(), n);
+        QCOMPARE(stack->geometry(), window->rect());
+        QVERIFY(n->isVisible());
+        QCOMPARE(n->presentingViewController(), nullptr);
+
+        QTRY_VERIFY(ActivityMonitor::idle());
+        NotificationCenter::defaultCenter().post("ping");
+        settle();
+        for (const QPointer<ViewController>& c : covered)
+            QVERIFY(c.isNull());
+        QCOMPARE(log, shown);
     }
 
     void overlaysStayAboveScreens() {

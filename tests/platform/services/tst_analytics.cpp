@@ -1,4 +1,5 @@
 #include "platform/services/Analytics.h"
+#include "platform/services/Config.h"
 #include "platform/services/NotificationCenter.h"
 #include "platform/services/Paths.h"
 #include "support/TestEnv.h"
@@ -41,6 +42,53 @@ private slots:
                     .isValid());
         QCOMPARE(events.at(1).value("event").toString(), QString("Zan_Action"));
         QVERIFY(events.at(1).value("attributes").toMap().isEmpty());
+    }
+
+    void logKeepsItsNewestWholeLinesWithinItsLimit_data() {
+        QTest::addColumn<QString>("earlier");
+        QTest::newRow("new log") << QString();
+        // A log grown before there was a limit is brought within it by the next event.
+        QTest::newRow("grown log") << QString(R"({"event":"Earlier_Action"})"
+                                              "\n")
+                                          .repeated(500);
+    }
+    void logKeepsItsNewestWholeLinesWithinItsLimit() {
+        QFETCH(QString, earlier);
+        constexpr int kLimit = 4000;
+        Config::instance().set("analytics/logLimitBytes", kLimit);
+        {
+            QDir().mkpath(Paths::cachesPath());
+            QFile f(Analytics::logFile());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(earlier.toUtf8());
+        }
+        constexpr int kEvents = 200;
+        qsizetype written = earlier.toUtf8().size();
+        for (int i = 0; i < kEvents; ++i) {
+            Analytics::event("NewsClick_Action", {{"新闻ID", i}, {"标题", "岚峰新车发布"}});
+            QFile f(Analytics::logFile());
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QByteArray text = f.readAll();
+            QVERIFY2(text.size() <= kLimit, qPrintable(QString::number(text.size())));
+            QVERIFY(text.endsWith('\n'));
+            QList<QByteArray> lines = text.split('\n');
+            lines.removeLast();
+            // Whole lines only, the newest kept in order down to the one just written.
+            for (qsizetype k = 0; k < lines.size(); ++k) {
+                const QJsonObject line = QJsonDocument::fromJson(lines.at(k)).object();
+                QVERIFY2(!line.isEmpty(), lines.at(k).constData());
+                const int id = line["attributes"]["新闻ID"].toString("-1").toInt();
+                if (k == lines.size() - 1)
+                    QCOMPARE(id, i);
+                else if (id >= 0)
+                    QCOMPARE(id, i - (lines.size() - 1 - k));
+            }
+            // A trim keeps at least half the limit, less a line.
+            written += lines.last().size() + 1;
+            QVERIFY(text.size() >= qMin(written, kLimit / 2 - lines.last().size()));
+        }
+        QCOMPARE(Analytics::recordedEvents().last().value("attributes").toMap().value("新闻ID"),
+                 QVariant(QString::number(kEvents - 1)));
     }
 
     void eachDataFolderHasItsOwnLog() {

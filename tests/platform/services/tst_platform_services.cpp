@@ -1,3 +1,4 @@
+#include "platform/screens/AppEvents.h"
 #include "platform/screens/Device.h"
 #include "platform/services/Bundle.h"
 #include "platform/services/Config.h"
@@ -176,7 +177,10 @@ private slots:
         bool fired = false, other = false;
         Dispatch::after(10, ctx.get(), [&] { fired = true; });
         Dispatch::after(20, nullptr, [&] { other = true; });
+        QCOMPARE(ActivityMonitor::delays(), 2);
         ctx.reset();
+        // Nothing of it waits on: the idle check no longer counts it.
+        QCOMPARE(ActivityMonitor::delays(), 1);
         QTRY_VERIFY(other);
         QVERIFY(!fired);
     }
