@@ -44,7 +44,8 @@ WebViewEngineFactory* loadFactory() {
 // never grows wider than its container, pictures and videos keep their proportions, and lines
 // that would not break (preformatted text, long words, cells that must not wrap) do. The root
 // and body take their content's height rather than the view's, so that the page can be
-// measured at any height of the view.
+// measured at any height of the view. A drag over a page only scrolls it: no text of the page
+// is selected (a form's own fields excepted) and no picture or link is picked up.
 const QString kFitStyle = QStringLiteral(
     "<style>"
     "html,body{height:fit-content!important;min-height:0!important}"
@@ -54,6 +55,10 @@ const QString kFitStyle = QStringLiteral(
     "img,video,canvas{height:auto!important}"
     "pre,xmp,listing,plaintext{white-space:pre-wrap!important}"
     "[nowrap]{white-space:normal!important}"
+    "*{-webkit-user-select:none!important;user-select:none!important;"
+    "-webkit-user-drag:none!important}"
+    "input,textarea,[contenteditable]{-webkit-user-select:text!important;"
+    "user-select:text!important}"
     "</style>");
 
 // The fitting rules go first, after a doctype, which must stay first for the page's mode.

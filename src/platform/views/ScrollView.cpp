@@ -2,10 +2,12 @@
 
 #include "platform/screens/AppEvents.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QWheelEvent>
+#include <QWindow>
 #include <cmath>
 #include <vector>
 
@@ -28,11 +30,14 @@ double axis(QPointF p, Qt::Orientation o) {
 }
 } // namespace
 
-// Watches every mouse press in the application, so that a drag that starts on any widget inside
-// a scroll view (a button in a cell, say) scrolls it, as a finger would. Presses and taps reach
-// the widgets as usual; once the pointer has moved past the tap slop the innermost scroll view
-// that can move that way takes the gesture, the pressed widget gets a release far outside
-// itself (so a button does not click) and the rest of the gesture is not delivered.
+// Watches every touch in the application, so that a touch acts as a finger does on the phone.
+// A drag that starts on any widget inside a scroll view (a button in a cell, a text field, a
+// page) scrolls it: presses reach the widgets as usual, but the pointer's moves are held back
+// until it has gone past the tap slop; then the innermost scroll view that can move that way
+// takes the gesture, the pressed widget gets a release far outside itself (so a button does not
+// click) and the rest of the gesture is not delivered. And a control takes focus (a text field
+// brings the keyboard) only on a tap, a press that lifts in place, never on a touch that becomes
+// a drag.
 class ScrollGestureFilter : public QObject {
 public:
     static void ensureInstalled() {
@@ -54,9 +59,16 @@ protected:
         default:
             return false;
         }
-        if (m_cancelling || !obj->isWidgetType())
+        if (m_cancelling)
             return false;
         auto* me = static_cast<QMouseEvent*>(event);
+        if (!obj->isWidgetType()) {
+            if (event->type() != QEvent::MouseMove && event->type() != QEvent::MouseButtonRelease &&
+                event->spontaneous() && obj->isWindowType())
+                holdFocus(static_cast<QWindow*>(obj), me);
+            return false;
+        }
+        followForFocus(me);
         if (event->type() != QEvent::MouseMove && event->type() != QEvent::MouseButtonRelease)
             return press(static_cast<QWidget*>(obj), me);
         if (event->type() == QEvent::MouseMove)
@@ -109,9 +121,11 @@ private:
         if (!m_active) {
             if (m_undecided == false)
                 return false; // no scroll view wanted this gesture
+            // Small moves before the gesture is decided are the finger's tremor: a text field
+            // or a page would select with them.
             const QPointF d = global - m_pressGlobal;
             if (std::abs(d.x()) + std::abs(d.y()) < tapSlop())
-                return false;
+                return true;
             const auto o = std::abs(d.y()) > std::abs(d.x()) ? Qt::Vertical : Qt::Horizontal;
             for (auto& sv : m_chain) {
                 if (sv && sv->canScroll(o)) {
@@ -155,8 +169,10 @@ private:
         return false;
     }
 
-    // The pressed widget sees the finger leave it and lift far outside, so that a button hears
-    // it is released (a release alone only clears its down state, with no signal).
+    // The pressed widget sees the finger lift far outside it. A button first sees the finger
+    // leave it, so that it hears it is released (a release alone only clears its down state,
+    // with no signal); any other widget does not, as a text field or a page would select text
+    // with that move.
     void cancelTarget(QMouseEvent* me) {
         if (!m_target)
             return;
@@ -169,10 +185,84 @@ private:
         cancel.setTimestamp(me->timestamp());
         m_cancelling = true;
         QPointer<QWidget> target = m_target;
-        QCoreApplication::sendEvent(target, &leave);
+        if (qobject_cast<QAbstractButton*>(target))
+            QCoreApplication::sendEvent(target, &leave);
         if (target)
             QCoreApplication::sendEvent(target, &cancel);
         m_cancelling = false;
+    }
+
+    // Qt gives focus on a press before any filter of the pressed widget sees it. So when the
+    // press arrives at the window, the widgets it would focus lose their click focus until the
+    // press has reached the widget under the finger; the one Qt would have chosen takes focus
+    // once the touch ends as a tap.
+    void holdFocus(QWindow* window, QMouseEvent* me) {
+        giveBackFocusPolicies();
+        m_focusOnTap = nullptr;
+        if (me->button() != Qt::LeftButton || QApplication::activePopupWidget())
+            return;
+        QWidget* top = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->windowHandle() == window)
+                top = w;
+        if (!top)
+            return;
+        QPoint local = me->position().toPoint();
+        QWidget* hit = top->childAt(local);
+        if (!hit)
+            hit = top;
+        local = hit->mapFrom(top, local);
+        // The walk Qt makes: the innermost enabled widget under the finger that takes focus on
+        // a click, up to one that has focus already.
+        for (QWidget* w = hit; w; w = w->parentWidget()) {
+            QWidget* proxy = w->focusProxy() ? w->focusProxy() : w;
+            if (w->isEnabled() && w->rect().contains(local) &&
+                (w->focusPolicy() & Qt::ClickFocus) && (proxy->focusPolicy() & Qt::ClickFocus)) {
+                m_focusOnTap = w;
+                m_focusPress = me->globalPosition();
+                m_heldPolicies.append({w, w->focusPolicy()});
+                w->setFocusPolicy(Qt::FocusPolicy(w->focusPolicy() & ~Qt::ClickFocus));
+                break;
+            }
+            if (w->isWindow() || proxy->hasFocus())
+                break;
+            local += w->pos();
+        }
+        if (!m_heldPolicies.isEmpty()) // in case the press never reaches a widget
+            QMetaObject::invokeMethod(
+                this, [this] { giveBackFocusPolicies(); }, Qt::QueuedConnection);
+    }
+
+    void giveBackFocusPolicies() {
+        for (const auto& [w, policy] : std::as_const(m_heldPolicies))
+            if (w)
+                w->setFocusPolicy(policy);
+        m_heldPolicies.clear();
+    }
+
+    // Every touch event on its way to a widget, once each copy.
+    void followForFocus(QMouseEvent* me) {
+        switch (me->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            giveBackFocusPolicies();
+            return;
+        case QEvent::MouseMove:
+            if (m_focusOnTap &&
+                (me->globalPosition() - m_focusPress).manhattanLength() >= tapSlop())
+                m_focusOnTap = nullptr;
+            return;
+        case QEvent::MouseButtonRelease: {
+            QPointer<QWidget> w = m_focusOnTap;
+            m_focusOnTap = nullptr;
+            if (w && me->button() == Qt::LeftButton && w->isEnabled() && w->isVisible() &&
+                (me->globalPosition() - m_focusPress).manhattanLength() < tapSlop())
+                w->setFocus(Qt::MouseFocusReason);
+            return;
+        }
+        default:
+            return;
+        }
     }
 
     void addSample(quint64 t, QPointF p) {
@@ -211,6 +301,9 @@ private:
     bool m_pressed = false;
     bool m_undecided = true;
     bool m_cancelling = false;
+    QPointer<QWidget> m_focusOnTap;
+    QPointF m_focusPress;
+    QList<std::pair<QPointer<QWidget>, Qt::FocusPolicy>> m_heldPolicies;
     quint64 m_pressTime = 0;
     QPointF m_pressGlobal;
     QPointer<QWidget> m_target;

@@ -1,16 +1,22 @@
 #include "platform/screens/AppEvents.h"
 #include "platform/views/BadgeView.h"
 #include "platform/views/Button.h"
+#include "platform/views/Keyboard.h"
 #include "platform/views/Label.h"
 #include "platform/views/PageControl.h"
 #include "platform/views/PagingScrollView.h"
 #include "platform/views/TableView.h"
 #include "support/Gestures.h"
+#include "support/Tap.h"
 #include "support/ViewHost.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QTextEdit>
 #include <QtTest>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -145,6 +151,76 @@ private slots:
         QTRY_COMPARE(recorder.ended, 1);
         QCOMPARE(pager->contentOffset(), QPoint(320, 0));
         QCOMPARE(tables[0]->contentOffset(), QPoint(0, 200));
+    }
+
+    // A drag that begins on a control inside a scroll view only scrolls: the control takes no
+    // focus (so no keyboard), selects nothing and is not clicked. A tap on it still focuses it.
+    void dragFromAControlOnlyScrolls_data() {
+        QTest::addColumn<QString>("kind");
+        for (const char* kind : {"QLineEdit", "QPlainTextEdit", "QTextEdit", "QPushButton"})
+            QTest::newRow(kind) << QString(kind);
+    }
+    void dragFromAControlOnlyScrolls() {
+        QFETCH(QString, kind);
+        Keyboard::install();
+        pager->hide();
+        auto* scroll = new ScrollView(window.get());
+        scroll->setGeometry(0, 0, 320, 400);
+        scroll->setContentSize(QSize(320, 2000));
+        const QString text = QString("岚峰汽车报，今日要闻。\n").repeated(20);
+        QWidget* control = nullptr;
+        std::function<bool()> selected;
+        int clicks = 0;
+        if (kind == "QLineEdit") {
+            auto* line = new QLineEdit(text.simplified(), scroll->contentView());
+            selected = [line] { return line->hasSelectedText(); };
+            control = line;
+        } else if (kind == "QPlainTextEdit") {
+            auto* plain = new QPlainTextEdit(text, scroll->contentView());
+            selected = [plain] { return plain->textCursor().hasSelection(); };
+            control = plain;
+        } else if (kind == "QTextEdit") {
+            auto* rich = new QTextEdit(scroll->contentView());
+            rich->setPlainText(text);
+            selected = [rich] { return rich->textCursor().hasSelection(); };
+            control = rich;
+        } else {
+            auto* button = new QPushButton("发表", scroll->contentView());
+            connect(button, &QPushButton::clicked, this, [&clicks] { ++clicks; });
+            selected = [button] { return button->isDown(); };
+            control = button;
+        }
+        control->setGeometry(10, 200, 300, 120);
+        QFont small = control->font();
+        small.setPixelSize(6); // a finger's tremor crosses a character or two
+        control->setFont(small);
+        control->show();
+        scroll->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+
+        swipe(control, QPoint(150, 60), QPoint(150, -90));
+        settle();
+        QCOMPARE(scroll->contentOffset(), QPoint(0, 150));
+        // A finger that trembles sideways before it drags down.
+        QWindow* glass = window->windowHandle();
+        const QPoint at = control->mapTo(window.get(), QPoint(150, 60));
+        QTest::mousePress(glass, Qt::LeftButton, {}, at);
+        for (QPoint d : {QPoint(4, 0), QPoint(8, 0), QPoint(8, 30), QPoint(8, 60)})
+            QTest::mouseMove(glass, at + d, 16);
+        QTest::mouseRelease(glass, Qt::LeftButton, {}, at + QPoint(8, 60), 300);
+        settle();
+        QCOMPARE(scroll->contentOffset(), QPoint(0, 90));
+        QVERIFY(!control->hasFocus());
+        QVERIFY(!Keyboard::isVisible());
+        QVERIFY(!selected());
+        QCOMPARE(clicks, 0);
+
+        tapOn(control);
+        QCOMPARE(control->hasFocus(), control->focusPolicy() != Qt::NoFocus);
+        QCOMPARE(Keyboard::isVisible(), Keyboard::isTextInput(control));
+        QCOMPARE(clicks, kind == "QPushButton" ? 1 : 0);
+        control->clearFocus();
     }
 
     // A server text of megabytes is laid out only as far as a label of a few lines can show: what

@@ -1,6 +1,7 @@
 #include "platform/WebView.h"
 #include "platform/services/Paths.h"
 #include "support/Files.h"
+#include "support/Gestures.h"
 #include "support/TestServer.h"
 #include "support/ViewHost.h"
 #include "support/WebPage.h"
@@ -401,6 +402,38 @@ private slots:
                           Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(target, &wheel);
         QVERIFY(area->verticalScrollBar()->value() > 0);
+    }
+
+    // A finger's swipe over a page's text selects none of it, on a page of the web and of
+    // offline reading alike: the page holds no selection and the screen shows no selection
+    // colour.
+    void swipeSelectsNoText_data() {
+        QTest::addColumn<bool>("offline");
+        QTest::newRow("web page") << false;
+        QTest::newRow("offline page") << true;
+    }
+    void swipeSelectsNoText() {
+        QFETCH(bool, offline);
+        QVERIFY(load("<body style='margin:0;font-size:20px;color:black;background:white'>" +
+                         QString("<p>岚峰汽车报今日要闻，集团新车发布。</p>").repeated(12) +
+                         "</body>",
+                     offline));
+        QTRY_VERIFY_WITH_TIMEOUT(WebPage::surface(view) && WebPage::surface(view)->isVisible(),
+                                 kWait);
+        // The page counts the lifts it has handled, so that the test knows the swipe is over.
+        eval("document.addEventListener('mouseup',function(){"
+             "window.lfLifts=(window.lfLifts||0)+1;},true);''");
+        swipe(WebPage::surface(view), QPoint(20, 300), QPoint(60, 40));
+        QTRY_COMPARE_WITH_TIMEOUT(eval("String(window.lfLifts||0)"), QString("1"), kWait);
+        QCOMPARE(eval("window.getSelection().toString()"), QString());
+        const QImage shot = window->grab().toImage();
+        int tinted = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                tinted += c.blue() - c.red() > 60;
+            }
+        QCOMPARE(tinted, 0);
     }
 
     void transparentPageShowsWhatIsBehind_data() {
