@@ -101,6 +101,9 @@ QString WrappingLabel::fitHeight(const QString& text, const QFont& font, qreal w
             break;
         chopOne(head);
     }
+    // Too low for a line: nothing.
+    if (head.isEmpty() && !fits(QString(QChar(0x2026))))
+        return {};
     return head + QChar(0x2026);
 }
 

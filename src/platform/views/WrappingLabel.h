@@ -29,8 +29,8 @@ public:
     static qreal layOutLines(QTextLayout& layout, qreal width, QTextOption::WrapMode mode,
                              Qt::Alignment horizontal = Qt::AlignLeft);
     // The text when its lines fit in height at width; else its start that fills the lines that
-    // fit, ending in "…". Only the lines that fit are laid out: a view given a text of any
-    // length shows what it has room for.
+    // fit, ending in "…" (nothing when not one line fits). Only the lines that fit are laid
+    // out: a view given a text of any length shows what it has room for.
     static QString fitHeight(const QString& text, const QFont& font, qreal width, qreal height,
                              Breaks breaks);
     // The text as measured and drawn: "\n", "\r\n" and "\r" as line breaks the layout keeps,

@@ -34,6 +34,49 @@ private slots:
     }
     void cleanup() { window.reset(); }
 
+    // A text cut to a height: whole when its lines fit; else its own start, as many lines of it
+    // as fit and no fewer, ending in "…", a character of two units never halved; nothing when
+    // not a line fits.
+    void fitHeightKeepsTheLinesThatFit_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<Breaks>("breaks");
+        QTest::addColumn<int>("height");
+        QTest::newRow("fits") << "岚峰汽车新闻" << Breaks::AnyCharacter << 100;
+        QTest::newRow("2,000 characters") << longText() << Breaks::AnyCharacter << 200;
+        QTest::newRow("at words") << longText() << Breaks::Words << 200;
+        QTest::newRow("a megabyte") << longText().repeated(512) << Breaks::AnyCharacter << 568;
+        QTest::newRow("line breaks")
+            << QString("第一段\n").repeated(40) << Breaks::AnyCharacter << 200;
+        QTest::newRow("two-unit characters")
+            << QString::fromUtf8("\xF0\xA0\x80\x80").repeated(400) << Breaks::AnyCharacter << 200;
+        QTest::newRow("no line fits") << longText() << Breaks::AnyCharacter << 5;
+    }
+    void fitHeightKeepsTheLinesThatFit() {
+        QFETCH(QString, text);
+        QFETCH(Breaks, breaks);
+        QFETCH(int, height);
+        const QFont font = Fonts::system(17);
+        const int width = 300;
+        const QString fit = WrappingLabel::fitHeight(text, font, width, height, breaks);
+        const qreal lines = WrappingLabel::textHeight(fit, font, width, breaks);
+        if (WrappingLabel::textHeight(text, font, width, breaks) <= height) {
+            QCOMPARE(fit, text);
+            return;
+        }
+        const qreal line = WrappingLabel::textHeight("岚", font, width, breaks);
+        if (line > height) {
+            QCOMPARE(fit, QString());
+            return;
+        }
+        QVERIFY(fit.endsWith(QChar(0x2026)));
+        const QString head = fit.chopped(1);
+        QVERIFY(text.startsWith(head));
+        QVERIFY(head.isEmpty() || !head.back().isHighSurrogate());
+        QVERIFY2(lines <= height, qPrintable(QString::number(lines)));
+        // No room for another line.
+        QVERIFY2(head.isEmpty() || lines + line > height, qPrintable(QString::number(lines)));
+    }
+
     // A label given the height its measure gives shows every line of its text: the last line
     // (a short one after a line break) is drawn at the frame's bottom, a word or code too long
     // for a line breaks inside the label, and nothing is cut at the right edge.
