@@ -118,11 +118,7 @@ struct Faint {
     enum { Day, Night, Both } when;
 };
 const QList<Faint> kFaint{
-    // The title red (1, 0, 0) on the night grey (0.5): 1.1.
-    {"Label titleLB ", Faint::Night},
-    {"Label personalTitle ", Faint::Night},
-    {"Button theHuLvBtn ", Faint::Night},
-    {"Button back \"回复\"", Faint::Night},
+    // The avatar screen's sources keep the full red at night (on the night grey: 1.1).
     {"Label \"拍照\"", Faint::Night},
     {"Label \"从本地选择\"", Faint::Night},
     // The news rows' night colours on the night grey: 1.7 and 1.9.
