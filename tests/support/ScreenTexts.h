@@ -59,7 +59,7 @@ inline QRect lineBox(const QFontMetrics& fm, const QString& line, const QRect& r
                                QSize(fm.horizontalAdvance(line), fm.height()), room);
 }
 
-// A one-line view's font and the line it draws; false for any other view.
+// Whether view draws its text on one line of its own drawing, and that line.
 inline bool oneLine(const QWidget* view, QString* line = nullptr) {
     if (const auto* one = qobject_cast<const Label*>(view);
         one && !one->wordWrap() && one->textFormat() != Qt::RichText) {
