@@ -5,6 +5,7 @@
 #include "support/Phone.h"
 #include "support/ScreenFixture.h"
 #include "support/ScreenTexts.h"
+#include "support/Tap.h"
 
 #include <QFile>
 #include <QImage>
@@ -110,6 +111,21 @@ const QHash<QString, std::function<ViewController*(const ScreenFixture&)>>& type
     return cases;
 }
 
+// What a screen shows only after a tap, looked at in turn after the screen itself: the child
+// of the screen tapped, and the child shown over the dimmed screen (the screen when none is).
+struct Look {
+    const char* tap;
+    const char* shows;
+};
+const QHash<QString, QList<Look>>& furtherLooks() {
+    static const QHash<QString, QList<Look>> looks{
+        {Screens::Home, {{"leftBtn", "leftView"}}},          // the drawer
+        {Screens::Settings, {{"settingRow0", "fontTable"}}}, // the text size choice
+        {Screens::MessageCenter, {{"tab2", ""}, {"tab3", ""}, {"tab4", ""}}}, // the other tabs
+    };
+    return looks;
+}
+
 // Texts the design's own colours leave faint, measured here and left for the design to settle:
 // a view (its class and name, or its text), when it is faint, and why. Each stands out by less
 // than 3 from what lies behind it; a cut text or any other faint one still fails.
@@ -118,16 +134,15 @@ struct Faint {
     enum { Day, Night, Both } when;
 };
 const QList<Faint> kFaint{
-    // The title red (1, 0, 0) on the night grey (0.5): 1.1.
-    {"Label titleLB ", Faint::Night},
-    {"Label personalTitle ", Faint::Night},
-    {"Button theHuLvBtn ", Faint::Night},
-    {"Button back \"回复\"", Faint::Night},
+    // The avatar screen's sources keep the full red at night (on the night grey: 1.1).
     {"Label \"拍照\"", Faint::Night},
     {"Label \"从本地选择\"", Faint::Night},
     // The news rows' night colours on the night grey: 1.7 and 1.9.
     {"WrappingLabel titleLabel ", Faint::Night},
     {"Label infoLabel \"评论数", Faint::Night},
+    // The drawer's orange temperature (255, 127, 0) on its light picture and the night grey:
+    // 2.3 and 1.6.
+    {"Label temperatureLb ", Faint::Both},
     // White on the bright weather picture: 2.3 to 3.
     {"Label todayTemperature ", Faint::Both},
     {"Label uvIndex ", Faint::Both},
@@ -195,8 +210,23 @@ private slots:
         QVERIFY2(screen, "the screen did not open");
         QVERIFY(f->settle());
         QTRY_VERIFY_WITH_TIMEOUT(f->toasts().isEmpty(), kWait);
-        f->shoot(QStringLiteral("%1-%2").arg(entry, night ? "night" : "day"));
-        const QStringList faults = withoutKnownFaint(ScreenTexts::faults(screen, codeTexts), night);
+        const QString shot = QStringLiteral("%1-%2").arg(entry, night ? "night" : "day");
+        f->shoot(shot);
+        QStringList faults = withoutKnownFaint(ScreenTexts::faults(screen, codeTexts), night);
+        for (const Look& look : furtherLooks().value(entry)) {
+            const QString tapped = QString::fromLatin1(look.tap);
+            auto* target = screen->findChild<QWidget*>(tapped);
+            QVERIFY2(target && target->isVisible(), qPrintable(tapped));
+            tapOn(target);
+            QVERIFY(f->settle());
+            QTRY_VERIFY_WITH_TIMEOUT(f->toasts().isEmpty(), kWait);
+            f->shoot(shot + "-" + tapped);
+            QWidget* shown = *look.shows ? screen->findChild<QWidget*>(look.shows) : screen;
+            QVERIFY2(shown && shown->isVisible(), look.shows);
+            for (const QString& fault :
+                 withoutKnownFaint(ScreenTexts::faults(shown, codeTexts), night))
+                faults << QStringLiteral("after %1: %2").arg(tapped, fault);
+        }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
     }
 };

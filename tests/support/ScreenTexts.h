@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QList>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -50,29 +51,68 @@ inline QString textOf(const QWidget* view) {
     return {};
 }
 
-// Where a line of text drawn in room with alignment puts its ink: its glyphs' own box, which
-// a line box of the font's full height (room for accents above and below) encloses.
-inline QRect lineInk(const QFontMetrics& fm, const QString& line, const QRect& room,
+// Where a one-line text drawn in room with alignment lies: its advance, in a line box of the
+// font's height.
+inline QRect lineBox(const QFontMetrics& fm, const QString& line, const QRect& room,
                      Qt::Alignment alignment) {
-    const QRect box = QStyle::alignedRect(Qt::LeftToRight, alignment,
-                                          QSize(fm.horizontalAdvance(line), fm.height()), room);
-    return fm.tightBoundingRect(line).translated(box.left(), box.top() + fm.ascent());
+    return QStyle::alignedRect(Qt::LeftToRight, alignment,
+                               QSize(fm.horizontalAdvance(line), fm.height()), room);
 }
 
-// Where a view's text is drawn, in its own coordinates: a one-line label's or button's ink (a
-// view wider or taller than what holds it cuts nothing while its text lies inside), else its
-// frame.
-inline QRect textRect(const QWidget* view) {
-    if (const auto* one = qobject_cast<const Label*>(view); one && !one->wordWrap()) {
-        const int m = one->margin();
-        return lineInk(one->fontMetrics(), one->shownText(),
-                       one->contentsRect().adjusted(m, m, -m, -m), one->alignment());
+// Whether view draws its text on one line of its own drawing, and that line.
+inline bool oneLine(const QWidget* view, QString* line = nullptr) {
+    if (const auto* one = qobject_cast<const Label*>(view);
+        one && !one->wordWrap() && one->textFormat() != Qt::RichText) {
+        if (line)
+            *line = one->shownText();
+        return true;
     }
     if (const auto* button = qobject_cast<const Button*>(view);
-        button && !view->inherits("SelectedButton"))
-        return lineInk(button->fontMetrics(), button->shownTitle(), button->rect(),
-                       button->titleAlignment());
+        button && !view->inherits("SelectedButton")) {
+        if (line)
+            *line = button->shownTitle();
+        return true;
+    }
+    return false;
+}
+
+// Where a view's text is drawn, in its own coordinates: a one-line label's or button's line (a
+// view wider or taller than what holds it cuts nothing while its line lies inside), else its
+// frame.
+inline QRect textRect(const QWidget* view) {
+    if (const auto* one = qobject_cast<const Label*>(view); one && oneLine(view)) {
+        const int m = one->margin();
+        return lineBox(one->fontMetrics(), one->shownText(),
+                       one->contentsRect().adjusted(m, m, -m, -m), one->alignment())
+            .intersected(view->rect());
+    }
+    if (const auto* button = qobject_cast<const Button*>(view); button && oneLine(view))
+        return lineBox(button->fontMetrics(), button->shownTitle(), button->rect(),
+                       button->titleAlignment())
+            .intersected(view->rect());
     return view->rect();
+}
+
+// How many rows of pixels line's glyphs cover in font, drawn with nothing in their way.
+inline int inkRows(const QFont& font, const QString& line) {
+    const QFontMetrics fm(font);
+    QImage image(fm.horizontalAdvance(line) + 8, 3 * fm.height(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        p.setFont(font);
+        p.setPen(Qt::black);
+        p.drawText(4, fm.height() + fm.ascent(), line);
+    }
+    int top = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != qRgb(255, 255, 255)) {
+                top = top < 0 ? y : top;
+                bottom = y;
+                break;
+            }
+    return top < 0 ? 0 : bottom - top + 1;
 }
 
 inline QRect textFrame(const QWidget* view) {
@@ -191,18 +231,6 @@ inline QString cutFault(QWidget* view, const QSet<QString>& codeTexts) {
             .arg(fm.horizontalAdvance(text))
             .arg(view->width());
     };
-    // A one-line text whose glyphs reach past the view's top or bottom.
-    const auto inkOutside = [&](const QRect& room) {
-        const QRect ink = textRect(view);
-        if (ink.top() >= room.top() && ink.bottom() <= room.bottom())
-            return QString();
-        return QStringLiteral("%1 draws its text from %2 to %3 points down in %4 to %5")
-            .arg(named(view))
-            .arg(ink.top())
-            .arg(ink.bottom())
-            .arg(room.top())
-            .arg(room.bottom());
-    };
     QString holder;
     if (sightOf(view, &holder) == Sight::CutByHolder)
         return QStringLiteral("%1 reaches past %2, which cuts it").arg(named(view), holder);
@@ -229,7 +257,7 @@ inline QString cutFault(QWidget* view, const QSet<QString>& codeTexts) {
         if (one->shownText() != line &&
             (codeTexts.contains(text) || !endsCut(one->shownText(), line)))
             return draws(one->shownText());
-        return inkOutside(one->contentsRect());
+        return {};
     }
     if (auto* label = qobject_cast<QLabel*>(view)) {
         const QSize needed = label->sizeHint();
@@ -243,7 +271,7 @@ inline QString cutFault(QWidget* view, const QSet<QString>& codeTexts) {
         if (button->shownTitle() != line &&
             (codeTexts.contains(text) || !endsCut(button->shownTitle(), line)))
             return draws(button->shownTitle());
-        return inkOutside(view->rect());
+        return {};
     }
     if (qobject_cast<QPushButton*>(view)) {
         const QRect room = view->contentsRect();
@@ -377,6 +405,18 @@ inline QStringList faults(QWidget* root, const QSet<QString>& codeTexts, double 
                 out << fault;
         }
     const QList<DrawnInk::Trace> traces = inkOf(whole);
+    // A line's ink shows all its rows: one row less is rounding, more is a cut top or foot.
+    for (int i = 0; i < whole.size(); ++i) {
+        QString line;
+        if (!oneLine(whole.at(i), &line))
+            continue;
+        const int rows = inkRows(whole.at(i)->font(), line);
+        if (traces.at(i).bounds.height() < rows - 1)
+            out << QStringLiteral("%1 shows %2 of its %3 rows of ink")
+                       .arg(named(whole.at(i)))
+                       .arg(traces.at(i).bounds.height())
+                       .arg(rows);
+    }
     for (int i = 0; i < whole.size(); ++i) {
         const double seen = traces.at(i).contrast;
         if (seen < floor)

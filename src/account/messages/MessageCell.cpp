@@ -92,8 +92,9 @@ void MessageCell::buildComment(const QVariantMap& data) {
     QWidget* view = contentView();
     const auto text = CommentContent::messageText(Reply::text(data, QStringLiteral("content")));
     const double h1 = textHeight(text.own, courier(15), W - 16, Device::screenSize().height());
-    // Names end inside the screen, a long one with its "…" in sight.
-    label(view, QRectF(4, 8, W - 8, 18), Reply::text(data, QStringLiteral("userName")), courier(15),
+    // Names end inside the screen, a long one with its "…" in sight. 18 high cuts the tops and
+    // feet of 15-point glyphs: 22, centred where the 18 lay.
+    label(view, QRectF(4, 6, W - 8, 22), Reply::text(data, QStringLiteral("userName")), courier(15),
           textColour(), "nameLabel");
     label(view, QRectF(8, 26, W, 22), Reply::text(data, QStringLiteral("args1")), courier(11),
           QXBaseViewController::secondaryGrey(), "timeLabel");

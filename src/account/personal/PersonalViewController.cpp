@@ -133,7 +133,9 @@ void PersonalViewController::initRightView() {
     QFont font = title->font();
     font.setPixelSize(20);
     title->setFont(font);
-    title->setStyleSheet(QStringLiteral("color: rgb(228, 25, 28);"));
+    title->setStyleSheet(
+        QStringLiteral("color: %1;")
+            .arg(isNight() ? titleRed().name() : QStringLiteral("rgb(228, 25, 28)")));
     title->setAlignment(Qt::AlignCenter);
 
     auto* nav = new QWidget(bg);

@@ -30,9 +30,6 @@ WeatherStrip::WeatherStrip(const QVariant& reply, QWidget* parent) : ImageView(p
     for (int n = 1; n <= days; ++n) {
         const QVariantMap day = WeatherRequest::day(reply, n);
         const int x = 320 * (n - 1) / 3;
-        // A row of 15 clips the tops of 12-point glyphs: each text gets 2 more, centred where
-        // its row lies.
-        const auto row = [](double rx, double ry, double rw) { return frame(rx, ry - 1, rw, 17); };
         auto add = [this](QWidget* view, const QString& name) {
             view->setObjectName(name);
             view->setParent(this);
@@ -41,24 +38,24 @@ WeatherStrip::WeatherStrip(const QVariant& reply, QWidget* parent) : ImageView(p
         add(UIFactory::createImageViewWithFrame(
                 frame(x + 38, 5, 30, 30), iconName(Reply::text(day, QStringLiteral("weather")))),
             QStringLiteral("dayIcon%1").arg(n));
-        add(UIFactory::createLabelWithFrame(row(x, 35, 106),
+        add(UIFactory::createLabelWithFrame(frame(x, 35, 106, 15),
                                             Reply::text(day, QStringLiteral("temperature")),
                                             Qt::white, Fonts::system(12), 1),
             QStringLiteral("dayTemperature%1").arg(n));
         const QString date = Reply::text(day, QStringLiteral("date"));
         const QString wind = Reply::text(day, QStringLiteral("wind"));
         if (m_stacked) {
-            add(UIFactory::createLabelWithFrame(row(x + 3, 55, 100), date, Qt::white,
+            add(UIFactory::createLabelWithFrame(frame(x + 3, 55, 100, 15), date, Qt::white,
                                                 Fonts::system(12), 1),
                 QStringLiteral("dayDate%1").arg(n));
-            add(UIFactory::createLabelWithFrame(row(x + 3, 70, 100), wind, Qt::white,
+            add(UIFactory::createLabelWithFrame(frame(x + 3, 70, 100, 15), wind, Qt::white,
                                                 Fonts::system(12), 1),
                 QStringLiteral("dayWind%1").arg(n));
         } else {
-            add(UIFactory::createLabelWithFrame(row(x + 10, 55, 54), date, Qt::white,
+            add(UIFactory::createLabelWithFrame(frame(x + 10, 55, 54, 15), date, Qt::white,
                                                 Fonts::system(12), 0),
                 QStringLiteral("dayDate%1").arg(n));
-            add(UIFactory::createLabelWithFrame(row(x + 10, 55, kRowWidth), wind, Qt::white,
+            add(UIFactory::createLabelWithFrame(frame(x + 10, 55, kRowWidth, 15), wind, Qt::white,
                                                 Fonts::system(12), 2),
                 QStringLiteral("dayWind%1").arg(n));
         }

@@ -54,7 +54,9 @@ QColor QXBaseViewController::secondaryGrey() {
     return isNight() ? QColor(230, 230, 230) : QColor::fromRgbF(0.45f, 0.45f, 0.45f);
 }
 QColor QXBaseViewController::titleRed() {
-    return QColor::fromRgbF(1, 0, 0);
+    // The full red is as light as the night grey and vanishes on it: a dark red at night, which
+    // stands out from the grey and from white alike.
+    return isNight() ? QColor::fromRgbF(0.4f, 0, 0) : QColor::fromRgbF(1, 0, 0);
 }
 QColor QXBaseViewController::buttonPurple() {
     return QColor::fromRgbF(0.69f, 0.04f, 0.54f);

@@ -3,6 +3,7 @@
 #include "core/net/ServerAddress.h"
 #include "core/store/CommentContent.h"
 #include "core/ui/AttributedLabel.h"
+#include "core/ui/QXBaseViewController.h"
 #include "news/cells/CommentRecord.h"
 #include "platform/screens/Device.h"
 #include "platform/services/Bundle.h"
@@ -71,7 +72,7 @@ MsgTableViewCell::MsgTableViewCell(const QString& reuseIdentifier, QWidget* pare
     m_back->setObjectName("back");
     m_back->setGeometry(w - 58, 0, 40, 20);
     m_back->setText(QStringLiteral("回复"));
-    m_back->setTitleColor(Qt::red);
+    m_back->setTitleColor(QXBaseViewController::titleRed());
     m_back->setFont(Fonts::system(12));
     connect(m_back, &QAbstractButton::clicked, this, [this] { backBtnClick(); });
 }

@@ -110,7 +110,7 @@ void CommentViewController::initUI() {
     submit->setObjectName(QStringLiteral("submitBtn"));
     submit->setGeometry(frame(W - 45, 10, 40, 20));
     submit->setText(QStringLiteral("回复"));
-    submit->setTitleColor(Qt::red);
+    submit->setTitleColor(QXBaseViewController::titleRed());
     submit->setFont(Fonts::system(16));
     Tags::setTag(submit, -2);
     submit->setFocusPolicy(Qt::NoFocus);
