@@ -2,20 +2,42 @@
 #include "account/personal/PersonalViewController.h"
 #include "activity/center/ActivityCenterViewController.h"
 #include "app/AppScreens.h"
+#include "core/store/NewsModel.h"
 #include "core/ui/Screens.h"
 #include "news/detail/WebLoadViewController.h"
 #include "news/favorites/MyFavoriteViewController.h"
 #include "news/home/QXBaseSortViewController.h"
 #include "news/home/QXSectionHeaderButton.h"
+#include "platform/services/NotificationCenter.h"
+#include "platform/views/Keyboard.h"
+#include "platform/views/ScrollView.h"
 #include "platform/views/TableView.h"
 #include "platform/views/Tags.h"
+#include "support/Gestures.h"
 #include "support/ScreenFixture.h"
 #include "support/Slides.h"
 #include "support/Tap.h"
 
+#include <QSignalSpy>
 #include <QtTest>
 #include <functional>
 #include <memory>
+
+namespace {
+// The news detail is opened with its item, not by name.
+const QString kDetail = QStringLiteral("news detail");
+
+// The innermost scroll view holding w that the finger can move up or down.
+ScrollView* verticalScrollOf(QWidget* w) {
+    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (auto* sv = qobject_cast<ScrollView*>(p))
+            if (sv->isScrollEnabled() &&
+                (sv->maximumContentOffset().y() > sv->minimumContentOffset().y() ||
+                 sv->alwaysBounceVertical()))
+                return sv;
+    return nullptr;
+}
+} // namespace
 
 // The screen directory as the application fills it: a name opens its subsystem's own screen, and
 // one subsystem's screen opens another's through it.
@@ -23,8 +45,13 @@ class TestScreenDirectory : public QObject {
     Q_OBJECT
     std::unique_ptr<ScreenFixture> f;
 
+    QWidget* window() const { return f->window.get(); }
+
 private slots:
-    void initTestCase() { AppScreens::defineAll(); }
+    void initTestCase() {
+        AppScreens::defineAll();
+        Keyboard::install();
+    }
     void init() {
         f = std::make_unique<ScreenFixture>();
         QVERIFY(f->showStack());
@@ -113,6 +140,82 @@ private slots:
         QCOMPARE(f->nav->viewControllers().size(), depth + 1);
         QCOMPARE(f->nav->topViewController()->metaObject()->className(), opens);
         QCOMPARE(f->seen(nextRequest), 0);
+    }
+
+    // A touch that becomes a drag is the scroll view's, whatever it begins on, and only a tap
+    // focuses a text input: on every screen of the directory and on the news detail, a swipe
+    // from each text input shown moves the scroll view under it (if any), focuses nothing and
+    // brings no keyboard, so nothing that follows the keyboard moves; a tap then focuses it.
+    // Inputs off the screen (a bar waiting below it) are left out.
+    void textInputsTakeFocusOnlyOnATap_data() {
+        QTest::addColumn<QString>("name");
+        const QStringList names = Screens::names() << kDetail;
+        for (const QString& name : names)
+            QTest::newRow(qPrintable(name)) << name;
+    }
+    void textInputsTakeFocusOnlyOnATap() {
+        QFETCH(QString, name);
+        ScreenFixture::signIn({.jobNumber = "jz1001", .level = "2", .id = "1", .nickname = "立明"});
+        ViewController* screen = nullptr;
+        if (name == kDetail) {
+            NewsModel model;
+            model.setNewsid("2");
+            model.setBName("集团要闻");
+            model.setTheNewsContent(QString("<p>正文</p>").repeated(60));
+            QVERIFY(Screens::openDetail(f->nav->topViewController(), model));
+            QTRY_VERIFY_WITH_TIMEOUT(f->nav->viewControllers().size() == 2 &&
+                                         f->settled(screen = f->nav->topViewController()),
+                                     30000);
+        } else {
+            screen = f->open<ViewController>(name);
+        }
+        QVERIFY(screen);
+        QVERIFY(f->settle());
+        window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window()));
+
+        int keyboardNotices = 0;
+        QObject listener;
+        NotificationCenter::defaultCenter().addObserver(
+            &listener, Keyboard::WillShowNotification,
+            [&](const QVariantMap&) { ++keyboardNotices; });
+        QList<QPointer<QWidget>> inputs;
+        for (QWidget* w : screen->findChildren<QWidget*>())
+            if (Keyboard::isTextInput(w) && w->isVisibleTo(window()))
+                inputs << w;
+        for (const QPointer<QWidget>& input : std::as_const(inputs)) {
+            QVERIFY(input);
+            const QString which = input->metaObject()->className() + (" " + input->objectName());
+            ScrollView* scroll = verticalScrollOf(input);
+            int up = -80;
+            if (scroll) {
+                scroll->scrollRectToVisible(
+                    QRect(input->mapTo(scroll->contentView(), QPoint()), input->size()), false);
+                QVERIFY(f->settle());
+                if (scroll->contentOffset().y() >= scroll->maximumContentOffset().y())
+                    up = 80; // the finger pulls the content down
+            }
+            const QPoint centre = input->mapTo(window(), input->rect().center());
+            if (!window()->rect().contains(centre))
+                continue; // not on screen (a reply bar waiting below it)
+            std::optional<QSignalSpy> moved;
+            if (scroll)
+                moved.emplace(scroll, &ScrollView::didScroll);
+            const QPoint at = input->rect().center();
+            swipe(input, at, at + QPoint(0, up));
+            QVERIFY(f->settle());
+            QVERIFY2(!input->hasFocus(), qPrintable(which));
+            QVERIFY2(keyboardNotices == 0, qPrintable(which));
+            if (moved)
+                QVERIFY2(moved->count() > 0, qPrintable(which + ": nothing scrolled"));
+
+            tapOn(input);
+            QVERIFY2(input->hasFocus(), qPrintable(which + ": a tap did not focus it"));
+            QCOMPARE(keyboardNotices, 1);
+            input->clearFocus();
+            QVERIFY(f->settle());
+            keyboardNotices = 0;
+        }
     }
 
     // A comment message's news link, from the account subsystem, opens the news detail, whose
