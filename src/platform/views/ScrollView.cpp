@@ -213,16 +213,18 @@ private:
             hit = top;
         local = hit->mapFrom(top, local);
         // The walk Qt makes: the innermost enabled widget under the finger that takes focus on
-        // a click, up to one that has focus already.
+        // a click, up to one that has focus already. Without it Qt walks on to the next one out,
+        // which loses its click focus as well.
         for (QWidget* w = hit; w; w = w->parentWidget()) {
             QWidget* proxy = w->focusProxy() ? w->focusProxy() : w;
             if (w->isEnabled() && w->rect().contains(local) &&
                 (w->focusPolicy() & Qt::ClickFocus) && (proxy->focusPolicy() & Qt::ClickFocus)) {
-                m_focusOnTap = w;
-                m_focusPress = me->globalPosition();
+                if (!m_focusOnTap) {
+                    m_focusOnTap = w;
+                    m_focusPress = me->globalPosition();
+                }
                 m_heldPolicies.append({w, w->focusPolicy()});
                 w->setFocusPolicy(Qt::FocusPolicy(w->focusPolicy() & ~Qt::ClickFocus));
-                break;
             }
             if (w->isWindow() || proxy->hasFocus())
                 break;
