@@ -47,6 +47,33 @@ class TestScreenDirectory : public QObject {
 
     QWidget* window() const { return f->window.get(); }
 
+    // The screen of that name (or the news detail) pushed for a signed-in member, shown in place
+    // with everything it asked for arrived, its window active; nullptr when it does not show.
+    ViewController* openSignedIn(const QString& name) {
+        ScreenFixture::signIn({.jobNumber = "jz1001", .level = "2", .id = "1", .nickname = "立明"});
+        ViewController* screen = nullptr;
+        if (name == kDetail) {
+            NewsModel model;
+            model.setNewsid("2");
+            model.setBName("集团要闻");
+            model.setTheNewsContent(QString("<p>正文</p>").repeated(60));
+            if (!Screens::openDetail(f->nav->topViewController(), model) ||
+                !QTest::qWaitFor(
+                    [&] {
+                        return f->nav->viewControllers().size() == 2 &&
+                               f->settled(screen = f->nav->topViewController());
+                    },
+                    30000))
+                return nullptr;
+        } else {
+            screen = f->open<ViewController>(name);
+        }
+        window()->activateWindow();
+        if (!screen || !f->settle() || !QTest::qWaitForWindowActive(window()))
+            return nullptr;
+        return screen;
+    }
+
 private slots:
     void initTestCase() {
         AppScreens::defineAll();
@@ -155,24 +182,8 @@ private slots:
     }
     void textInputsTakeFocusOnlyOnATap() {
         QFETCH(QString, name);
-        ScreenFixture::signIn({.jobNumber = "jz1001", .level = "2", .id = "1", .nickname = "立明"});
-        ViewController* screen = nullptr;
-        if (name == kDetail) {
-            NewsModel model;
-            model.setNewsid("2");
-            model.setBName("集团要闻");
-            model.setTheNewsContent(QString("<p>正文</p>").repeated(60));
-            QVERIFY(Screens::openDetail(f->nav->topViewController(), model));
-            QTRY_VERIFY_WITH_TIMEOUT(f->nav->viewControllers().size() == 2 &&
-                                         f->settled(screen = f->nav->topViewController()),
-                                     30000);
-        } else {
-            screen = f->open<ViewController>(name);
-        }
+        ViewController* screen = openSignedIn(name);
         QVERIFY(screen);
-        QVERIFY(f->settle());
-        window()->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window()));
 
         int keyboardNotices = 0;
         QObject listener;
@@ -215,6 +226,38 @@ private slots:
             input->clearFocus();
             QVERIFY(f->settle());
             keyboardNotices = 0;
+        }
+    }
+
+    // A swipe that begins on a row (a card, a cell with buttons, the carousel above a list) is
+    // the list's: on every screen of the directory and on the news detail, from the middle of
+    // the first row shown of each list, it selects no row and opens, shows or sends nothing.
+    void swipeFromARowOpensNothing_data() { textInputsTakeFocusOnlyOnATap_data(); }
+    void swipeFromARowOpensNothing() {
+        QFETCH(QString, name);
+        ViewController* screen = openSignedIn(name);
+        QVERIFY(screen);
+        QList<QPointer<TableView>> tables;
+        for (TableView* t : screen->findChildren<TableView*>())
+            if (t->isVisibleTo(window()) && !t->visibleCells().isEmpty())
+                tables << t;
+        for (const QPointer<TableView>& table : std::as_const(tables)) {
+            QVERIFY(table);
+            const QRect shown = QRect(table->mapTo(window(), QPoint()), table->size())
+                                    .intersected(window()->rect());
+            TableViewCell* cell = nullptr;
+            for (TableViewCell* c : table->visibleCells())
+                if (!cell && shown.contains(c->mapTo(window(), c->rect().center())))
+                    cell = c;
+            if (!cell)
+                continue; // the list lies off the screen
+            const QString which = table->objectName() + " " + cell->metaObject()->className();
+            const ScreenFixture::Watch watch = f->watch();
+            const QPoint at = cell->rect().center();
+            swipe(cell, at, at - QPoint(0, 30));
+            const QStringList happened = watch.happened();
+            QVERIFY2(happened.isEmpty(), qPrintable(which + ": " + happened.join("; ")));
+            QVERIFY2(!table || !table->indexPathForSelectedRow(), qPrintable(which));
         }
     }
 
