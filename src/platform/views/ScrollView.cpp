@@ -42,9 +42,10 @@ class ScrollGestureFilter : public QObject {
 public:
     static void ensureInstalled() {
         static QPointer<ScrollGestureFilter> instance;
-        if (!instance && qApp) {
-            instance = new ScrollGestureFilter(qApp);
-            qApp->installEventFilter(instance);
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!instance && app) {
+            instance = new ScrollGestureFilter(app);
+            app->installEventFilter(instance);
         }
     }
 
@@ -313,6 +314,15 @@ private:
     QList<QPointer<ScrollView>> m_chain;
     std::vector<Sample> m_samples;
 };
+
+namespace {
+// From the application's start, so that a screen without a scroll view of its own (the sign-in)
+// follows the same rules for a touch.
+void installScrollGestureFilter() {
+    ScrollGestureFilter::ensureInstalled();
+}
+} // namespace
+Q_COREAPP_STARTUP_FUNCTION(installScrollGestureFilter)
 
 ScrollView::ScrollView(QWidget* parent) : QWidget(parent), m_content(new QWidget(this)) {
     ScrollGestureFilter::ensureInstalled();
