@@ -2,20 +2,42 @@
 #include "account/personal/PersonalViewController.h"
 #include "activity/center/ActivityCenterViewController.h"
 #include "app/AppScreens.h"
+#include "core/store/NewsModel.h"
 #include "core/ui/Screens.h"
 #include "news/detail/WebLoadViewController.h"
 #include "news/favorites/MyFavoriteViewController.h"
 #include "news/home/QXBaseSortViewController.h"
 #include "news/home/QXSectionHeaderButton.h"
+#include "platform/services/NotificationCenter.h"
+#include "platform/views/Keyboard.h"
+#include "platform/views/ScrollView.h"
 #include "platform/views/TableView.h"
 #include "platform/views/Tags.h"
+#include "support/Gestures.h"
 #include "support/ScreenFixture.h"
 #include "support/Slides.h"
 #include "support/Tap.h"
 
+#include <QSignalSpy>
 #include <QtTest>
 #include <functional>
 #include <memory>
+
+namespace {
+// The news detail is opened with its item, not by name.
+const QString kDetail = QStringLiteral("news detail");
+
+// The innermost scroll view holding w that the finger can move up or down.
+ScrollView* verticalScrollOf(QWidget* w) {
+    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (auto* sv = qobject_cast<ScrollView*>(p))
+            if (sv->isScrollEnabled() &&
+                (sv->maximumContentOffset().y() > sv->minimumContentOffset().y() ||
+                 sv->alwaysBounceVertical()))
+                return sv;
+    return nullptr;
+}
+} // namespace
 
 // The screen directory as the application fills it: a name opens its subsystem's own screen, and
 // one subsystem's screen opens another's through it.
@@ -23,8 +45,40 @@ class TestScreenDirectory : public QObject {
     Q_OBJECT
     std::unique_ptr<ScreenFixture> f;
 
+    QWidget* window() const { return f->window.get(); }
+
+    // The screen of that name (or the news detail) pushed for a signed-in member, shown in place
+    // with everything it asked for arrived, its window active; nullptr when it does not show.
+    ViewController* openSignedIn(const QString& name) {
+        ScreenFixture::signIn({.jobNumber = "jz1001", .level = "2", .id = "1", .nickname = "立明"});
+        ViewController* screen = nullptr;
+        if (name == kDetail) {
+            NewsModel model;
+            model.setNewsid("2");
+            model.setBName("集团要闻");
+            model.setTheNewsContent(QString("<p>正文</p>").repeated(60));
+            if (!Screens::openDetail(f->nav->topViewController(), model) ||
+                !QTest::qWaitFor(
+                    [&] {
+                        return f->nav->viewControllers().size() == 2 &&
+                               f->settled(screen = f->nav->topViewController());
+                    },
+                    30000))
+                return nullptr;
+        } else {
+            screen = f->open<ViewController>(name);
+        }
+        window()->activateWindow();
+        if (!screen || !f->settle() || !QTest::qWaitForWindowActive(window()))
+            return nullptr;
+        return screen;
+    }
+
 private slots:
-    void initTestCase() { AppScreens::defineAll(); }
+    void initTestCase() {
+        AppScreens::defineAll();
+        Keyboard::install();
+    }
     void init() {
         f = std::make_unique<ScreenFixture>();
         QVERIFY(f->showStack());
@@ -113,6 +167,98 @@ private slots:
         QCOMPARE(f->nav->viewControllers().size(), depth + 1);
         QCOMPARE(f->nav->topViewController()->metaObject()->className(), opens);
         QCOMPARE(f->seen(nextRequest), 0);
+    }
+
+    // A touch that becomes a drag is the scroll view's, whatever it begins on, and only a tap
+    // focuses a text input: on every screen of the directory and on the news detail, a swipe
+    // from each text input shown moves the scroll view under it (if any), focuses nothing and
+    // brings no keyboard, so nothing that follows the keyboard moves; a tap then focuses it.
+    // Inputs off the screen (a bar waiting below it) are left out.
+    void textInputsTakeFocusOnlyOnATap_data() {
+        QTest::addColumn<QString>("name");
+        const QStringList names = Screens::names() << kDetail;
+        for (const QString& name : names)
+            QTest::newRow(qPrintable(name)) << name;
+    }
+    void textInputsTakeFocusOnlyOnATap() {
+        QFETCH(QString, name);
+        ViewController* screen = openSignedIn(name);
+        QVERIFY(screen);
+
+        int keyboardNotices = 0;
+        QObject listener;
+        NotificationCenter::defaultCenter().addObserver(
+            &listener, Keyboard::WillShowNotification,
+            [&](const QVariantMap&) { ++keyboardNotices; });
+        QList<QPointer<QWidget>> inputs;
+        for (QWidget* w : screen->findChildren<QWidget*>())
+            if (Keyboard::isTextInput(w) && w->isVisibleTo(window()))
+                inputs << w;
+        for (const QPointer<QWidget>& input : std::as_const(inputs)) {
+            QVERIFY(input);
+            const QString which = input->metaObject()->className() + (" " + input->objectName());
+            ScrollView* scroll = verticalScrollOf(input);
+            int up = -80;
+            if (scroll) {
+                scroll->scrollRectToVisible(
+                    QRect(input->mapTo(scroll->contentView(), QPoint()), input->size()), false);
+                QVERIFY(f->settle());
+                if (scroll->contentOffset().y() >= scroll->maximumContentOffset().y())
+                    up = 80; // the finger pulls the content down
+            }
+            const QPoint centre = input->mapTo(window(), input->rect().center());
+            if (!window()->rect().contains(centre))
+                continue; // not on screen (a reply bar waiting below it)
+            std::optional<QSignalSpy> moved;
+            if (scroll)
+                moved.emplace(scroll, &ScrollView::didScroll);
+            const QPoint at = input->rect().center();
+            swipe(input, at, at + QPoint(0, up));
+            QVERIFY(f->settle());
+            QVERIFY2(!input->hasFocus(), qPrintable(which));
+            QVERIFY2(keyboardNotices == 0, qPrintable(which));
+            if (moved)
+                QVERIFY2(moved->count() > 0, qPrintable(which + ": nothing scrolled"));
+
+            tapOn(input);
+            QVERIFY2(input->hasFocus(), qPrintable(which + ": a tap did not focus it"));
+            QCOMPARE(keyboardNotices, 1);
+            input->clearFocus();
+            QVERIFY(f->settle());
+            keyboardNotices = 0;
+        }
+    }
+
+    // A swipe that begins on a row (a card, a cell with buttons, the carousel above a list) is
+    // the list's: on every screen of the directory and on the news detail, from the middle of
+    // the first row shown of each list, it selects no row and opens, shows or sends nothing.
+    void swipeFromARowOpensNothing_data() { textInputsTakeFocusOnlyOnATap_data(); }
+    void swipeFromARowOpensNothing() {
+        QFETCH(QString, name);
+        ViewController* screen = openSignedIn(name);
+        QVERIFY(screen);
+        QList<QPointer<TableView>> tables;
+        for (TableView* t : screen->findChildren<TableView*>())
+            if (t->isVisibleTo(window()) && !t->visibleCells().isEmpty())
+                tables << t;
+        for (const QPointer<TableView>& table : std::as_const(tables)) {
+            QVERIFY(table);
+            const QRect shown = QRect(table->mapTo(window(), QPoint()), table->size())
+                                    .intersected(window()->rect());
+            TableViewCell* cell = nullptr;
+            for (TableViewCell* c : table->visibleCells())
+                if (!cell && shown.contains(c->mapTo(window(), c->rect().center())))
+                    cell = c;
+            if (!cell)
+                continue; // the list lies off the screen
+            const QString which = table->objectName() + " " + cell->metaObject()->className();
+            const ScreenFixture::Watch watch = f->watch();
+            const QPoint at = cell->rect().center();
+            swipe(cell, at, at - QPoint(0, 30));
+            const QStringList happened = watch.happened();
+            QVERIFY2(happened.isEmpty(), qPrintable(which + ": " + happened.join("; ")));
+            QVERIFY2(!table || !table->indexPathForSelectedRow(), qPrintable(which));
+        }
     }
 
     // A comment message's news link, from the account subsystem, opens the news detail, whose

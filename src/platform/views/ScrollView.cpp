@@ -42,9 +42,10 @@ class ScrollGestureFilter : public QObject {
 public:
     static void ensureInstalled() {
         static QPointer<ScrollGestureFilter> instance;
-        if (!instance && qApp) {
-            instance = new ScrollGestureFilter(qApp);
-            qApp->installEventFilter(instance);
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!instance && app) {
+            instance = new ScrollGestureFilter(app);
+            app->installEventFilter(instance);
         }
     }
 
@@ -213,16 +214,18 @@ private:
             hit = top;
         local = hit->mapFrom(top, local);
         // The walk Qt makes: the innermost enabled widget under the finger that takes focus on
-        // a click, up to one that has focus already.
+        // a click, up to one that has focus already. Without it Qt walks on to the next one out,
+        // which loses its click focus as well.
         for (QWidget* w = hit; w; w = w->parentWidget()) {
             QWidget* proxy = w->focusProxy() ? w->focusProxy() : w;
             if (w->isEnabled() && w->rect().contains(local) &&
                 (w->focusPolicy() & Qt::ClickFocus) && (proxy->focusPolicy() & Qt::ClickFocus)) {
-                m_focusOnTap = w;
-                m_focusPress = me->globalPosition();
+                if (!m_focusOnTap) {
+                    m_focusOnTap = w;
+                    m_focusPress = me->globalPosition();
+                }
                 m_heldPolicies.append({w, w->focusPolicy()});
                 w->setFocusPolicy(Qt::FocusPolicy(w->focusPolicy() & ~Qt::ClickFocus));
-                break;
             }
             if (w->isWindow() || proxy->hasFocus())
                 break;
@@ -311,6 +314,15 @@ private:
     QList<QPointer<ScrollView>> m_chain;
     std::vector<Sample> m_samples;
 };
+
+namespace {
+// From the application's start, so that a screen without a scroll view of its own (the sign-in)
+// follows the same rules for a touch.
+void installScrollGestureFilter() {
+    ScrollGestureFilter::ensureInstalled();
+}
+} // namespace
+Q_COREAPP_STARTUP_FUNCTION(installScrollGestureFilter)
 
 ScrollView::ScrollView(QWidget* parent) : QWidget(parent), m_content(new QWidget(this)) {
     ScrollGestureFilter::ensureInstalled();

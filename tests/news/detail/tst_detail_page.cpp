@@ -16,6 +16,7 @@
 #include "platform/views/ScrollView.h"
 #include "support/DetailPage.h"
 #include "support/Files.h"
+#include "support/Gestures.h"
 #include "support/Markup.h"
 #include "support/NewsScreens.h"
 #include "support/Phone.h"
@@ -350,6 +351,67 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!text->hasFocus(), kWait);
         QTRY_COMPARE_WITH_TIMEOUT(foot->y(), h, kWait);
         QCOMPARE(text->toPlainText(), WebLoadViewController::placeholder());
+    }
+
+    // A swipe over the detail only scrolls it, on both phones by day and by night. Over the
+    // body's text it selects nothing: no selection colour shows on the page. Begun on the comment
+    // box it brings no keyboard: the box keeps its placeholder and the window shows the footer
+    // right below the body's end, with no band between.
+    void swipesOnlyScroll_data() { Phone::addWidthsByDayAndNight(); }
+    void swipesOnlyScroll() {
+        QFETCH(int, width);
+        QFETCH(bool, night);
+        Phone::use(width, night);
+        QVERIFY(f->showStack());
+        WebLoadViewController* screen = open(bodyOnly(
+            QString("<p>岚峰汽车报今日要闻，集团新车发布会在总部举行。</p>").repeated(30)));
+        QVERIFY(screen);
+        QWidget* window = f->window.get();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        WebView* web = webOf(screen);
+        QWidget* foot = footOf(screen);
+        auto* scroll = screen->findChild<ScrollView*>("scroll");
+        auto* text = screen->findChild<QPlainTextEdit*>("textView");
+        // The page's text as the window shows it: how many of its points are ink, and how many
+        // are tinted as a selection would be.
+        const auto inkAndTint = [&] {
+            const QRect page = frameInWindow(web).intersected(frameInWindow(scroll));
+            const QImage shot = windowShot(web);
+            int ink = 0, tinted = 0;
+            for (int y = page.top(); y <= page.bottom(); ++y)
+                for (int x = page.left(); x <= page.right(); ++x) {
+                    const QColor c = shot.pixelColor(x, y);
+                    ink += night ? qGray(c.rgb()) > 128 : qGray(c.rgb()) < 128;
+                    tinted += c.blue() - c.red() > 60;
+                }
+            return std::pair{ink, tinted};
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(inkAndTint().first > 500, kWait);
+        f->shoot(QString("detail-before-swipes-%1").arg(night ? "night" : "day"));
+
+        const QPoint middle = scroll->rect().center();
+        swipe(scroll, middle + QPoint(5, 100), middle - QPoint(0, 100));
+        QVERIFY(f->settle());
+        QVERIFY(scroll->contentOffset().y() > 0);
+        QCOMPARE(eval(web, "window.getSelection().toString()"), QString());
+        QTRY_VERIFY_WITH_TIMEOUT(inkAndTint().first > 500, kWait);
+        QCOMPARE(inkAndTint().second, 0);
+
+        scroll->scrollRectToVisible(
+            QRect(text->mapTo(scroll->contentView(), QPoint()), text->size()), false);
+        QVERIFY(f->settle());
+        const QPoint box = text->rect().center();
+        swipe(text, box, box - QPoint(0, 120));
+        QVERIFY(f->settle());
+        QVERIFY(!text->hasFocus());
+        QCOMPARE(text->toPlainText(), WebLoadViewController::placeholder());
+        const QRect below(web->mapTo(window, QPoint(0, web->height())), foot->size());
+        const QRect seen = below.intersected(window->rect());
+        QVERIFY(seen.height() > 40);
+        QCOMPARE(windowShot(foot).copy(seen),
+                 foot->grab().toImage().copy(seen.translated(-below.topLeft())));
+        f->shoot(QString("detail-after-swipes-%1").arg(night ? "night" : "day"));
     }
 
     // Online, the body's pictures come from the server and show; the web view takes the body's

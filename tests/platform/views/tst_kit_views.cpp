@@ -153,8 +153,9 @@ private slots:
         QCOMPARE(tables[0]->contentOffset(), QPoint(0, 200));
     }
 
-    // A drag that begins on a control inside a scroll view only scrolls: the control takes no
-    // focus (so no keyboard), selects nothing and is not clicked. A tap on it still focuses it.
+    // A drag that begins on a control inside a scroll view only scrolls: the control (or the
+    // screen around it) takes no focus, so no keyboard; it selects nothing and is not clicked.
+    // A tap on it still focuses it.
     void dragFromAControlOnlyScrolls_data() {
         QTest::addColumn<QString>("kind");
         for (const char* kind : {"QLineEdit", "QPlainTextEdit", "QTextEdit", "QPushButton"})
@@ -196,8 +197,10 @@ private slots:
         control->setFont(small);
         control->show();
         scroll->show();
+        window->setFocusPolicy(Qt::ClickFocus); // the screen around takes no focus either
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QWidget* focused = QApplication::focusWidget();
 
         swipe(control, QPoint(150, 60), QPoint(150, -90));
         settle();
@@ -211,7 +214,7 @@ private slots:
         QTest::mouseRelease(glass, Qt::LeftButton, {}, at + QPoint(8, 60), 300);
         settle();
         QCOMPARE(scroll->contentOffset(), QPoint(0, 90));
-        QVERIFY(!control->hasFocus());
+        QCOMPARE(QApplication::focusWidget(), focused);
         QVERIFY(!Keyboard::isVisible());
         QVERIFY(!selected());
         QCOMPARE(clicks, 0);
