@@ -105,15 +105,6 @@ ViewController* make(const QString& name, const QVariantMap& args) {
     return (*it)(args);
 }
 
-QStringList names() {
-    QStringList all;
-    for (auto it = directory().factories.constBegin(); it != directory().factories.constEnd(); ++it)
-        if (*it)
-            all.append(it.key());
-    all.sort();
-    return all;
-}
-
 bool push(ViewController* from, const QString& name, const QVariantMap& args) {
     if (!hasStack(from) || !has(name))
         return false;

@@ -75,8 +75,6 @@ bool has(const QString& name);
 QStringList names();
 // A new screen, or nullptr when no factory is defined for name.
 ViewController* make(const QString& name, const QVariantMap& args = {});
-// Every name defined, sorted.
-QStringList names();
 // Pushes a new screen onto from's navigation stack; false (and nothing made) when there is
 // no such screen or no stack.
 bool push(ViewController* from, const QString& name, const QVariantMap& args = {});
