@@ -13,7 +13,9 @@
 #include "core/store/SettingsKeys.h"
 #include "core/ui/Screens.h"
 #include "news/detail/DetailActions.h"
+#include "news/detail/WebLoadViewController.h"
 #include "news/favorites/FavoriteDetailViewController.h"
+#include "news/home/QXBaseSortViewController.h"
 #include "platform/screens/AppEvents.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/Paths.h"
@@ -137,6 +139,12 @@ DetailActions* detailActions(const ScreenFixture& f) {
 }
 
 int g_counted = 0;
+// The home list's comment count of its first item before a comment.
+int g_comments = -1;
+
+QXBaseSortViewController* homeBeneath(const ScreenFixture& f) {
+    return f.top<QXBaseSortViewController>();
+}
 
 struct Case {
     const char* name;
@@ -253,6 +261,39 @@ const QList<Case>& cases() {
          // The opener's counts rise and the event is recorded.
          [](const ScreenFixture&, const State&) {
              return g_counted == 1 && recorded("Discuss_Action");
+         }},
+        {"comment on a news item",
+         "newsfeedback/getNewsMessageSave_app.do",
+         R"({"status":"0","msg":"ok"})",
+         {},
+         [](const ScreenFixture& f) {
+             auto* home = f.open<QXBaseSortViewController>(Screens::Home, {}, kWait);
+             TableView* table = home ? home->tableForChannel(0) : nullptr;
+             QWidget* cell = nullptr;
+             if (!table || !QTest::qWaitFor(
+                               [&] {
+                                   return (cell = table->cellForRowAtIndexPath({0, 0}));
+                               },
+                               kWait))
+                 return;
+             // Below the carousel header, when there is one.
+             QTest::mouseClick(table, Qt::LeftButton, {}, cell->mapTo(table, QPoint(100, 20)));
+             auto* detail = topWhenSettled<WebLoadViewController>(f);
+             auto* text = detail ? shown<QPlainTextEdit>(detail, "textView") : nullptr;
+             // The click count has come back and the page is in.
+             if (!text || !ScreenFixture::settle(kWait))
+                 return;
+             g_comments = home->channelList(0).first().comment().toInt();
+             text->setFocus();
+             text->setPlainText(QStringLiteral("很好"));
+             tapOn(detail->findChild<QWidget*>("submitBtn"));
+         },
+         // The home list's count rises, though the detail has gone.
+         [](const ScreenFixture& f, const State&) {
+             QXBaseSortViewController* home = homeBeneath(f);
+             return g_comments >= 0 && home &&
+                    home->channelList(0).first().comment().toInt() == g_comments + 1 &&
+                    recorded("Discuss_Action");
          }},
         {"praise",
          "newsClassification/getNewZan_app.do",
@@ -439,6 +480,7 @@ private slots:
         ScreenFixture::signIn(
             {.jobNumber = "jz1001", .level = "2", .id = "1", .nickname = "立明", .name = "陈立明"});
         g_counted = 0;
+        g_comments = -1;
         // The read-state store exists, as after any earlier start: a list shown later only reads
         // it.
         DBManager::shareManager();
@@ -485,7 +527,16 @@ private slots:
         c.go(*f);
         QTRY_VERIFY_WITH_TIMEOUT(f->seen(c.action) >= 1, kWait);
         const State before = storedState(f->env->dataDir());
-        QCOMPARE(f->leaveAndSettle(kLateMs + kWait).join(", "), QString());
+        QStringList happened = f->leaveAndSettle(kLateMs + kWait);
+        // The home screen asks for new messages each time it comes back; a page torn down may
+        // still have been fetching its pictures.
+        const QString messageCheck =
+            QUrl(ServerAddress::actionUrl("messagecenter/messagecenterList_app.do")).path();
+        happened.removeIf([&](const QString& what) {
+            return what == "request " + messageCheck ||
+                   (what.startsWith("request ") && !what.endsWith(".do"));
+        });
+        QCOMPARE(happened.join(", "), QString());
         QVERIFY(c.kept(*f, before));
     }
 

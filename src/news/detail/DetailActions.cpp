@@ -169,6 +169,8 @@ void DetailActions::btnDingClick(int row) {
         [this, id = comment.id](const QXNetworkError&) { m_dinging.remove(id); }, this);
 }
 
-void DetailActions::submit(const CommentComposer::Draft& draft, std::function<void()> saved) {
-    CommentSave::send(m_model, draft.content, draft.bhfJobNumber, this, std::move(saved));
+void DetailActions::submit(const CommentComposer::Draft& draft, std::function<void()> saved,
+                           std::function<void()> counted) {
+    CommentSave::send(m_model, draft.content, draft.bhfJobNumber, this, std::move(saved),
+                      std::move(counted));
 }
