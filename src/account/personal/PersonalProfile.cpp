@@ -20,7 +20,8 @@ void PersonalProfile::request() {
     const QPointer<QObject> screen = m_screen;
     auto item = std::make_shared<QXNetworkItem>(
         ServerAddress::actionUrl(QStringLiteral("mem/getMember_app.do")), params,
-        QXNetworkItem::Options{.hashValue = 1, .showHUD = true},
+        QXNetworkItem::Options{
+            .hashValue = 1, .showHUD = true, .stored = [](const QVariant& reply) { keep(reply); }},
         [this, screen](const QVariant& reply) {
             if (screen)
                 this->reply(reply);
@@ -51,5 +52,11 @@ void PersonalProfile::reply(const QVariant& reply) {
     m_record = data.toMap();
     if (m_received)
         m_received(m_record);
-    UserDefaults::standard().set(Keys::Name, Reply::text(data, QStringLiteral("name")));
+}
+
+void PersonalProfile::keep(const QVariant& reply) {
+    const QString name =
+        Reply::text(Reply::object(reply, QStringLiteral("data")), QStringLiteral("name"));
+    if (!name.isNull())
+        UserDefaults::standard().set(Keys::Name, name);
 }

@@ -21,6 +21,7 @@
 #include "platform/views/Tags.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
 #include <QPainterPath>
@@ -39,15 +40,13 @@ HeadImageSettingViewController::HeadImageSettingViewController(QWidget* parent)
     : QXBaseViewController(parent) {}
 
 void HeadImageSettingViewController::setDelegate(HeadImageDelegate* delegate) {
-    m_delegate = delegate;
-    m_delegateObject = dynamic_cast<QObject*>(delegate);
-    m_delegateIsObject = m_delegateObject != nullptr;
+    m_delegate.raw = delegate;
+    m_delegate.object = dynamic_cast<QObject*>(delegate);
+    m_delegate.isObject = m_delegate.object != nullptr;
 }
 
 HeadImageDelegate* HeadImageSettingViewController::delegate() const {
-    if (m_delegateIsObject && !m_delegateObject)
-        return nullptr;
-    return m_delegate;
+    return m_delegate.get();
 }
 
 void HeadImageSettingViewController::viewDidLoad() {
@@ -171,16 +170,34 @@ void HeadImageSettingViewController::cancelOrFinish(QAbstractButton* sender) {
     const FormDataFile file{QStringLiteral("file"), QStringLiteral("img.jpg"),
                             QStringLiteral("image/jpeg"), uploadBytes(m_preview)};
     QPointer<HeadImageSettingViewController> self(this);
-    FormDataRequest::post(QUrl(ServerAddress::actionUrl(QStringLiteral("mem/getSave_app.do"))),
-                          fields, {file}, this, [self](const FormDataReply& reply) {
-                              if (!self)
-                                  return;
-                              self->m_uploading = false;
-                              if (reply.ok)
-                                  self->headPortraitSuccess(reply.data);
-                              else
-                                  self->headPortraitFail(reply.error);
-                          });
+    // The application, not the screen, hears the answer: an accepted upload keeps its copy and
+    // tells the delegate even after the user has left; only what the screen shows needs it.
+    FormDataRequest::post(
+        QUrl(ServerAddress::actionUrl(QStringLiteral("mem/getSave_app.do"))), fields, {file},
+        QCoreApplication::instance(),
+        [self, picture = m_preview, delegate = m_delegate](const FormDataReply& reply) {
+            if (reply.ok)
+                keepUploaded(QXNetworkItem::parseReply(reply.data), picture, delegate);
+            if (!self)
+                return;
+            self->m_uploading = false;
+            if (reply.ok)
+                self->headPortraitSuccess(reply.data);
+            else
+                self->headPortraitFail(reply.error);
+        });
+}
+
+void HeadImageSettingViewController::keepUploaded(const QVariant& reply, const QImage& picture,
+                                                  const DelegateRef& delegate) {
+    if (Reply::outcome(reply) != Reply::Outcome::Accepted)
+        return;
+    // A reply without a usable path leaves the earlier copy where it is.
+    const QString name = copyFileName(Reply::text(reply, QStringLiteral("data")));
+    if (!name.isNull())
+        writeCopy(picture, name);
+    if (HeadImageDelegate* d = delegate.get())
+        d->changeHeadImage(picture);
 }
 
 QByteArray HeadImageSettingViewController::uploadBytes(const QImage& image) {
@@ -205,7 +222,7 @@ QString HeadImageSettingViewController::copyFileName(const QString& path) {
     return PathMethod::safeFileName(path.section(QLatin1Char('-'), -1));
 }
 
-bool HeadImageSettingViewController::writeCopy(const QString& fileName) {
+bool HeadImageSettingViewController::writeCopy(const QImage& picture, const QString& fileName) {
     const QString folder = Paths::documentsFile(kBadgeFolder);
     QDir(folder).removeRecursively();
     if (!QDir().mkpath(folder))
@@ -215,7 +232,7 @@ bool HeadImageSettingViewController::writeCopy(const QString& fileName) {
         return false;
     const QString lower = fileName.toLower();
     const bool jpeg = lower.endsWith(QLatin1String("jpg")) || lower.endsWith(QLatin1String("jpeg"));
-    if (!m_preview.save(&file, jpeg ? "JPEG" : "PNG", jpeg ? 100 : -1))
+    if (!picture.save(&file, jpeg ? "JPEG" : "PNG", jpeg ? 100 : -1))
         return false;
     return file.commit();
 }
@@ -231,13 +248,7 @@ void HeadImageSettingViewController::headPortraitSuccess(const QByteArray& body)
     }
     if (outcome != Reply::Outcome::Accepted)
         return;
-    // A reply without a usable path leaves the earlier copy where it is.
-    const QString name = copyFileName(Reply::text(reply, QStringLiteral("data")));
-    if (!name.isNull())
-        writeCopy(name);
     m_headImage = m_preview;
-    if (HeadImageDelegate* d = delegate())
-        d->changeHeadImage(m_headImage);
     if (NavigationController* nav = navigationController())
         nav->popViewController(true);
 }

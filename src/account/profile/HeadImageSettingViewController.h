@@ -50,14 +50,24 @@ protected:
     void viewDidLoad() override;
 
 private:
+    // The delegate, forgotten once destroyed when it is a QObject.
+    struct DelegateRef {
+        HeadImageDelegate* raw = nullptr;
+        QPointer<QObject> object;
+        bool isObject = false;
+        HeadImageDelegate* get() const { return isObject && !object ? nullptr : raw; }
+    };
+
     void showPreview(const QImage& image);
-    bool writeCopy(const QString& fileName);
+    // What an accepted upload leaves behind, whether or not the screen is still there: the
+    // copy in "badge" and the delegate told.
+    static void keepUploaded(const QVariant& reply, const QImage& picture,
+                             const DelegateRef& delegate);
+    static bool writeCopy(const QImage& picture, const QString& fileName);
 
     QImage m_headImage;
     QImage m_preview;
-    HeadImageDelegate* m_delegate = nullptr;
-    QPointer<QObject> m_delegateObject;
-    bool m_delegateIsObject = false;
+    DelegateRef m_delegate;
     QPointer<ImageView> m_bgIv;
     QPointer<ImageView> m_headImageView;
     bool m_uploading = false;

@@ -35,6 +35,28 @@ const Row kRows[] = {{"真实姓名：", "name"}, {"工号：", "jobNumber"}, {"
 void showTransportError(const QXNetworkError& error) {
     WaitVC::showWaitViewWithMessage(error.localizedDescription);
 }
+
+// A member record, kept as the profile's reply cache; without one there is nothing to keep.
+void keepProfile(const QVariant& reply, const QString& cachePath) {
+    if (Reply::text(Reply::object(reply, QStringLiteral("data")), QStringLiteral("name")).isNull())
+        return;
+    QSaveFile cache(cachePath);
+    const QByteArray json = QJsonDocument::fromVariant(reply).toJson(QJsonDocument::Compact);
+    if (cache.open(QIODevice::WriteOnly) && cache.write(json) == json.size())
+        cache.commit();
+}
+
+// An accepted change, whether or not the screen is still there: the cached profile holds the old
+// nickname, so it goes and the next opening asks the server; the personal centre hears of it and
+// the stored nickname follows.
+void keepNickname(const QString& nickname, const QString& cachePath,
+                  const MyOwnInfoViewController::InfoUpdated& told) {
+    QFile::remove(cachePath);
+    if (told)
+        told(nickname);
+    UserDefaults::standard().set(Keys::Nickname, nickname);
+    UserDefaults::standard().synchronize();
+}
 } // namespace
 
 MyOwnInfoViewController::MyOwnInfoViewController(QWidget* parent) : QXBaseViewController(parent) {}
@@ -69,21 +91,23 @@ void MyOwnInfoViewController::initView() {
     // The cache is written here, for a successful reply only.
     auto item = std::make_shared<QXNetworkItem>(
         url, fields,
-        QXNetworkItem::Options{.delegate = this,
-                               .hashValue = 1,
-                               .showHUD = true,
-                               .writeCache = false,
-                               .readCache = !m_isPersonalInfoUpdated},
-        [self, cachePath](const QVariant& reply) {
+        QXNetworkItem::Options{
+            .delegate = this,
+            .hashValue = 1,
+            .showHUD = true,
+            .writeCache = false,
+            .readCache = !m_isPersonalInfoUpdated,
+            .stored = [cachePath](const QVariant& reply) { keepProfile(reply, cachePath); }},
+        [self](const QVariant& reply) {
             if (self)
-                self->profileReplied(reply, cachePath);
+                self->profileReplied(reply);
         },
         showTransportError);
     QXNetworkItem::setLastRequest(item);
     item->start();
 }
 
-void MyOwnInfoViewController::profileReplied(const QVariant& reply, const QString& cachePath) {
+void MyOwnInfoViewController::profileReplied(const QVariant& reply) {
     qCDebug(lcDiag) << "personal info returnData :" << Log::masked(reply);
     if (!ReplyToast::accepted(
             reply, {.unreadable = kUnreadable, .refused = ReplyToast::Refusal::MessageEvenEmpty}))
@@ -95,10 +119,6 @@ void MyOwnInfoViewController::profileReplied(const QVariant& reply, const QStrin
         WaitVC::showWaitViewWithMessage(kUnreadable);
         return;
     }
-    QSaveFile cache(cachePath);
-    const QByteArray json = QJsonDocument::fromVariant(reply).toJson(QJsonDocument::Compact);
-    if (cache.open(QIODevice::WriteOnly) && cache.write(json) == json.size())
-        cache.commit();
     buildRows(data);
 }
 
@@ -166,10 +186,15 @@ void MyOwnInfoViewController::updateBtnClick() {
     QPointer<MyOwnInfoViewController> self(this);
     auto item = std::make_shared<QXNetworkItem>(
         ServerAddress::actionUrl(kChangeAction), fields,
-        QXNetworkItem::Options{.delegate = this, .hashValue = 1, .showHUD = true},
-        [self, nickname](const QVariant& reply) {
+        QXNetworkItem::Options{
+            .delegate = this,
+            .hashValue = 1,
+            .showHUD = true,
+            .stored = [nickname, cachePath = profileCachePath(), told = m_infoUpdated](
+                          const QVariant&) { keepNickname(nickname, cachePath, told); }},
+        [self](const QVariant& reply) {
             if (self)
-                self->changeReplied(nickname, reply);
+                self->changeReplied(reply);
         },
         showTransportError);
     QXNetworkItem::setLastRequest(item);
@@ -177,15 +202,8 @@ void MyOwnInfoViewController::updateBtnClick() {
     item->start();
 }
 
-void MyOwnInfoViewController::changeReplied(const QString& nickname, const QVariant& reply) {
-    if (!ReplyToast::accepted(reply, {.unreadable = kUnreadable, .acceptedMessage = true}))
-        return;
-    // The cached profile holds the old nickname now: the next opening asks the server.
-    QFile::remove(profileCachePath());
-    if (const InfoUpdated block = m_infoUpdated)
-        block(nickname);
-    UserDefaults::standard().set(Keys::Nickname, nickname);
-    UserDefaults::standard().synchronize();
+void MyOwnInfoViewController::changeReplied(const QVariant& reply) {
+    ReplyToast::show(reply, {.unreadable = kUnreadable, .acceptedMessage = true});
 }
 
 void MyOwnInfoViewController::tfDown() {

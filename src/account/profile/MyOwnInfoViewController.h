@@ -36,9 +36,9 @@ private:
     QVariantMap memberFields() const;
     // The reply cache file of the profile request.
     QString profileCachePath() const;
-    void profileReplied(const QVariant& reply, const QString& cachePath);
+    void profileReplied(const QVariant& reply);
     void buildRows(const QVariantMap& data);
-    void changeReplied(const QString& nickname, const QVariant& reply);
+    void changeReplied(const QVariant& reply);
 
     InfoUpdated m_infoUpdated;
     bool m_isPersonalInfoUpdated = false;

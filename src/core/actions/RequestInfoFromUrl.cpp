@@ -49,10 +49,11 @@ RequestInfoFromUrl& RequestInfoFromUrl::sharedInstance() {
 
 void RequestInfoFromUrl::requestInfoOfDictionary(const QVariantMap& dictionary,
                                                  const QString& action, SuccessBlock success,
-                                                 ErrorBlock error, QObject* context) {
+                                                 ErrorBlock error, QObject* context,
+                                                 SuccessBlock stored) {
     // The registry holds the earlier item until it has answered; replacing ours stops nothing.
     m_netItem = ServerAction::start(dictionary, action, std::move(success), std::move(error), this,
-                                    context);
+                                    context, std::move(stored));
 }
 
 void RequestInfoFromUrl::onMessageHeader(const QString& header, const QString& messageType) {

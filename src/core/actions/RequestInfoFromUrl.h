@@ -25,11 +25,12 @@ public:
     static RequestInfoFromUrl& sharedInstance();
 
     // Sends action (e.g. "activity/getActity_app.do") with fields; an earlier request keeps
-    // running. Either block may be empty. When context is given and gone before the reply,
-    // neither block runs.
+    // running. Any block may be empty. When context is given and gone before the reply,
+    // neither success nor error runs; stored, what an accepted reply changes in stored state,
+    // runs all the same, before success.
     void requestInfoOfDictionary(const QVariantMap& dictionary, const QString& action,
-                                 SuccessBlock success, ErrorBlock error,
-                                 QObject* context = nullptr);
+                                 SuccessBlock success, ErrorBlock error, QObject* context = nullptr,
+                                 SuccessBlock stored = {});
 
     // Records a message-centre entry for the signed-in user ("3" after a comment) and shows
     // "记录成功" or "记录失败".

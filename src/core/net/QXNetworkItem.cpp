@@ -61,7 +61,7 @@ QXNetworkItem::QXNetworkItem(const QString& url, const QVariantMap& params, cons
     : m_networkType(options.networkType), m_url(url), m_params(params),
       m_delegate(options.delegate), m_hadDelegate(options.delegate != nullptr),
       m_hashValue(options.hashValue), m_showHUD(options.showHUD), m_writeCache(options.writeCache),
-      m_readCache(options.readCache), m_success(std::move(successBlock)),
+      m_readCache(options.readCache), m_stored(options.stored), m_success(std::move(successBlock)),
       m_failure(std::move(failureBlock)) {}
 
 QXNetworkItem::QXNetworkItem(int networkType, const QString& url, QObject* delegate,
@@ -167,13 +167,17 @@ void QXNetworkItem::finished() {
         if (const DataBlock data = m_data; data && !silent)
             data(body);
     } else {
-        if (m_writeCache) {
+        const QVariant parsed = parseReply(body);
+        // A failed reply changes nothing stored: neither the cache nor anything of the sender's.
+        const bool accepted = Reply::outcome(parsed) == Reply::Outcome::Accepted;
+        if (m_writeCache && accepted) {
             QSaveFile file(m_cachePath);
             if (file.open(QIODevice::WriteOnly) && file.write(body) == body.size())
                 file.commit();
         }
+        if (const SuccessBlock stored = m_stored; stored && accepted)
+            stored(parsed);
         if (const SuccessBlock success = m_success; success && !silent) {
-            const QVariant parsed = parseReply(body);
             RequestAnnouncer::ended();
             success(parsed);
         }
@@ -194,6 +198,7 @@ void QXNetworkItem::release() {
 }
 
 void QXNetworkItem::cancel() {
+    m_stored = nullptr;
     m_success = nullptr;
     m_failure = nullptr;
     m_start = nullptr;

@@ -30,7 +30,7 @@ struct QXNetworkError {
 // The registry (QXNetworkHandler) holds a running item until its callbacks have run, so the
 // caller may drop its pointer at any time. Blocks run on the main thread. An item given a
 // delegate (the screen that sent it) stays silent when the reply arrives after the delegate is
-// gone.
+// gone; what an accepted reply changes in stored state (Options::stored) happens all the same.
 class QXNetworkItem : public std::enable_shared_from_this<QXNetworkItem> {
 public:
     using Ptr = std::shared_ptr<QXNetworkItem>;
@@ -44,7 +44,11 @@ public:
 
     // How a form request goes out. A delegate (the screen that sent it) silences a reply that
     // arrives after it is gone; hashValue is what the registry's cancel by delegate compares;
-    // showHUD counts the item for the registry's "show_hud"/"hide_hud".
+    // showHUD counts the item for the registry's "show_hud"/"hide_hud". The reply cache keeps
+    // accepted replies only. stored is what an accepted reply changes in stored state (settings,
+    // files, what other screens keep): the server has made the change, so it runs before the
+    // success block even when the delegate is gone; never for a refusal, an unreadable reply,
+    // a transport failure or an answer read from the cache.
     struct Options {
         int networkType = kTypeFormPost; // type 2 is the only one that sends anything
         QObject* delegate = nullptr;
@@ -52,6 +56,7 @@ public:
         bool showHUD = false;
         bool writeCache = false;
         bool readCache = false;
+        SuccessBlock stored = {};
     };
 
     // A form request.
@@ -116,6 +121,7 @@ private:
     bool m_download = false;
     bool m_started = false;
     QString m_cachePath;
+    SuccessBlock m_stored;
     SuccessBlock m_success;
     FailureBlock m_failure;
     StartBlock m_start;

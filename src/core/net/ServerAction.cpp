@@ -12,12 +12,16 @@ constexpr quint64 kActionHash = 111;
 
 namespace ServerAction {
 QXNetworkItem::Ptr start(const QVariantMap& dictionary, const QString& action, SuccessBlock success,
-                         ErrorBlock error, QObject* delegate, QObject* context) {
+                         ErrorBlock error, QObject* delegate, QObject* context,
+                         SuccessBlock stored) {
     const bool guarded = context != nullptr;
     QPointer<QObject> guard(context);
     auto item = std::make_shared<QXNetworkItem>(
         ServerAddress::actionUrl(action), dictionary,
-        QXNetworkItem::Options{.delegate = delegate, .hashValue = kActionHash, .showHUD = true},
+        QXNetworkItem::Options{.delegate = delegate,
+                               .hashValue = kActionHash,
+                               .showHUD = true,
+                               .stored = std::move(stored)},
         [success, guarded, guard](const QVariant& reply) {
             qCDebug(lcDiag).noquote() << "===" << Log::masked(reply);
             if (success && !(guarded && !guard))

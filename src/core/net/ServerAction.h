@@ -15,8 +15,11 @@ namespace ServerAction {
 using SuccessBlock = std::function<void(const QVariant& reply)>;
 using ErrorBlock = std::function<void(const QXNetworkError& error)>;
 
-// Builds and starts the request; either block may be empty. delegate is the item's delegate
-// (for the registry); when context is given and gone before the reply, neither block runs.
+// Builds and starts the request; any block may be empty. delegate is the item's delegate
+// (for the registry); when context is given and gone before the reply, neither success nor
+// error runs. stored is the accepted reply's change to stored state: it runs whether or not
+// the context is still there (QXNetworkItem::Options::stored).
 QXNetworkItem::Ptr start(const QVariantMap& dictionary, const QString& action, SuccessBlock success,
-                         ErrorBlock error, QObject* delegate, QObject* context);
+                         ErrorBlock error, QObject* delegate, QObject* context,
+                         SuccessBlock stored = {});
 } // namespace ServerAction

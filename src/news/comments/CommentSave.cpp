@@ -11,7 +11,7 @@
 
 namespace CommentSave {
 void send(const NewsModel& model, const QString& content, const QString& bhfJobNumber,
-          QObject* context, std::function<void()> saved) {
+          QObject* context, std::function<void()> saved, std::function<void()> counted) {
     const auto& settings = UserDefaults::standard();
     const QString newsid = model.newsid();
     const QString title = model.title();
@@ -29,9 +29,6 @@ void send(const NewsModel& model, const QString& content, const QString& bhfJobN
                                       .refused = ReplyToast::Refusal::Text,
                                       .refusedText = QStringLiteral("评论失败请稍后再试")})) {
                 WaitVC::showWaitViewWithMessage(QStringLiteral("评论成功"));
-                Analytics::event(
-                    QStringLiteral("Discuss_Action"),
-                    {{QStringLiteral("新闻ID"), newsid}, {QStringLiteral("标题"), title}});
                 if (saved)
                     saved();
                 RequestInfoFromUrl::sharedInstance().onMessageHeader(title, QStringLiteral("3"));
@@ -40,6 +37,12 @@ void send(const NewsModel& model, const QString& content, const QString& bhfJobN
         [](const QXNetworkError&) {
             WaitVC::showWaitViewWithMessage(QStringLiteral("网络不好,评论失败"));
         },
-        context);
+        context,
+        [newsid, title, counted = std::move(counted)](const QVariant&) {
+            Analytics::event(QStringLiteral("Discuss_Action"),
+                             {{QStringLiteral("新闻ID"), newsid}, {QStringLiteral("标题"), title}});
+            if (counted)
+                counted();
+        });
 }
 } // namespace CommentSave

@@ -283,11 +283,13 @@ void CommentViewController::submitBtnClick() {
     } else {
         m_bhfJobNumber = QStringLiteral("");
     }
-    CommentSave::send(m_model, content, m_bhfJobNumber, this, [this] {
-        requestUrl();
-        if (m_changeblock)
-            m_changeblock();
-    });
+    // The opener's counts rise with an accepted comment even when this list is gone by then.
+    CommentSave::send(
+        m_model, content, m_bhfJobNumber, this, [this] { requestUrl(); },
+        [changed = m_changeblock] {
+            if (changed)
+                changed();
+        });
     m_textView->clearFocus();
     m_textView->setPlainText(QString());
 }

@@ -92,9 +92,6 @@ void DetailActions::clickZan() {
                     Reply::object(reply, QStringLiteral("data")), QStringLiteral("appreciation")));
                 if (m_footer)
                     m_footer->setLikes(m_goodNum);
-                Analytics::event(QStringLiteral("Zan_Action"),
-                                 {{QStringLiteral("newsid"), m_model.newsid()},
-                                  {QStringLiteral("newsTitle"), m_model.title()}});
                 WaitVC::showWaitViewWithMessage(QStringLiteral("点赞成功"));
             }
         },
@@ -102,7 +99,11 @@ void DetailActions::clickZan() {
             m_zanPending = false;
             WaitVC::showWaitViewWithMessage(QStringLiteral("点赞失败"));
         },
-        this);
+        this,
+        [newsid = m_model.newsid(), title = m_model.title()](const QVariant&) {
+            Analytics::event(QStringLiteral("Zan_Action"), {{QStringLiteral("newsid"), newsid},
+                                                            {QStringLiteral("newsTitle"), title}});
+        });
 }
 
 void DetailActions::collectionRequest() {
@@ -122,8 +123,6 @@ void DetailActions::collectionRequest() {
             if (outcome == Reply::Outcome::Unreadable)
                 return;
             m_isSave = outcome == Reply::Outcome::Accepted;
-            if (m_isSave)
-                Analytics::event(QStringLiteral("Save_Action"), newsAttributes(m_model));
             WaitVC::showMessageIfAny(Reply::text(reply, QStringLiteral("data")));
             if (m_footer)
                 m_footer->setSaved(m_isSave);
@@ -132,7 +131,10 @@ void DetailActions::collectionRequest() {
             m_savePending = false;
             WaitVC::showWaitViewWithMessage(QStringLiteral("网络问题，请稍后再试！"));
         },
-        this);
+        this,
+        [attributes = newsAttributes(m_model)](const QVariant&) {
+            Analytics::event(QStringLiteral("Save_Action"), attributes);
+        });
 }
 
 void DetailActions::myShare() {
@@ -167,6 +169,8 @@ void DetailActions::btnDingClick(int row) {
         [this, id = comment.id](const QXNetworkError&) { m_dinging.remove(id); }, this);
 }
 
-void DetailActions::submit(const CommentComposer::Draft& draft, std::function<void()> saved) {
-    CommentSave::send(m_model, draft.content, draft.bhfJobNumber, this, std::move(saved));
+void DetailActions::submit(const CommentComposer::Draft& draft, std::function<void()> saved,
+                           std::function<void()> counted) {
+    CommentSave::send(m_model, draft.content, draft.bhfJobNumber, this, std::move(saved),
+                      std::move(counted));
 }

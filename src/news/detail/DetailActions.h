@@ -39,7 +39,8 @@ public:
     void myShare();
     void btnDingClick(int row);
     // Sends the comment; saved runs on the server's yes, before the message record is written.
-    void submit(const CommentComposer::Draft& draft, std::function<void()> saved);
+    void submit(const CommentComposer::Draft& draft, std::function<void()> saved,
+                std::function<void()> counted);
 
 private:
     const NewsModel& m_model;

@@ -263,10 +263,18 @@ void WebLoadViewController::submitBtnClick() {
     const std::optional<CommentComposer::Draft> draft = m_composer.take(placeholder());
     if (!draft)
         return;
-    m_actions->submit(*draft, [this] {
-        chengeNub();
-        loadFootViewInScroll();
-    });
+    // The counts rise with an accepted comment even once this detail is gone: the opener's then
+    // by the count it had when the comment went.
+    const QPointer<WebLoadViewController> self(this);
+    m_actions->submit(
+        *draft, [this] { loadFootViewInScroll(); },
+        [self, discuss = m_isFromCyc ? nullptr : m_discussBlock,
+         count = m_model.comment().toInt() + 1] {
+            if (self)
+                self->chengeNub();
+            else if (discuss)
+                discuss(count);
+        });
     m_composer.finish();
 }
 

@@ -63,8 +63,12 @@ void NewsOpener::openNews(TableView* tableView, int row) {
              },
          .commentCount =
              [self](int count) {
-                 if (self)
-                     self->m_discussNum = count;
+                 if (!self)
+                     return;
+                 self->m_discussNum = count;
+                 // A comment accepted after the user came back has its row updated now.
+                 if (!self->m_screen->isCovered())
+                     self->updateOpenedRow();
              }});
 }
 

@@ -32,10 +32,12 @@ void PersonalButton::checkMessage() {
     QPointer<PersonalButton> self(this);
     auto item = std::make_shared<QXNetworkItem>(
         ServerAddress::actionUrl(QStringLiteral("messagecenter/messagecenterList_app.do")), params,
-        QXNetworkItem::Options{.delegate = this, .hashValue = 1},
-        [self](const QVariant& reply) {
+        QXNetworkItem::Options{.delegate = this,
+                               .hashValue = 1,
+                               .stored = [](const QVariant& reply) { keepNewMessage(reply); }},
+        [self](const QVariant&) {
             if (self)
-                self->messagesReplied(reply);
+                self->updateBadge();
         },
         [self](const QXNetworkError&) {
             if (self)
@@ -44,21 +46,18 @@ void PersonalButton::checkMessage() {
     item->start();
 }
 
-void PersonalButton::messagesReplied(const QVariant& reply) {
+void PersonalButton::keepNewMessage(const QVariant& reply) {
     UserDefaults& defaults = UserDefaults::standard();
-    if (Reply::outcome(reply) == Reply::Outcome::Accepted) {
-        const QString jobNumber = defaults.string(Keys::JobNumber);
-        for (const QVariant& record : Reply::array(reply, QStringLiteral("data"))) {
-            if (!jobNumber.isNull() &&
-                Reply::text(record, QStringLiteral("bhfJobNumber")) == jobNumber &&
-                Reply::integer(record, QStringLiteral("args5")) == 2) {
-                defaults.set(Keys::HaveNewMessage, QStringLiteral("1"));
-                defaults.synchronize();
-                break;
-            }
+    const QString jobNumber = defaults.string(Keys::JobNumber);
+    for (const QVariant& record : Reply::array(reply, QStringLiteral("data"))) {
+        if (!jobNumber.isNull() &&
+            Reply::text(record, QStringLiteral("bhfJobNumber")) == jobNumber &&
+            Reply::integer(record, QStringLiteral("args5")) == 2) {
+            defaults.set(Keys::HaveNewMessage, QStringLiteral("1"));
+            defaults.synchronize();
+            return;
         }
     }
-    updateBadge();
 }
 
 void PersonalButton::updateBadge() {

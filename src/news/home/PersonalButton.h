@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QVariant>
 
 class QXBaseViewController;
 
@@ -20,7 +21,9 @@ public:
     void updateBadge();
 
 private:
-    void messagesReplied(const QVariant& reply);
+    // An accepted reply holding an unread reply to the user sets the stored flag, whether or
+    // not the home screen is still there.
+    static void keepNewMessage(const QVariant& reply);
 
     QPointer<QXBaseViewController> m_screen;
 };

@@ -300,13 +300,21 @@ void SearchViewController::countClickAndOpen(int row) {
              },
          .commentCount =
              [self](int count) {
-                 if (self)
-                     self->m_discussNum = count;
+                 if (!self)
+                     return;
+                 self->m_discussNum = count;
+                 // A comment accepted after the user came back has its row updated now.
+                 if (!self->isCovered())
+                     self->updateOpenedRow();
              }});
 }
 
 void SearchViewController::viewWillAppear(bool animated) {
     QXBaseViewController::viewWillAppear(animated);
+    updateOpenedRow();
+}
+
+void SearchViewController::updateOpenedRow() {
     if (!m_resultTable || m_reloaNum < 0 || m_reloaNum >= m_dataArray.size())
         return;
     m_dataArray[m_reloaNum].setComment(QString::number(m_discussNum));

@@ -42,6 +42,8 @@ protected:
     void scrollViewDidScroll(ScrollView* scrollView) override;
 
 private:
+    // The row opened last shows the comment count the detail saw.
+    void updateOpenedRow();
     void initView();
     void loadDataWithIsLoadMore(bool isLoadMore);
     void searchReply(const QVariant& reply, bool isLoadMore);

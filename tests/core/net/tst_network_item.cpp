@@ -170,19 +170,33 @@ private slots:
             QCOMPARE(announced->running(), 1);
     }
 
-    void cacheWrittenEvenOnErrorStatus() {
-        const QByteArray page = "<html>500 &lt;x&gt;</html>";
-        server->script({{"path", kAction},
-                        {"http_status", 500},
-                        {"body", QString::fromLatin1(page)},
-                        {"content_type", "text/html"}});
+    // The cache keeps an accepted reply's raw body; a failed reply leaves the earlier file as
+    // it was.
+    void cacheKeepsAcceptedRepliesOnly_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("accepted") << 200 << R"({"status":"0","msg":"&lt;x&gt;"})" << true;
+        QTest::newRow("refused") << 200 << R"({"status":"1","msg":"不行"})" << false;
+        QTest::newRow("error page") << 500 << "<html>500 &lt;x&gt;</html>" << false;
+        QTest::newRow("not json") << 200 << "not json" << false;
+    }
+    void cacheKeepsAcceptedRepliesOnly() {
+        QFETCH(int, status);
+        QFETCH(QString, body);
+        QFETCH(bool, kept);
         const QVariantMap params{{"aid", "1"}};
+        const QByteArray earlier = R"({"status":"0","from":"earlier"})";
+        QFile cached(StringCommon::pathWithfileName(QXNetworkItem::cacheKey(url(), params)));
+        QVERIFY(cached.open(QIODevice::WriteOnly));
+        cached.write(earlier);
+        cached.close();
+        server->script({{"path", kAction}, {"http_status", status}, {"body", body}});
         ReplyOutcome o;
         send(o, params, true, /*writeCache*/ true);
         QTRY_VERIFY(o.done());
-        QFile cached(StringCommon::pathWithfileName(QXNetworkItem::cacheKey(url(), params)));
         QVERIFY(cached.open(QIODevice::ReadOnly));
-        QCOMPARE(cached.readAll(), page); // the raw body
+        QCOMPARE(cached.readAll(), kept ? body.toUtf8() : earlier); // the raw body
     }
 
     void cacheAnswersWhileFresh_data() {
@@ -333,6 +347,52 @@ private slots:
         QTRY_VERIFY(otherAsked.done());
         QVERIFY(!rootAsked.done());
         QVERIFY(!partAsked.done());
+    }
+
+    // An accepted reply's stored effect happens whether or not its screen is still there, before
+    // the screen hears of it; a failed reply has none.
+    void storedEffectOfAcceptedRepliesOnly_data() {
+        QTest::addColumn<QJsonObject>("answer");
+        QTest::addColumn<bool>("screenGone");
+        QTest::addColumn<bool>("stored");
+        const QJsonObject accepted{{"body", R"({"status":0,"data":"x"})"}};
+        QTest::newRow("accepted") << accepted << false << true;
+        QTest::newRow("accepted, screen gone") << accepted << true << true;
+        QTest::newRow("refused") << QJsonObject{{"body", R"({"status":"1","msg":"不行"})"}} << false
+                                 << false;
+        QTest::newRow("error page")
+            << QJsonObject{{"http_status", 500}, {"body", "<html>oops</html>"}} << false << false;
+        QTest::newRow("not json") << QJsonObject{{"body", "oops"}} << false << false;
+        QTest::newRow("dropped") << QJsonObject{{"close", true}, {"times", 2}} << false << false;
+    }
+    void storedEffectOfAcceptedRepliesOnly() {
+        QFETCH(QJsonObject, answer);
+        QFETCH(bool, screenGone);
+        QFETCH(bool, stored);
+        answer.insert("path", kAction);
+        answer.insert("delay_ms", 100);
+        server->script(answer);
+        auto screen = std::make_unique<QObject>();
+        QStringList order;
+        auto item = std::make_shared<QXNetworkItem>(
+            url(), QVariantMap{},
+            QXNetworkItem::Options{
+                .delegate = screen.get(),
+                .showHUD = true,
+                .stored = [&](const QVariant& r) { order << "stored " + Reply::text(r, "data"); }},
+            [&](const QVariant&) { order << "screen"; },
+            [&](const QXNetworkError&) { order << "failed"; });
+        item->start();
+        item.reset();
+        if (screenGone)
+            screen.reset();
+        QTRY_VERIFY(QXNetworkHandler::sharedInstance().networkItems().isEmpty());
+        QStringList expected;
+        if (stored)
+            expected << "stored x";
+        if (!screenGone)
+            expected << (answer.contains("close") ? "failed" : "screen");
+        QCOMPARE(order, expected);
     }
 
     void otherTypesSendNothing() {
