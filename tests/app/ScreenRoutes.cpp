@@ -1,6 +1,5 @@
 #include "ScreenRoutes.h"
 
-#include "account/LoginViewController.h"
 #include "account/messages/MessageCenterViewController.h"
 #include "account/personal/PersonalViewController.h"
 #include "account/profile/HeadImageSettingViewController.h"
@@ -192,11 +191,6 @@ QXBaseSortViewController* home(const ScreenFixture& f) {
                : nullptr;
 }
 
-// The place in the window of a table's row, as a finger would touch it.
-QWidget* rowControl(TableView* table, int row) {
-    return rowOf(table, row);
-}
-
 ViewController* ownProfile(const ScreenFixture& f) {
     return pushed(f, Screens::ownProfile().make(false, {}));
 }
@@ -238,11 +232,10 @@ Sending quizAnswers(const ScreenFixture& f, bool handIn) {
     return {quiz->nextBtn(), {}};
 }
 
+// The recommended applications; with detailPage, the first one's details button.
 Sending apps(const ScreenFixture& f, bool detailPage) {
     ViewController* list = openNamed(f, Screens::AppRecommend);
-    if (!detailPage)
-        return {};
-    return {shown(list, QStringLiteral("detailBtn0")), {}};
+    return detailPage ? Sending{shown(list, QStringLiteral("detailBtn0"))} : Sending{};
 }
 
 } // namespace
@@ -313,7 +306,7 @@ const QList<Route>& routes() {
              if (!screen)
                  return Sending{};
              const int row = 1;
-             return Sending{rowControl(screen->tableForChannel(0), row),
+             return Sending{rowOf(screen->tableForChannel(0), row),
                             {{"id", screen->channelList(0).at(row).newsid()}}};
          }},
         // News: the detail and the comments.
