@@ -115,9 +115,13 @@ void LoginViewController::touchesBegan(QPoint) {
             f->clearFocus();
 }
 
+bool LoginViewController::signingIn() const {
+    return m_netWorkItem && m_netWorkItem->isRunning();
+}
+
 void LoginViewController::loginClick() {
-    // A second tap while the sign-in is on its way sends nothing more.
-    if (m_netWorkItem && m_netWorkItem->isRunning())
+    // A second tap while a sign-in is on its way sends nothing more.
+    if (signingIn())
         return;
     const QString jobNumber = field(kAccountFieldTag)->text();
     const QString password = field(kIdCardFieldTag)->text();
@@ -216,6 +220,8 @@ void LoginViewController::presentHomeStack() {
 }
 
 void LoginViewController::sinaBtnPressed() {
+    if (signingIn())
+        return;
     QPointer<LoginViewController> self(this);
     SocialClient::sharedInstance().getUserInfo(
         SocialPlatform::SinaWeibo, [self](SocialState state, const QVariantMap& user,
@@ -226,6 +232,8 @@ void LoginViewController::sinaBtnPressed() {
 }
 
 void LoginViewController::QQBtnPressed() {
+    if (signingIn())
+        return;
     QPointer<LoginViewController> self(this);
     SocialClient::sharedInstance().getUserInfo(
         SocialPlatform::QQ, [self](SocialState state, const QVariantMap& user,
@@ -261,6 +269,9 @@ void LoginViewController::QQloginWithUserInfo(const QVariantMap& user, const QSt
 }
 
 void LoginViewController::sendPlatformSignIn(Platform platform, const QVariantMap& fields) {
+    // The platform may answer a quick second tap after the first's sign-in has left.
+    if (signingIn())
+        return;
     QPointer<LoginViewController> self(this);
     m_netWorkItem = std::make_shared<QXNetworkItem>(
         ServerAddress::platformSignInUrl(), fields,

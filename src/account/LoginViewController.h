@@ -49,6 +49,8 @@ private:
     enum class Platform { SinaWeibo, QQ };
 
     QLineEdit* field(int tag) const;
+    // A sign-in, by account or platform, is on its way: taps meanwhile send nothing more.
+    bool signingIn() const;
     void platformUserArrived(Platform platform, SocialState state, const QVariantMap& user,
                              const QString& accessToken);
     void sendPlatformSignIn(Platform platform, const QVariantMap& fields);

@@ -1,175 +1,42 @@
-#include "account/personal/PersonalViewController.h"
-#include "account/profile/MyOwnInfoViewController.h"
-#include "activity/center/ActivityCenterViewController.h"
-#include "activity/center/ActivityXQViewController.h"
-#include "activity/quiz/AnswerQuestionViewController.h"
+#include "ScreenRoutes.h"
 #include "app/AppScreens.h"
 #include "core/actions/RequestInfoFromUrl.h"
-#include "core/store/NewsModel.h"
-#include "core/ui/Screens.h"
 #include "core/ui/WaitVC.h"
-#include "news/search/SearchViewController.h"
 #include "platform/services/Dispatch.h"
 #include "platform/services/UserDefaults.h"
-#include "platform/views/TableView.h"
-#include "platform/views/Tags.h"
+#include "platform/views/ImagePicker.h"
+#include "platform/views/Keyboard.h"
 #include "support/Replies.h"
 #include "support/ScreenFixture.h"
+#include "support/ScriptedSocialProvider.h"
 #include "support/Tap.h"
 #include "support/Toasts.h"
 
-#include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
+#include <QMap>
 #include <QTimer>
 #include <QtTest>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
-// Every screen that asks the server something, across the subsystems: the way to the moment its
-// request leaves, and what the user must see of the server's answer.
+// Every place that asks the server something, across the subsystems (ScreenRoutes): a late
+// answer after the user left shows and changes nothing, and a refusal shows what it should.
 namespace {
 
-constexpr int kWait = 30000;
+using namespace ScreenRoutes;
 
-// The child named name of screen once it is shown, or nullptr.
-template <typename T = QWidget> T* shown(QWidget* screen, const QString& name) {
-    T* child = nullptr;
-    const bool visible = QTest::qWaitFor(
-        [&] { return (child = screen->findChild<T*>(name)) && child->isVisible(); }, kWait);
-    return visible ? child : nullptr;
-}
-
-ViewController* openNamed(const ScreenFixture& f, const QString& name) {
-    return f.open<ViewController>(name, {}, kWait);
-}
-
-ViewController* pushed(const ScreenFixture& f, ViewController* screen) {
-    f.push(screen);
-    return QTest::qWaitFor([&] { return f.settled(screen); }, kWait) ? screen : nullptr;
-}
-
-ViewController* ownProfile(const ScreenFixture& f) {
-    return pushed(f, Screens::ownProfile().make(false, {}));
-}
-
-ActivityXQViewController* activityPage(const ScreenFixture& f) {
-    auto* list = qobject_cast<ActivityCenterViewController*>(openNamed(f, Screens::ActivityCenter));
-    if (!list ||
-        !QTest::qWaitFor([&] { return list->mtableview()->numberOfRowsInSection(0) > 0; }, kWait))
-        return nullptr;
-    tapOn(list->mtableview()->cellForRowAtIndexPath({0, 0}));
-    ActivityXQViewController* page = nullptr;
-    const bool opened = QTest::qWaitFor(
-        [&] { return (page = f.top<ActivityXQViewController>()) && f.settled(page); }, kWait);
-    return opened ? page : nullptr;
-}
-
-struct Route {
-    const char* name;
-    QString action;
-    // The Parts show the server's "msg" when it refuses.
-    bool refusalShowsMessage;
-    // The user can go back while it is on its way: not from the home screen, the stack's root;
-    // the offline download outlives the personal centre.
-    bool leavable;
-    // Opens the screen and does what sends the action.
-    std::function<void(const ScreenFixture&)> go;
-};
-
-const QList<Route>& routes() {
-    static const QList<Route> table{
-        {"personal centre", "mem/getMember_app.do", true, true,
-         [](const ScreenFixture& f) { openNamed(f, Screens::Personal); }},
-        {"own profile", "mem/getMember_app.do", true, true,
-         [](const ScreenFixture& f) { ownProfile(f); }},
-        {"nickname change", "mem/editMember_app.do", true, true,
-         [](const ScreenFixture& f) {
-             ViewController* profile = ownProfile(f);
-             QLineEdit* nickname = nullptr;
-             if (!profile || !QTest::qWaitFor(
-                                 [&] {
-                                     return (nickname = qobject_cast<QLineEdit*>(
-                                                 Tags::viewWithTag(profile, 102)));
-                                 },
-                                 kWait))
-                 return;
-             nickname->setText(QStringLiteral("新昵称"));
-             if (QWidget* update = shown(profile, "updateButton"))
-                 tapOn(update);
-         }},
-        {"favourites", "favore/getFavore_app.do", false, true,
-         [](const ScreenFixture& f) { openNamed(f, Screens::Favorites); }},
-        {"message centre", "messagecenter/messagecenterList_app.do", false, true,
-         [](const ScreenFixture& f) { openNamed(f, Screens::MessageCenter); }},
-        {"feedback form", "feedback/save_app.do", true, true,
-         [](const ScreenFixture& f) {
-             ViewController* form = openNamed(f, Screens::Feedback);
-             auto* info = form ? shown<QPlainTextEdit>(form, "infoTV") : nullptr;
-             if (!info)
-                 return;
-             info->setPlainText(QStringLiteral("刹车有异响"));
-             tapOn(form->findChild<QWidget*>("submitBtn"));
-         }},
-        {"search", "newsClassification/newsTitleList_app.do", true, true,
-         [](const ScreenFixture& f) {
-             auto* search = qobject_cast<SearchViewController*>(openNamed(f, Screens::Search));
-             if (!search)
-                 return;
-             search->searchTF()->setText(QStringLiteral("集团要闻"));
-             tapOn(search->findChild<QWidget*>("searchBtn"));
-         }},
-        {"home channels", "newsClassification/newsOne_app.do", true, false,
-         [](const ScreenFixture& f) { openNamed(f, Screens::Home); }},
-        {"home news list", "newsClassification/newsRecommend_app.do", true, false,
-         [](const ScreenFixture& f) { openNamed(f, Screens::Home); }},
-        {"carousel", "lunBoImages/lunBoImages_app.do", true, false,
-         [](const ScreenFixture& f) { openNamed(f, Screens::Home); }},
-        {"offline download", "newsClassification/getTodayNews_app.do", true, false,
-         [](const ScreenFixture& f) {
-             auto* personal =
-                 qobject_cast<PersonalViewController*>(openNamed(f, Screens::Personal));
-             if (!personal || !QTest::qWaitFor([&] { return personal->table(); }, kWait))
-                 return;
-             TableView* table = personal->table();
-             const int row = table->numberOfRowsInSection(0) - 1;
-             QTest::mouseClick(table, Qt::LeftButton, {},
-                               table->rectForRowAtIndexPath({0, row}).center());
-         }},
-        {"comment list", "newsfeedback/feedback_applist.do", false, true,
-         [](const ScreenFixture& f) {
-             NewsModel news;
-             news.setNewsid(QStringLiteral("13"));
-             pushed(f, Screens::commentList().make(news, {}));
-         }},
-        {"activity list", "activity/getActity_app.do", false, true,
-         [](const ScreenFixture& f) { openNamed(f, Screens::ActivityCenter); }},
-        {"activity page", "activity/getActityContent_app.do", false, true,
-         [](const ScreenFixture& f) { activityPage(f); }},
-        {"participation check", "visit/getActivity_cheacked_count.do", true, true,
-         [](const ScreenFixture& f) {
-             ActivityXQViewController* page = activityPage(f);
-             if (!page ||
-                 !QTest::qWaitFor(
-                     [&] { return !page->findChild<QLabel*>("activityTitle")->text().isEmpty(); },
-                     kWait))
-                 return;
-             tapOn(page->findChild<QWidget*>("answerButton"));
-         }},
-        {"quiz", "activity/getSubject_app.do", false, true,
-         [](const ScreenFixture& f) {
-             auto* quiz = new AnswerQuestionViewController;
-             quiz->activityname = QStringLiteral("A2015001");
-             pushed(f, quiz);
-         }},
-        {"traffic restriction regions", "limitLine/getLimitLineTitle_app.do", false, true,
-         [](const ScreenFixture& f) { openNamed(f, Screens::Limit); }},
-        {"traffic restriction text", "limitLine/limitLineNum_app.do", true, true,
-         [](const ScreenFixture& f) { openNamed(f, Screens::Limit); }},
-        {"recommended apps", "appManager/list_app.do", true, true,
-         [](const ScreenFixture& f) { openNamed(f, Screens::AppRecommend); }},
+// Places the source sends from that no screen reaches, and why.
+const QMap<QString, QString>& unreachable() {
+    static const QMap<QString, QString> places{
+        {place("lunBoImages/geturl_app.do", "app/AppDelegate.cpp"),
+         "the launch picture's address, asked at start before any screen (tst_app_delegate)"},
+        {place("device/deviceToken_app.do", "app/AppDelegate.cpp"),
+         "the push registration, answered to no screen (tst_app_delegate)"},
+        {place(kPlatformSignIn, "app/AppDelegateThirdParty.cpp"),
+         "a social platform's return to the application (tst_weibo_return)"},
+        {place("mem/log_app.do", "core/net/QXNetwokAPI.cpp"), "nothing calls it"},
     };
-    return table;
+    return places;
 }
 
 // The settings store as it is now, key by key.
@@ -186,24 +53,48 @@ class TestScreenRequests : public QObject {
     Q_OBJECT
     std::unique_ptr<ScreenFixture> f;
 
-    // The row being run, by its tag's first part.
-    static const Route& route() {
-        const QString tag = QString::fromUtf8(QTest::currentDataTag());
-        for (qsizetype i = 0; i < routes().size(); ++i)
-            if (tag.startsWith(QString::fromUtf8(routes().at(i).name) + ": "))
-                return routes().at(i);
-        return routes().first();
+    // Reaches the route's screen and taps what sends its action.
+    void send(const Route& r) {
+        const Sending sending = r.reach(*f);
+        if (sending.control)
+            tapOn(sending.control);
     }
 
 private slots:
-    void initTestCase() { AppScreens::defineAll(); }
+    void initTestCase() {
+        AppScreens::defineAll();
+        Keyboard::install(); // as the application does at start
+    }
     void init() {
         f = std::make_unique<ScreenFixture>();
-        ScreenFixture::signIn(
-            {.jobNumber = "jz1001", .level = "2", .id = "1", .nickname = "立明", .name = "陈立明"});
+        signIn();
         QVERIFY(f->showStack());
     }
-    void cleanup() { f.reset(); }
+    void cleanup() {
+        ImagePicker::setScript({});
+        ScriptedSocialProvider::uninstall();
+        f.reset();
+    }
+
+    // Every place the code sends an action from has its route, and every route's place is still
+    // in the code: a new request cannot escape the tables below.
+    void everySendingPlaceHasARoute() {
+        QSet<QString> code = sendingPlaces();
+        QVERIFY2(code.size() > 30, "the source tree was not found");
+        for (const QString& place : unreachable().keys()) {
+            QVERIFY2(code.contains(place), qPrintable("no longer sent: " + place));
+            code.remove(place);
+        }
+        QSet<QString> routed;
+        for (const Route& r : routes())
+            routed.insert(place(r.action, r.source));
+        QStringList missing = (code - routed).values();
+        QStringList stale = (routed - code).values();
+        std::sort(missing.begin(), missing.end());
+        std::sort(stale.begin(), stale.end());
+        QVERIFY2(missing.isEmpty(), qPrintable("no route: " + missing.join(", ")));
+        QVERIFY2(stale.isEmpty(), qPrintable("not sent from there: " + stale.join(", ")));
+    }
 
     // "Nothing happened" waits for a late effect however the screen delayed it: the counted
     // way and a bare single shot alike.
@@ -253,30 +144,39 @@ private slots:
     }
     void answerAfterLeavingDoesNothing() {
         QFETCH(QJsonObject, answer);
-        const Route& r = route();
+        const Route& r = current();
         answer.insert("delay_ms", 600);
         f->server->script(r.action, answer);
-        r.go(*f);
+        send(r);
         QTRY_VERIFY_WITH_TIMEOUT(f->seen(r.action) >= 1, kWait);
         const QVariantMap settings = settingsNow();
         QCOMPARE(f->leaveAndSettle().join(", "), QString());
         QCOMPARE(settingsNow(), settings);
     }
 
-    // A refusal shows the server's own words.
-    void refusalShowsTheServersWords_data() {
-        QTest::addColumn<QString>("words");
+    // A refusal shows what its screen shows for one: the server's own words where they are
+    // shown, else the screen's own text or nothing of the refusal.
+    void refusalShowsWhatItShould_data() {
+        QTest::addColumn<QString>("shows");
         for (const Route& r : routes())
-            if (r.refusalShowsMessage)
-                QTest::addRow("%s: refused", r.name) << QStringLiteral("%1暂不可用").arg(r.name);
+            QTest::addRow("%s: refused", r.name)
+                << (r.refusal == kServersWords ? QStringLiteral("%1暂不可用").arg(r.name)
+                                               : r.refusal);
     }
-    void refusalShowsTheServersWords() {
-        QFETCH(QString, words);
-        const Route& r = route();
+    void refusalShowsWhatItShould() {
+        QFETCH(QString, shows);
+        const Route& r = current();
+        const QString words =
+            r.refusal == kServersWords ? shows : QStringLiteral("%1暂不可用").arg(r.name);
         f->server->script(r.action, Replies::refused(words));
         const Toasts::ToastRecorder toasts;
-        r.go(*f);
-        QTRY_VERIFY_WITH_TIMEOUT(toasts.messages().contains(words), kWait);
+        send(r);
+        QTRY_VERIFY_WITH_TIMEOUT(f->seen(r.action) >= 1, kWait);
+        QVERIFY(f->settle());
+        QCOMPARE(toasts.messages().filter(words).join(", "),
+                 r.refusal == kServersWords ? words : QString());
+        if (!shows.isEmpty())
+            QVERIFY2(toasts.messages().contains(shows), qPrintable(toasts.messages().join(", ")));
     }
 };
 

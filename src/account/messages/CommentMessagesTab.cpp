@@ -119,6 +119,10 @@ void CommentMessagesTab::hfBtnPressed() {
         WaitVC::showWaitViewWithMessage(QStringLiteral("评论不能为空，请您输入内容"));
         return;
     }
+    // A second tap while the reply is on its way sends nothing more.
+    if (m_replying)
+        return;
+    m_replying = true;
     const QString content =
         CommentContent::messageReply(typed, Reply::text(m_dataOfRow, QStringLiteral("userName")),
                                      Reply::text(m_dataOfRow, QStringLiteral("content")));
@@ -130,11 +134,15 @@ void CommentMessagesTab::hfBtnPressed() {
                            {"bhfJobNumber", Reply::text(m_dataOfRow, QStringLiteral("jobNumber"))},
                            {"args5", QStringLiteral("2")}}),
         QStringLiteral("newsfeedback/getNewsMessageSave_app.do"),
-        [](const QVariant& reply) {
+        [this](const QVariant& reply) {
+            m_replying = false;
             ReplyToast::show(reply,
                              {.unreadable = QStringLiteral("请求失败!"), .acceptedMessage = true});
         },
-        [](const QXNetworkError& error) { WaitVC::showMessageIfAny(error.localizedDescription); },
+        [this](const QXNetworkError& error) {
+            m_replying = false;
+            WaitVC::showMessageIfAny(error.localizedDescription);
+        },
         this);
     closeReplyField();
 }
@@ -143,10 +151,18 @@ void CommentMessagesTab::openNews(int row) {
     const QVariantMap record = m_records.value(row).toMap();
     if (record.isEmpty())
         return;
+    // A second tap while an item is on its way asks nothing more.
+    if (m_opening)
+        return;
+    m_opening = true;
     const QString id = Reply::text(record, QStringLiteral("id"));
     const QString newsId = Reply::text(record, QStringLiteral("newsId"));
     const QPointer<CommentMessagesTab> self(this);
-    const auto markFailed = [] { WaitVC::showWaitViewWithMessage(QStringLiteral("状态置位失败")); };
+    const auto markFailed = [self] {
+        if (self)
+            self->m_opening = false;
+        WaitVC::showWaitViewWithMessage(QStringLiteral("状态置位失败"));
+    };
     m_screen->send(
         QStringLiteral("newsfeedback/modify.do.do"),
         fieldsUntilAbsent({{"id", id}, {"args5", QStringLiteral("1")}}), {.hashValue = 1},
@@ -171,6 +187,8 @@ void CommentMessagesTab::openNews(int row) {
                 QStringLiteral("favore/getFavoreMessage_app.do"),
                 fieldsUntilAbsent({{"id", newsId}}), {.hashValue = 1, .writeCache = true},
                 [self](const QVariant& reply) {
+                    if (self)
+                        self->m_opening = false;
                     const QVariantMap data = Reply::object(reply, QStringLiteral("data"));
                     // A refused or empty reply opens no empty page.
                     if (!self || Reply::outcome(reply) != Reply::Outcome::Accepted ||
@@ -182,7 +200,11 @@ void CommentMessagesTab::openNews(int row) {
                     model.setValuesForKeysWithDictionary(data);
                     Screens::openDetail(self->m_screen, model);
                 },
-                [](const QXNetworkError&) { qCDebug(lcDiag) << "调用失败！"; });
+                [self](const QXNetworkError&) {
+                    if (self)
+                        self->m_opening = false;
+                    qCDebug(lcDiag) << "调用失败！";
+                });
         },
         [markFailed](const QXNetworkError&) { markFailed(); });
 }

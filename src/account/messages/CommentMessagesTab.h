@@ -35,4 +35,6 @@ private:
     QPointer<QLineEdit> m_hfTextField;
     QVariantMap m_dataOfRow;
     bool m_isKeyBoardShow = false;
+    bool m_replying = false; // a reply is on its way
+    bool m_opening = false;  // a news link's read mark or item is on its way
 };

@@ -48,6 +48,10 @@ WebLoadViewController::~WebLoadViewController() {
     NotificationCenter::defaultCenter().removeObserver(this);
 }
 
+QVariantList WebLoadViewController::commentRecords() const {
+    return m_comments ? m_comments->records() : QVariantList();
+}
+
 QString WebLoadViewController::placeholder() {
     return QStringLiteral("说点什么......");
 }

@@ -30,6 +30,8 @@ public:
     // Receives the new comment count after each saved comment.
     void setDiscussBlock(std::function<void(int)> block) { m_discussBlock = std::move(block); }
     QLabel* theNewsInfo() const { return m_theNewsInfo; }
+    // The comment records the footer's short list shows, in its order.
+    QVariantList commentRecords() const;
 
     // The comment box's placeholder text.
     static QString placeholder();

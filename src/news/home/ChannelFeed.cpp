@@ -65,10 +65,12 @@ void ChannelFeed::getTodayPushData() {
         const QVariantMap params{
             {QStringLiteral("memberLevel"), UserDefaults::standard().string(Keys::MemberLevel)},
             {QStringLiteral("pageNum"), QString::number(m_lists.pageNum(0) + 1)}};
+        m_loading.insert(0);
         m_post(
             QStringLiteral("newsClassification/newsRecommend_app.do"), params, {.showHUD = true},
             [this](const QVariant& reply) { listReply(reply, 0); },
             [this] {
+                m_loading.remove(0);
                 endLoading(0, false);
                 WaitVC::showWaitViewWithMessage(QStringLiteral("暂无新闻"));
             });
@@ -105,17 +107,20 @@ void ChannelFeed::getOtherDataWithmodel(const SecondIndexItem& item, int num) {
         {QStringLiteral("bName"), item.bName},
         {QStringLiteral("memberLevel"), UserDefaults::standard().string(Keys::MemberLevel)},
         {QStringLiteral("pageNum"), QString::number(m_lists.pageNum(num) + 1)}};
+    m_loading.insert(num);
     m_post(
         QStringLiteral("newsClassification/newsList_app.do"), params,
         {.hashValue = 2, .showHUD = true},
         [this, num](const QVariant& reply) { listReply(reply, num); },
         [this, num] {
+            m_loading.remove(num);
             endLoading(num, false);
             WaitVC::showWaitViewWithMessage(QStringLiteral("加载失败"));
         });
 }
 
 void ChannelFeed::listReply(const QVariant& reply, int channel) {
+    m_loading.remove(channel);
     if (Reply::outcome(reply) != Reply::Outcome::Accepted || !isNewsList(reply)) {
         endLoading(channel, false);
         // An error page or a body that is not JSON: as a transport failure. A success without

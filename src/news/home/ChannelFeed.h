@@ -2,6 +2,7 @@
 
 #include "news/home/ChannelTreeLoader.h"
 
+#include <QSet>
 #include <QString>
 #include <QVariant>
 
@@ -19,6 +20,8 @@ public:
 
     // The channel's next page: the recommended list for the first channel.
     void load(int channel);
+    // The channel's list is on its way.
+    bool loading(int channel) const { return m_loading.contains(channel); }
     // A load-more: the next page unless the channel has no more.
     void loadMore(int channel);
     void getTodayPushData();
@@ -36,4 +39,5 @@ private:
     ChannelLists& m_lists;
     const ChannelPages& m_pages;
     QString m_filePath;
+    QSet<int> m_loading;
 };

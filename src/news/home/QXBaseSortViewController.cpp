@@ -183,6 +183,9 @@ void QXBaseSortViewController::selectWhichhClcik(Button* sender) {
         closeLeftView();
         return;
     }
+    // A tap more on the channel whose list is on its way asks nothing more.
+    if (i == m_lastNum && m_feed->loading(i))
+        return;
     m_bar.select(sender);
     m_lists.resetPage(m_lastNum);
     m_lastNum = i;

@@ -81,8 +81,13 @@ void SearchViewController::touchesBegan(QPoint pos) {
 }
 
 void SearchViewController::searchBtnClick() {
+    const QString query = m_searchTF ? m_searchTF->text() : QString();
+    // A second tap while the same search is on its way asks nothing more; another text does.
+    if (m_searching && query == m_query)
+        return;
+    m_searching = true;
     m_currentPage = 1;
-    m_query = m_searchTF ? m_searchTF->text() : QString();
+    m_query = query;
     ++m_searchSerial;
     loadDataWithIsLoadMore(false);
 }
@@ -99,13 +104,16 @@ void SearchViewController::loadDataWithIsLoadMore(bool isLoadMore) {
         QXNetworkItem::Options{
             .delegate = this, .hashValue = 1, .showHUD = true, .writeCache = true},
         [this, serial, isLoadMore](const QVariant& reply) {
-            if (serial == m_searchSerial)
-                searchReply(reply, isLoadMore);
+            if (serial != m_searchSerial)
+                return;
+            m_searching = false;
+            searchReply(reply, isLoadMore);
         },
         [this, serial, isLoadMore](const QXNetworkError&) {
             WaitVC::showWaitViewWithMessage(QStringLiteral("请求失败!"));
             if (serial != m_searchSerial)
                 return;
+            m_searching = false;
             if (isLoadMore)
                 loadMoreFailed();
             else

@@ -68,4 +68,5 @@ private:
     QString m_shownQuery;
     int m_shownPage = 1;
     int m_searchSerial = 0;
+    bool m_searching = false; // the latest search is on its way
 };

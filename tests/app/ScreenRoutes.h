@@ -1,0 +1,64 @@
+#pragma once
+
+#include "support/ScreenFixture.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+// Every place the application sends a server action from, and the way a user gets there: the
+// table the request suites run over.
+namespace ScreenRoutes {
+
+constexpr int kWait = 30000;
+
+// What a refused reply ({"status":"1","msg":words}) shows: the server's own words, a text of
+// the screen's own, or nothing.
+inline const QString kServersWords = QStringLiteral("<msg>");
+
+// The platform sign-in's path on the server: it is sent by address, not by an action's name.
+inline const QString kPlatformSignIn =
+    QStringLiteral("/dravenholt/administration/externalmem/log_app.do");
+
+// Where a route leaves the user: the control whose tap sends the action (none when reaching the
+// screen sends it), and the fields the request must carry, read from the row or item tapped or
+// opened.
+struct Sending {
+    QPointer<QWidget> control;
+    QJsonObject fields;
+};
+
+struct Route {
+    const char* name;
+    QString action;
+    // The file under src/ whose code sends it.
+    QString source;
+    QString refusal;
+    // Its answer belongs to a screen the user can leave while it is on its way: not the home
+    // screen's (the stack's root), nor the offline download's or the message record's, which
+    // outlive the screens that started them.
+    bool leavable;
+    // Opens the screens on the way as a user would; the last step is left to the caller.
+    std::function<Sending(const ScreenFixture&)> reach;
+};
+
+const QList<Route>& routes();
+// The row whose name starts the current data tag ("<name>: ...").
+const Route& current();
+
+// The places the source tree sends an action from, as "action @ file under src/": every
+// action's name sent from a literal, and the platform sign-in's address. Places with no screen
+// to reach them through are left out with their reason in the suite.
+QSet<QString> sendingPlaces();
+inline QString place(const QString& action, const QString& source) {
+    return action + QStringLiteral(" @ ") + source;
+}
+
+// Signs in the member every route acts as.
+void signIn();
+
+} // namespace ScreenRoutes
