@@ -134,12 +134,6 @@ struct Faint {
     enum { Day, Night, Both } when;
 };
 const QList<Faint> kFaint{
-    // The avatar screen's sources keep the full red at night (on the night grey: 1.1).
-    {"Label \"拍照\"", Faint::Night},
-    {"Label \"从本地选择\"", Faint::Night},
-    // The news rows' night colours on the night grey: 1.7 and 1.9.
-    {"WrappingLabel titleLabel ", Faint::Night},
-    {"Label infoLabel \"评论数", Faint::Night},
     // The drawer's orange temperature (255, 127, 0) on its light picture and the night grey:
     // 2.3 and 1.6.
     {"Label temperatureLb ", Faint::Both},

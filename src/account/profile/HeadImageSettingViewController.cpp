@@ -94,7 +94,7 @@ void HeadImageSettingViewController::initView() {
         icon->setAttribute(Qt::WA_TransparentForMouseEvents);
         icon->show();
         QLabel* label = UIFactory::createLabelWithFrame(
-            QRectF(30, 10, 90, 20), QString::fromUtf8(texts[i]), Qt::red, Fonts::system(17), 0);
+            QRectF(30, 10, 90, 20), QString::fromUtf8(texts[i]), titleRed(), Fonts::system(17), 0);
         label->setParent(source);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         label->show();

@@ -86,8 +86,17 @@ QColor MainCell::darkGray() {
     return QColor::fromRgbF(1.0f / 3, 1.0f / 3, 1.0f / 3);
 }
 
-QColor MainCell::lightGray() {
-    return QColor::fromRgbF(2.0f / 3, 2.0f / 3, 2.0f / 3);
+// At night the rows lie on the middle grey, where the day's greys (and a light grey for unread
+// titles) stand out by less than 2: unread titles are white, read ones near black, the counts a
+// near white, each readable on that grey and still apart.
+QColor MainCell::titleColor(bool isNight, bool read) {
+    if (isNight)
+        return read ? QColor(40, 40, 40) : QColor(Qt::white);
+    return read ? darkGray() : QColor(Qt::black);
+}
+
+QColor MainCell::infoColor(bool isNight) {
+    return isNight ? QColor(230, 230, 230) : darkGray();
 }
 
 void MainCell::initView() {
@@ -129,10 +138,8 @@ void MainCell::initWithData(const NewsModel& model, bool isNight, double height)
     Q_UNUSED(height)
     m_newsid = model.newsid();
     const bool read = DBManager::shareManager().fetchModelWithNewsid(model.newsid());
-    if (isNight)
-        setTextColor(m_titleLabel, read ? darkGray() : lightGray());
-    else
-        setTextColor(m_titleLabel, read ? darkGray() : QColor(Qt::black));
+    setTextColor(m_titleLabel, titleColor(isNight, read));
+    setTextColor(m_infoLabel, infoColor(isNight));
     const RowLayout r = rowLayout(model, Device::screenSize().width());
     m_titleLabel->setText(r.titleText);
     m_infoLabel->setText(

@@ -34,7 +34,10 @@ public:
     static double tableHeight(const QList<NewsModel>& models, double usableHeight);
 
     static QColor darkGray();
-    static QColor lightGray();
+    // A title's colour: read rows are greyed, by day and by night.
+    static QColor titleColor(bool isNight, bool read);
+    // The counts line's colour.
+    static QColor infoColor(bool isNight);
 
 private:
     void initView();

@@ -343,8 +343,9 @@ private slots:
         QCOMPARE(f->seen(action), 1);
     }
 
-    // "从本地选择" and "拍照" are drawn red, as the screen asks, by day and by night: red ink
-    // and no dark ink where they stand.
+    // "从本地选择" and "拍照" are drawn in the titles' red, as the screen asks: the full red by
+    // day, the dark red at night (the full red vanishes on the night grey); red ink and no other
+    // dark ink where they stand.
     void sourceTitlesDrawnRed_data() { Phone::addWidthsByDayAndNight(); }
     void sourceTitlesDrawnRed() {
         QFETCH(int, width);
@@ -363,12 +364,13 @@ private slots:
                 if (!label->text().isEmpty())
                     title = label;
             QVERIFY2(title, name);
+            const QColor ink = QXBaseViewController::titleRed();
             int red = 0, dark = 0;
             const QRect frame = frameInWindow(title);
             for (int y = frame.top(); y <= frame.bottom(); ++y)
                 for (int x = frame.left(); x <= frame.right(); ++x) {
                     const QColor c = shot.pixelColor(x, y);
-                    if (c.red() > 200 && c.green() < 80 && c.blue() < 80)
+                    if (qAbs(c.red() - ink.red()) < 50 && c.green() < 60 && c.blue() < 60)
                         ++red;
                     else if (std::max({c.red(), c.green(), c.blue()}) < 80)
                         ++dark;

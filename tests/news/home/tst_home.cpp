@@ -648,7 +648,8 @@ private slots:
         QCOMPARE(textColor(cell.titleLabel()), QColor(Qt::black));
         const int wideInfoY = cell.infoLabel()->y();
         cell.initWithData(record("2", "标题"), true, 0);
-        QCOMPARE(textColor(cell.titleLabel()), MainCell::lightGray());
+        QCOMPARE(textColor(cell.titleLabel()), MainCell::titleColor(true, false));
+        QCOMPARE(textColor(cell.infoLabel()), MainCell::infoColor(true));
         QVERIFY(!cell.singleImageView()->isVisibleTo(&cell));
         QCOMPARE(cell.infoLabel()->y(), wideInfoY - 65);
         NewsReadModel read;
@@ -657,7 +658,7 @@ private slots:
         QVERIFY(DBManager::shareManager().insertDataWithModel(read));
         for (bool night : {false, true}) {
             cell.initWithData(record("2", "标题"), night, 0);
-            QCOMPARE(textColor(cell.titleLabel()), MainCell::darkGray());
+            QCOMPARE(textColor(cell.titleLabel()), MainCell::titleColor(night, true));
         }
     }
 
@@ -843,7 +844,7 @@ private slots:
         QCOMPARE(home->bgImage()->palette().brush(QPalette::Window).color(),
                  QXBaseViewController::nightGrey());
         auto* cell = qobject_cast<MainCell*>(table(0)->cellForRowAtIndexPath({0, 0}));
-        QCOMPARE(textColor(cell->titleLabel()), MainCell::lightGray());
+        QCOMPARE(textColor(cell->titleLabel()), MainCell::titleColor(true, false));
 
         // And back to day.
         QTRY_COMPARE(home->leftView()->geometry().x(), -215);
