@@ -156,6 +156,8 @@ void SweepstakesViewController::theHangAwardSweepstakes(const QString& title) {
     QPalette p = m_web->palette();
     p.setColor(QPalette::Window, Qt::white);
     m_web->setPalette(p);
+    // Its ground is always white.
+    m_web->setColours(WebView::Colours::Day);
     m_web->setGeometry(QRectF(0, labelY + 20, w, screen.height() - b - 10).toRect());
     m_web->loadHTMLString(draw.nextString);
     m_web->show();
