@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -391,6 +392,29 @@ private slots:
         view->sizeToContent([&] { late = view->height(); });
         QTRY_VERIFY_WITH_TIMEOUT(late >= 0, kWait);
         QVERIFY2(late >= 20 + 300, qPrintable(QString::number(late)));
+    }
+
+    // A hundred pictures by full address on one page: every one the server delivers shows.
+    // The engine works on the application's thread; the wait keeps it running as the
+    // application's event loop does (a wait that sleeps between checks slows it forty-fold).
+    void everyPictureOfAFullPageShows() {
+        TestServer server;
+        QVERIFY(QDir().mkpath(server.dataDir() + "/files/upload/webview"));
+        QVERIFY(writePng(server.dataDir() + "/files/upload/webview/many.png", QSize(160, 90),
+                         Qt::darkGreen));
+        QString html = "<p>正文</p>";
+        for (int k = 0; k < 100; ++k)
+            html +=
+                QString("<img src='%1/upload/webview/many.png?n=%2'>").arg(server.base()).arg(k);
+        view->loadHTMLString(html);
+        QDeadlineTimer guard(4 * kWait);
+        while (recorder.finished.isEmpty() && !guard.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QCOMPARE(recorder.finished, QList<bool>{true});
+        QCOMPARE(server.requests().size(), 100);
+        QCOMPARE(eval("String(Array.prototype.filter.call(document.images,"
+                      "function(i){return i.complete&&i.naturalWidth===160;}).length)"),
+                 QString("100"));
     }
 
     // As the detail page sizes its body: at one point high, or at any height, the page measures
