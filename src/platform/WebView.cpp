@@ -47,16 +47,15 @@ WebViewEngineFactory* loadFactory() {
 // that would not break (preformatted text, long words, cells that must not wrap) do. The root
 // and body take their content's height rather than the view's, so that the page can be
 // measured at any height of the view.
-const QString kFitStyle = QStringLiteral(
-    "<style>"
+const QString kFitRules = QStringLiteral(
     "html,body{height:fit-content!important;min-height:0!important}"
     "body{width:auto!important;min-width:0!important;max-width:none!important;"
     "overflow-wrap:anywhere}"
     "body *{max-width:100%!important;min-width:0!important;box-sizing:border-box!important}"
     "img,video,canvas{height:auto!important}"
     "pre,xmp,listing,plaintext{white-space:pre-wrap!important}"
-    "[nowrap]{white-space:normal!important}"
-    "</style>");
+    "[nowrap]{white-space:normal!important}");
+const QString kFitStyle = QStringLiteral("<style>") + kFitRules + QStringLiteral("</style>");
 
 // The fitting rules go first, after a doctype, which must stay first for the page's mode.
 QString withFitting(const QString& html) {
@@ -76,13 +75,19 @@ QString withFitting(const QString& html) {
 // Lines a style keeps unbroken, however it was set (attribute, style attribute, a stylesheet of
 // the page), wrap within the width: the rule reads each element's computed white-space. Read
 // first and written after, so that the page's style is worked out once.
-const QString kWrapScript = QStringLiteral(
-    "(function(){var b=document.body;if(!b)return;"
-    "var all=[b].concat(Array.prototype.slice.call(b.getElementsByTagName('*')));"
-    "var ws=all.map(function(e){return getComputedStyle(e).whiteSpace;});"
-    "all.forEach(function(e,i){"
-    "if(ws[i]==='pre')e.style.setProperty('white-space','pre-wrap','important');"
-    "else if(ws[i]==='nowrap')e.style.setProperty('white-space','normal','important');});})()");
+// A page the view was sent to by address (a link, a redirect) gets the fitting rules here.
+const QString kWrapScript =
+    QStringLiteral(
+        "(function(){var b=document.body;if(!b)return;"
+        "if(!document.getElementById('lanfeng-fit')){var f=document.createElement('style');"
+        "f.id='lanfeng-fit';f.textContent='%1';"
+        "(document.head||document.documentElement).appendChild(f);}"
+        "var all=[b].concat(Array.prototype.slice.call(b.getElementsByTagName('*')));"
+        "var ws=all.map(function(e){return getComputedStyle(e).whiteSpace;});"
+        "all.forEach(function(e,i){"
+        "if(ws[i]==='pre')e.style.setProperty('white-space','pre-wrap','important');"
+        "else if(ws[i]==='nowrap')e.style.setProperty('white-space','normal','important');});})()")
+        .arg(kFitRules);
 
 // By day the text is black, but under an element's own background (a colour, or a gradient's
 // colours) it keeps its own colour where that stands out from the background (a contrast of 3

@@ -1,6 +1,7 @@
 #include "platform/WebView.h"
 #include "platform/services/Paths.h"
 #include "support/Files.h"
+#include "support/StyledPage.h"
 #include "support/TestServer.h"
 #include "support/ViewHost.h"
 #include "support/WebPage.h"
@@ -58,65 +59,7 @@ QString fileUrl(const QString& path) {
 enum class Load { NoBase, ServerBase, Offline };
 } // namespace
 Q_DECLARE_METATYPE(Load)
-namespace {
-
-// The ways a style keeps a line unbroken, each a 200-character line in the element "ws<n>".
-const QStringList kUnbrokenLines = {
-    "<p id='ws0' style='white-space:pre'>{line}</p>",
-    "<p><span id='ws1' style='white-space:nowrap'>{line}</span></p>",
-    "<table><tr><td id='ws2' style='white-space:nowrap'>{line}</td></tr></table>",
-    "<table><tr><td id='ws3' nowrap>{line}</td></tr></table>",
-    "<pre id='ws4'>{line}</pre>",
-    "<p id='ws5' class='keep'>{line}</p>",
-    "<p id='ws6' class='keepHard'>{line}</p>",
-    "<div style='white-space:nowrap'><span id='ws7'>{line}</span></div>",
-    "<p id='ws8' style='white-space:pre!important'>{line}</p>",
-};
-const QString kUnbrokenStyles =
-    "<style>.keep{white-space:nowrap}.keepHard{white-space:pre!important}</style>";
-
-// The ways a style gives an element a background and its text a colour, each a one-line box
-// "c<n>" of large text.
-const QStringList kColouredBoxes = {
-    "<p id='c0' style='background:#000000;color:#ffffff'>{text}</p>",
-    "<p id='c1' style='background-color:#000000'>{text}</p>",
-    "<p id='c2' style='background-image:linear-gradient(#ffffff,#ffffff)'>{text}</p>",
-    "<p id='c3' style='background-image:linear-gradient(#000000,#000000);color:#fff'>{text}</p>",
-    "<table bgcolor='#000000' cellspacing='0' cellpadding='0'><tr><td><p id='c4'>"
-    "<font color='#ffffff'>{text}</font></p></td></tr></table>",
-    "<p id='c5' class='dark'>{text}</p>",
-    "<p id='c6' style='background:#ffffff!important;color:#ffffff'>{text}</p>",
-    "<p id='c7' style='background:#ffff00;color:#ff0000'>{text}</p>",
-    "<p id='c8' style='color:#ffffff'>{text}</p>",
-    "<table cellspacing='0' cellpadding='0'><tr><td bgcolor='#ffffff'><p id='c9' "
-    "style='color:#ffffff'>{text}</p></td></tr></table>",
-    "<p id='c10' style='background:#333333;color:#000000'>{text}</p>",
-};
-const QString kColourStyles = "<style>.dark{background:#112233;color:#ffffff}"
-                              "p{margin:0 0 8px 0;font:bold 24px/40px sans-serif}</style>";
-
-// Within box: the grey of the colour most points have (the ground) and how many points differ
-// from it by more than 100 (the text drawn on it).
-std::pair<int, int> groundAndInk(const QImage& shot, const QRect& box) {
-    QHash<int, int> greys;
-    QList<int> all;
-    for (int y = box.top(); y <= box.bottom(); ++y)
-        for (int x = box.left(); x <= box.right(); ++x) {
-            const int g = qGray(shot.pixel(x, y));
-            ++greys[g];
-            all << g;
-        }
-    int ground = 0;
-    for (auto it = greys.cbegin(); it != greys.cend(); ++it)
-        if (it.value() > greys.value(ground))
-            ground = it.key();
-    int ink = 0;
-    for (int g : all)
-        ink += qAbs(g - ground) > 100;
-    return {ground, ink};
-}
-
-} // namespace
+namespace {} // namespace
 
 class TestWebView : public QObject {
     Q_OBJECT
@@ -487,15 +430,8 @@ private slots:
         window->resize(320, 1100);
         view->resize(320, 1100);
         view->setColours(colours);
-        QString html = QString("<html><head>%1%2</head><body style='background:%3'>")
-                           .arg(kColourStyles, kUnbrokenStyles, night ? "black" : "white");
-        for (const QString& box : kColouredBoxes)
-            html += QString(box).replace("{text}", "黑白文字");
-        const QString line = QString("白天黑夜 ").repeated(40);
-        for (const QString& unbroken : kUnbrokenLines)
-            html += QString(unbroken).replace("{line}", line);
-        html += "<div style='width:1000px'>为宽屏写的段落</div>";
-        html += "</body></html>";
+        const QString html =
+            StyledPage::html(QString("background:%1").arg(night ? "black" : "white"));
         const int before = recorder.finished.size();
         if (load == Load::Offline)
             view->loadOfflineHTMLString(html);
@@ -506,36 +442,34 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(recorder.finished.size() > before, kWait);
         QVERIFY(recorder.finished.last());
 
-        for (int k = 0; k < kUnbrokenLines.size(); ++k) {
+        for (int k = 0; k < StyledPage::unbrokenLines().size(); ++k) {
             // The line's text ends inside the view, so the whole of it can be read.
             const QString right =
                 eval(QString("(function(){var r=document.createRange();"
                              "r.selectNodeContents(document.getElementById('ws%1'));"
                              "return String(Math.ceil(r.getBoundingClientRect().right));})()")
                          .arg(k));
-            QVERIFY2(right.toInt() > 0 && right.toInt() <= 320,
-                     qPrintable(QString("%1: ends at %2").arg(kUnbrokenLines[k], right)));
+            QVERIFY2(
+                right.toInt() > 0 && right.toInt() <= 320,
+                qPrintable(QString("%1: ends at %2").arg(StyledPage::unbrokenLines()[k], right)));
         }
+        QCOMPARE(StyledPage::faults(view, night, kWait), QString());
         // Nor does anything else run past the page's width.
         QCOMPARE(eval("String(document.documentElement.scrollWidth<="
                       "document.documentElement.clientWidth)"),
                  QString("true"));
 
-        const QPoint origin = view->mapTo(window.get(), QPoint(0, 0));
-        for (int k = 0; k < kColouredBoxes.size(); ++k) {
-            const QRect box = WebPage::elementBox(view, QString("#c%1").arg(k), kWait);
-            QVERIFY(box.height() >= 40 && box.bottom() < view->height());
+        for (int k = 0; k < StyledPage::colouredBoxes().size(); ++k) {
+            const QRect text = StyledPage::boxText(view, k, kWait);
+            QVERIFY(text.height() >= 40);
             int ground = -1, ink = 0;
             const auto readable = [&] {
-                // The text's part of the box, its start.
-                const QRect text(box.topLeft() + origin,
-                                 QSize(qMin(box.width(), 120), box.height()));
-                std::tie(ground, ink) = groundAndInk(window->grab().toImage(), text);
+                std::tie(ground, ink) = StyledPage::groundAndInk(window->grab().toImage(), text);
                 return ink >= 40 && (!night || ground < 40);
             };
             QTRY_VERIFY2_WITH_TIMEOUT(readable(),
                                       qPrintable(QString("%1: ground %2, %3 of ink")
-                                                     .arg(kColouredBoxes[k])
+                                                     .arg(StyledPage::colouredBoxes()[k])
                                                      .arg(ground)
                                                      .arg(ink)),
                                       kWait);
