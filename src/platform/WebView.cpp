@@ -14,6 +14,8 @@ namespace {
 // How long the page may take to see a new size before it is measured anyway.
 constexpr int kMeasureAttempts = 50;
 constexpr int kMeasureRetryMs = 20;
+// Layout reports closer together than this are told as one.
+constexpr qint64 kLaidOutGapMs = 100;
 
 // The engine wants shared GL contexts, set before the application object exists, and loads
 // after it; setting the flag costs nothing in processes that never show a page.
@@ -46,8 +48,7 @@ WebViewEngineFactory* loadFactory() {
 // and body take their content's height rather than the view's, so that the page can be
 // measured at any height of the view. A drag over a page only scrolls it: no text of the page
 // is selected (a form's own fields excepted) and no picture or link is picked up.
-const QString kFitStyle = QStringLiteral(
-    "<style>"
+const QString kFitRules = QStringLiteral(
     "html,body{height:fit-content!important;min-height:0!important}"
     "body{width:auto!important;min-width:0!important;max-width:none!important;"
     "overflow-wrap:anywhere}"
@@ -58,8 +59,8 @@ const QString kFitStyle = QStringLiteral(
     "*{-webkit-user-select:none!important;user-select:none!important;"
     "-webkit-user-drag:none!important}"
     "input,textarea,[contenteditable]{-webkit-user-select:text!important;"
-    "user-select:text!important}"
-    "</style>");
+    "user-select:text!important}");
+const QString kFitStyle = QStringLiteral("<style>") + kFitRules + QStringLiteral("</style>");
 
 // The fitting rules go first, after a doctype, which must stay first for the page's mode.
 QString withFitting(const QString& html) {
@@ -75,6 +76,63 @@ QString withFitting(const QString& html) {
     out.insert(at, kFitStyle);
     return out;
 }
+
+// Lines a style keeps unbroken, however it was set (attribute, style attribute, a stylesheet of
+// the page), wrap within the width: the rule reads each element's computed white-space. Read
+// first and written after, so that the page's style is worked out once.
+// A page the view was sent to by address (a link, a redirect) gets the fitting rules here.
+const QString kWrapScript =
+    QStringLiteral(
+        "(function(){var b=document.body;if(!b)return;"
+        "if(!document.getElementById('lanfeng-fit')){var f=document.createElement('style');"
+        "f.id='lanfeng-fit';f.textContent='%1';"
+        "(document.head||document.documentElement).appendChild(f);}"
+        "var all=[b].concat(Array.prototype.slice.call(b.getElementsByTagName('*')));"
+        "var ws=all.map(function(e){return getComputedStyle(e).whiteSpace;});"
+        "all.forEach(function(e,i){"
+        "if(ws[i]==='pre')e.style.setProperty('white-space','pre-wrap','important');"
+        "else if(ws[i]==='nowrap')e.style.setProperty('white-space','normal','important');});})()")
+        .arg(kFitRules);
+
+// By day the text is black, but under an element's own background (a colour, or a gradient's
+// colours) it keeps its own colour where that stands out from the background (a contrast of 3
+// or more), else takes black or white, whichever does. Under a picture it keeps its own.
+const QString kDayScript = QStringLiteral(
+    "(function(){var b=document.body;if(!b)return;b.style.webkitTextFillColor='black';"
+    "function rgba(t){var v=(t.match(/[\\d.]+/g)||[0,0,0,0]).map(Number);"
+    "return v.length<4?v.concat(1):v;}"
+    "function lum(c){var f=function(x){x/=255;"
+    "return x<=0.03928?x/12.92:Math.pow((x+0.055)/1.055,2.4);};"
+    "return 0.2126*f(c[0])+0.7152*f(c[1])+0.0722*f(c[2]);}"
+    "function contrast(a,c){var x=lum(a),y=lum(c);"
+    "return(Math.max(x,y)+0.05)/(Math.min(x,y)+0.05);}"
+    "function ground(s){var c=rgba(s.backgroundColor);if(c[3]>0)return c;"
+    "if(s.backgroundImage==='none')return null;"
+    "var g=(s.backgroundImage.match(/rgba?\\([^)]*\\)/g)||[]).map(rgba)"
+    ".filter(function(c){return c[3]>0;});if(!g.length)return 'picture';"
+    "return[0,1,2].map(function(i){return g.reduce(function(a,c){return a+c[i];},0)/g.length;});}"
+    "function walk(e,bg){var s=getComputedStyle(e);bg=ground(s)||bg;if(bg){"
+    "var fill=bg==='picture'||contrast(rgba(s.color),bg)>=3?s.color:"
+    "(lum(bg)>0.18?'black':'white');"
+    "e.style.setProperty('-webkit-text-fill-color',fill,'important');}"
+    "for(var k=e.firstElementChild;k;k=k.nextElementSibling)walk(k,bg);}"
+    "for(var k=b.firstElementChild;k;k=k.nextElementSibling)walk(k,null);})()");
+
+// At night the text is white, and no element keeps a background of its own, however it is set
+// (colour, shorthand, picture or gradient, bgcolor, even a style attribute's own !important),
+// nor a list's bullets, drawn in the text's colour rather than its fill, black.
+const QString kNightScript = QStringLiteral(
+    "(function(){var b=document.body;if(!b)return;b.style.webkitTextFillColor='white';"
+    "if(!document.getElementById('lanfeng-night')){"
+    "var s=document.createElement('style');s.id='lanfeng-night';"
+    "s.textContent='body *{background-color:transparent!important;"
+    "background-image:none!important}::marker{color:white!important}';"
+    "(document.head||document.documentElement).appendChild(s);}"
+    "Array.prototype.forEach.call(b.getElementsByTagName('*'),function(e){"
+    "if(e.style.getPropertyPriority('background-color')||"
+    "e.style.getPropertyPriority('background-image')){"
+    "e.style.setProperty('background-color','transparent','important');"
+    "e.style.setProperty('background-image','none','important');}});})()");
 
 WebViewEngineFactory* factory() {
     static WebViewEngineFactory* f = loadFactory();
@@ -172,13 +230,14 @@ void WebView::sizeToContent(std::function<void()> done) {
 
 void WebView::measure(std::function<void(int)> done, int attempt) {
     // The root element's box holds the body with its margins; it is measured once the page has
-    // the view's own size, the width the text wraps at.
+    // the view's own width, the width the text wraps at. Its height does not follow the view's,
+    // so a view that only grew need not wait.
     stringByEvaluatingJavaScript(
-        QStringLiteral("window.innerHeight + ',' + "
+        QStringLiteral("window.innerWidth + ',' + "
                        "Math.ceil(document.documentElement.getBoundingClientRect().height)"),
         [this, done, attempt](const QString& result) {
             const QStringList parts = result.split(QLatin1Char(','));
-            if (parts.value(0).toInt() != height() && attempt < kMeasureAttempts) {
+            if (parts.value(0).toInt() != width() && attempt < kMeasureAttempts) {
                 Dispatch::after(kMeasureRetryMs, this,
                                 [this, done, attempt] { measure(done, attempt + 1); });
                 return;
@@ -205,6 +264,18 @@ void WebView::setOpaque(bool opaque) {
         m_engine->setOpaque(opaque);
 }
 
+void WebView::setColours(Colours colours) {
+    m_colours = colours;
+}
+
+void WebView::applyPageRules() {
+    stringByEvaluatingJavaScript(kWrapScript);
+    if (m_colours == Colours::Day)
+        stringByEvaluatingJavaScript(kDayScript);
+    else if (m_colours == Colours::Night)
+        stringByEvaluatingJavaScript(kNightScript);
+}
+
 void WebView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (m_engineWidget)
@@ -212,12 +283,25 @@ void WebView::resizeEvent(QResizeEvent* event) {
 }
 
 void WebView::laidOut() {
-    if (m_delegate)
-        m_delegate->didLayOut();
-    readVisibleText();
+    // Each report restyles and measures the page: pictures that arrive together are told as
+    // one, the first at once.
+    if (m_laidOutPending)
+        return;
+    m_laidOutPending = true;
+    const qint64 since = m_lastLaidOut.isValid() ? m_lastLaidOut.elapsed() : kLaidOutGapMs;
+    Dispatch::after(int(qMax<qint64>(0, kLaidOutGapMs - since)), this, [this] {
+        m_laidOutPending = false;
+        m_lastLaidOut.start();
+        applyPageRules();
+        if (m_delegate)
+            m_delegate->didLayOut();
+        readVisibleText();
+    });
 }
 
 void WebView::finished(bool ok) {
+    if (ok)
+        applyPageRules();
     if (m_delegate)
         m_delegate->didFinishLoad(ok);
     readVisibleText();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QUrl>
 #include <QWidget>
@@ -11,7 +12,8 @@ class WebViewEngine;
 // start-up does not pay for it. Page scripts are off unless turned on; the application's own
 // scripts (stringByEvaluatingJavaScript) run in a world of their own and work either way.
 // Every element of a page fits the view's width (pictures keep their proportions, long lines
-// wrap), since a page written for a wider screen would otherwise be cut at the view's edge.
+// wrap, whatever style keeps them unbroken), since a page written for a wider screen would
+// otherwise be cut at the view's edge. However a page is loaded, the same rules apply.
 // The visible text of the page is kept in the property "automationText" for the automation
 // tree.
 class WebView : public QWidget {
@@ -27,6 +29,15 @@ public:
         Other
     };
     Q_ENUM(NavigationType)
+
+    // The colours a page's text is drawn in.
+    enum class Colours {
+        Page,  // the page's own
+        Day,   // black text; an element with a background of its own keeps a readable text
+               // colour: its own where it stands out from that background, else one that does
+        Night, // white text, and no element keeps a background of its own however it is set
+    };
+    Q_ENUM(Colours)
 
     class Delegate {
     public:
@@ -79,6 +90,10 @@ public:
     // Not opaque: the page's background is transparent.
     void setOpaque(bool opaque);
     bool isOpaque() const { return m_opaque; }
+    // Applied to every page as its text is laid out and as its pictures arrive, before the
+    // delegate hears of it.
+    void setColours(Colours colours);
+    Colours colours() const { return m_colours; }
 
     // What the page shows as text, as of its last layout or finished load.
     QString visibleText() const { return m_visibleText; }
@@ -93,6 +108,7 @@ private:
     bool engineOrFail();
     void finished(bool ok);
     void laidOut();
+    void applyPageRules();
     void readVisibleText();
     void measure(std::function<void(int)> done, int attempt);
 
@@ -102,6 +118,9 @@ private:
     bool m_javaScript = false;
     bool m_scrollEnabled = true;
     bool m_opaque = true;
+    Colours m_colours = Colours::Page;
+    bool m_laidOutPending = false;
+    QElapsedTimer m_lastLaidOut;
     bool m_closing = false;
     QString m_visibleText;
 };

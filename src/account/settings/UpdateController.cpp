@@ -18,6 +18,7 @@ void UpdateController::viewDidLoad() {
     const QSizeF screen = Device::screenSize();
     m_webView = new WebView(this);
     m_webView->setGeometry(0, 64, int(screen.width()), int(screen.height()) - 64);
+    m_webView->setColours(WebView::Colours::Day);
     m_webView->show();
     // Only a web address is opened; the page goes there from an http base.
     if (ServerAddress::isWebAddress(m_updotaUrl)) {

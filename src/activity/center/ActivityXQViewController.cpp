@@ -56,6 +56,8 @@ void ActivityXQViewController::initUIview() {
     m_web->setDelegate(this);
     m_web->setGeometry(QRectF(0, 266, w, 170).toRect());
     m_web->setOpaque(false);
+    // Its text stands on the screen's ground: the night grey at night.
+    m_web->setColours(isNight() ? WebView::Colours::Night : WebView::Colours::Day);
     changeBgColorWithView(m_web);
     m_web->show();
 

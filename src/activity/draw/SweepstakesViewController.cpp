@@ -155,6 +155,8 @@ void SweepstakesViewController::theHangAwardSweepstakes(const QString& title) {
     QPalette p = m_web->palette();
     p.setColor(QPalette::Window, Qt::white);
     m_web->setPalette(p);
+    // Its ground is always white.
+    m_web->setColours(WebView::Colours::Day);
     layOutCard(0);
     m_web->loadHTMLString(draw.nextString);
     m_web->show();

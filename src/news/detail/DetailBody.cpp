@@ -26,16 +26,6 @@ QString sizeScript(const QString& size, double ratio) {
         .arg(ratio);
 }
 
-// At night the body's text is white on black: a block's own background would keep light
-// behind it, and a list's bullets, drawn in the text's colour rather than its fill, black.
-QString nightStyleScript() {
-    return QStringLiteral("(function(){if(document.getElementById('lanfeng-night'))return;"
-                          "var s=document.createElement('style');s.id='lanfeng-night';"
-                          "s.textContent='body *{background-color:transparent!important}"
-                          "::marker{color:white!important}';"
-                          "(document.head||document.documentElement).appendChild(s);})()");
-}
-
 QString offlineHtml(const NewsModel& model) {
     QString html = model.theNewsContent();
     const QString key = OfflineImages::settingsKey(model.newsid());
@@ -86,15 +76,13 @@ QStringList styleScripts(const QString& font, bool night) {
 }
 
 QStringList colourScripts(bool night) {
-    QStringList scripts;
-    scripts << QStringLiteral(
-                   "document.getElementsByTagName('body')[0].style.webkitTextFillColor= '%1'")
-                   .arg(night ? QStringLiteral("white") : QStringLiteral("black"));
-    scripts << QStringLiteral("document.getElementsByTagName('body')[0].style.background='%1'")
-                   .arg(night ? QStringLiteral("black") : QStringLiteral("white"));
-    if (night)
-        scripts << nightStyleScript();
-    return scripts;
+    // The text's colours are the web view's own day or night colours (colours()).
+    return {QStringLiteral("document.getElementsByTagName('body')[0].style.background='%1'")
+                .arg(night ? QStringLiteral("black") : QStringLiteral("white"))};
+}
+
+WebView::Colours colours(bool night) {
+    return night ? WebView::Colours::Night : WebView::Colours::Day;
 }
 
 } // namespace DetailBody

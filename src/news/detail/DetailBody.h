@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/store/NewsModel.h"
+#include "platform/WebView.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,7 +17,9 @@ QString textSizeScript(const QString& font);
 // Run once the body has loaded, in order: the text size for the font setting ("小", "中",
 // "大"; none for another), the viewport, then the day or night colours.
 QStringList styleScripts(const QString& font, bool night);
-// The day or night colours alone; at night no block of the body keeps a light background.
+// The page's ground by day or night.
 QStringList colourScripts(bool night);
+// The text's colours by day or night, which the body's web view applies itself.
+WebView::Colours colours(bool night);
 
 } // namespace DetailBody

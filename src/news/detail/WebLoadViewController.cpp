@@ -82,6 +82,7 @@ void WebLoadViewController::loadWebView() {
     m_webview->setDelegate(this);
     m_webview->setOpaque(false);
     m_webview->setScrollEnabled(false);
+    m_webview->setColours(DetailBody::colours(isNight()));
     m_webview->show();
     requestUrl();
 }
@@ -125,6 +126,7 @@ void WebLoadViewController::runPageScripts() {
 void WebLoadViewController::sizeWebView() {
     m_webview->sizeToContent([this] {
         m_webview->setScrollEnabled(false);
+        m_bodySized = true;
         placeFooter();
     });
 }
@@ -135,8 +137,10 @@ double WebLoadViewController::webViewBottom() const {
 
 void WebLoadViewController::placeFooter() {
     const double footHeight = ViewCommon::height(m_footView);
-    if (m_footView)
+    if (m_footView) {
         m_footView->setGeometry(frame(0, webViewBottom(), screenW(), footHeight));
+        m_footView->show();
+    }
     m_scroll->setContentSize(
         QSizeF(screenW(), ViewCommon::height(m_webview) + footHeight).toSize());
 }
@@ -184,7 +188,8 @@ void WebLoadViewController::loadFootViewInScroll() {
     foot->setParent(m_scroll->contentView());
     m_footView = foot;
     m_keyboard.setView(foot);
-    foot->show();
+    // It shows below the body's last line, once the body has one.
+    foot->setVisible(m_bodySized);
 }
 
 void WebLoadViewController::showComments(const QVariantList& records) {

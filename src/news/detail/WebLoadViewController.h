@@ -96,6 +96,8 @@ private:
 
     int m_discussNum = 0;
     QString m_stringinfo;
+    // The body has been measured once: until then the footer would stand over an empty body.
+    bool m_bodySized = false;
 
     CommentComposer m_composer;
     KeyboardFollower m_keyboard;

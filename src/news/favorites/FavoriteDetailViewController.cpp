@@ -48,6 +48,7 @@ void FavoriteDetailViewController::initView() {
     m_webView->setObjectName(QStringLiteral("webView"));
     m_webView->setGeometry(frame(0, 0, screen.width(), h));
     m_webView->setScrollEnabled(false);
+    m_webView->setColours(DetailBody::colours(isNight()));
     m_webView->setDelegate(this);
     m_webView->show();
 }

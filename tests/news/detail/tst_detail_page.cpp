@@ -653,6 +653,52 @@ private slots:
         f->shoot(name + "-lower");
     }
 
+    // A body of 100 pictures by full address: from the first frame the footer is drawn in, it
+    // stands right below the body's laid-out text, never at the top over an empty body; the
+    // text shows once laid out, while pictures are still on their way.
+    void footerBelowTheBodyFromItsFirstFrame() {
+        QImage picture(160, 90, QImage::Format_RGB32);
+        picture.fill(Qt::darkGreen);
+        QVERIFY(QDir().mkpath(f->server->dataDir() + "/files/upload/news"));
+        QVERIFY(picture.save(f->server->dataDir() + "/files/upload/news/many.png"));
+        QString body = "<p id='text'>先到的正文</p>";
+        for (int k = 0; k < 100; ++k)
+            body +=
+                QString("<img src='%1/upload/news/many.png?n=%2'>").arg(f->server->base()).arg(k);
+        // Every frame the detail is drawn in, as it is drawn: where the footer stands, when it
+        // shows, and how tall the body is then.
+        struct Frames : QObject {
+            QList<QPair<int, int>> drawn; // footer's top, body's height
+            bool eventFilter(QObject* watched, QEvent* event) override {
+                if (event->type() != QEvent::Paint || !watched->isWidgetType())
+                    return false;
+                QWidget* window = static_cast<QWidget*>(watched)->window();
+                auto* foot = window->findChild<QWidget*>("footView");
+                auto* web = window->findChild<WebView*>("webview");
+                if (foot && web && foot->isVisible())
+                    drawn << qMakePair(foot->y(), web->height());
+                return false;
+            }
+        } frames;
+        qApp->installEventFilter(&frames);
+        WebLoadViewController* screen = open(bodyOnly(body), false, false);
+        QVERIFY(screen);
+        QTRY_VERIFY_WITH_TIMEOUT(!frames.drawn.isEmpty(), kWait);
+        qApp->removeEventFilter(&frames);
+        WebView* web = webOf(screen);
+        const int textBottom =
+            eval(web, "String(Math.ceil(document.getElementById('text').getBoundingClientRect()"
+                      ".bottom))")
+                .toInt();
+        QVERIFY(textBottom > 0);
+        for (const auto& [top, height] : frames.drawn)
+            QVERIFY2(height >= textBottom && top == height,
+                     qPrintable(QString("footer drawn at %1 below a body %2 high (text to %3)")
+                                    .arg(top)
+                                    .arg(height)
+                                    .arg(textBottom)));
+    }
+
     // A picture that comes late hides nothing: the text shows, with the footer under it, while
     // the picture is on its way; when it comes the page grows and the footer follows.
     void textShowsBeforeALatePicture() {

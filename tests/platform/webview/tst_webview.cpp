@@ -2,12 +2,14 @@
 #include "platform/services/Paths.h"
 #include "support/Files.h"
 #include "support/Gestures.h"
+#include "support/StyledPage.h"
 #include "support/TestServer.h"
 #include "support/ViewHost.h"
 #include "support/WebPage.h"
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -53,7 +55,12 @@ QString fileUrl(const QString& path) {
     return QUrl::fromLocalFile(path).toString();
 }
 
+// How a page is loaded: as a page of the web with no base address or with a server's, or as a
+// page of offline reading.
+enum class Load { NoBase, ServerBase, Offline };
 } // namespace
+Q_DECLARE_METATYPE(Load)
+namespace {} // namespace
 
 class TestWebView : public QObject {
     Q_OBJECT
@@ -331,6 +338,29 @@ private slots:
         QVERIFY2(late >= 20 + 300, qPrintable(QString::number(late)));
     }
 
+    // A hundred pictures by full address on one page: every one the server delivers shows.
+    // The engine works on the application's thread; the wait keeps it running as the
+    // application's event loop does (a wait that sleeps between checks slows it forty-fold).
+    void everyPictureOfAFullPageShows() {
+        TestServer server;
+        QVERIFY(QDir().mkpath(server.dataDir() + "/files/upload/webview"));
+        QVERIFY(writePng(server.dataDir() + "/files/upload/webview/many.png", QSize(160, 90),
+                         Qt::darkGreen));
+        QString html = "<p>正文</p>";
+        for (int k = 0; k < 100; ++k)
+            html +=
+                QString("<img src='%1/upload/webview/many.png?n=%2'>").arg(server.base()).arg(k);
+        view->loadHTMLString(html);
+        QDeadlineTimer guard(4 * kWait);
+        while (recorder.finished.isEmpty() && !guard.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QCOMPARE(recorder.finished, QList<bool>{true});
+        QCOMPARE(server.requests().size(), 100);
+        QCOMPARE(eval("String(Array.prototype.filter.call(document.images,"
+                      "function(i){return i.complete&&i.naturalWidth===160;}).length)"),
+                 QString("100"));
+    }
+
     // As the detail page sizes its body: at one point high, or at any height, the page measures
     // its own content, not the view.
     void contentHeightIsTheBodysFullHeight_data() {
@@ -378,6 +408,77 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(narrow >= 0, kWait);
         QVERIFY2(wide > 100 && narrow > wide * 3 / 2,
                  qPrintable(QString("%1 %2").arg(wide).arg(narrow)));
+    }
+
+    // However the page was loaded and whatever way its style chose, by day and by night: every
+    // line a style keeps unbroken wraps within the width, every text stands out from what is
+    // behind it, and at night nothing keeps a background of its own.
+    void pageRulesWhateverTheLoad_data() {
+        QTest::addColumn<Load>("load");
+        QTest::addColumn<WebView::Colours>("colours");
+        const std::pair<const char*, Load> loads[] = {{"no base", Load::NoBase},
+                                                      {"server base", Load::ServerBase},
+                                                      {"offline", Load::Offline}};
+        for (const auto& [name, load] : loads) {
+            QTest::addRow("%s, day", name) << load << WebView::Colours::Day;
+            QTest::addRow("%s, night", name) << load << WebView::Colours::Night;
+        }
+    }
+    void pageRulesWhateverTheLoad() {
+        QFETCH(Load, load);
+        QFETCH(WebView::Colours, colours);
+        const bool night = colours == WebView::Colours::Night;
+        window->resize(320, 1100);
+        view->resize(320, 1100);
+        view->setColours(colours);
+        const QString html =
+            StyledPage::html(QString("background:%1").arg(night ? "black" : "white"));
+        const int before = recorder.finished.size();
+        if (load == Load::Offline)
+            view->loadOfflineHTMLString(html);
+        else
+            view->loadHTMLString(html, load == Load::ServerBase
+                                           ? QUrl("http://127.0.0.1:9/news/page.html")
+                                           : QUrl());
+        QTRY_VERIFY_WITH_TIMEOUT(recorder.finished.size() > before, kWait);
+        QVERIFY(recorder.finished.last());
+
+        for (int k = 0; k < StyledPage::unbrokenLines().size(); ++k) {
+            // The line's text ends inside the view, so the whole of it can be read.
+            const QString right =
+                eval(QString("(function(){var r=document.createRange();"
+                             "r.selectNodeContents(document.getElementById('ws%1'));"
+                             "return String(Math.ceil(r.getBoundingClientRect().right));})()")
+                         .arg(k));
+            QVERIFY2(
+                right.toInt() > 0 && right.toInt() <= 320,
+                qPrintable(QString("%1: ends at %2").arg(StyledPage::unbrokenLines()[k], right)));
+        }
+        QCOMPARE(StyledPage::faults(view, night, kWait), QString());
+        // Nor does anything else run past the page's width.
+        QCOMPARE(eval("String(document.documentElement.scrollWidth<="
+                      "document.documentElement.clientWidth)"),
+                 QString("true"));
+
+        for (int k = 0; k < StyledPage::colouredBoxes().size(); ++k) {
+            const QRect text = StyledPage::boxText(view, k, kWait);
+            QVERIFY(text.height() >= 40);
+            int ground = -1, ink = 0;
+            const auto readable = [&] {
+                std::tie(ground, ink) = StyledPage::groundAndInk(window->grab().toImage(), text);
+                return ink >= 40 && (!night || ground < 40);
+            };
+            QTRY_VERIFY2_WITH_TIMEOUT(readable(),
+                                      qPrintable(QString("%1: ground %2, %3 of ink")
+                                                     .arg(StyledPage::colouredBoxes()[k])
+                                                     .arg(ground)
+                                                     .arg(ink)),
+                                      kWait);
+        }
+        // An author's colour that stands out from its own background stays.
+        if (!night)
+            QCOMPARE(eval("getComputedStyle(document.getElementById('c7')).webkitTextFillColor"),
+                     QString("rgb(255, 0, 0)"));
     }
 
     void wheelScrollsTheHolderWhenScrollingIsOff() {

@@ -1,0 +1,195 @@
+#include "account/settings/UpdateController.h"
+#include "activity/center/ActivityXQViewController.h"
+#include "activity/draw/SweepstakesViewController.h"
+#include "app/AppScreens.h"
+#include "core/store/NewsModel.h"
+#include "news/detail/WebLoadViewController.h"
+#include "news/favorites/FavoriteDetailViewController.h"
+#include "platform/WebView.h"
+#include "platform/services/NetworkStatus.h"
+#include "platform/services/UserDefaults.h"
+#include "support/ScreenFixture.h"
+#include "support/StyledPage.h"
+#include "support/WindowShot.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+namespace {
+constexpr int kWait = 30000; // a page loads in well under a second; sanitizers slow it down
+
+QJsonObject accepted(const QJsonObject& data) {
+    return {{"body", QString::fromUtf8(QJsonDocument(QJsonObject{{"status", 0}, {"data", data}})
+                                           .toJson(QJsonDocument::Compact))}};
+}
+
+// Every screen that makes a web view, by the class named after its source file; the unused
+// screens of news/legacy open nowhere.
+QSet<QString> screensWithAWebView() {
+    QSet<QString> found;
+    QDirIterator it(LF_SOURCE_DIR, {"*.cpp"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (path.contains("/legacy/") || path.contains("/platform/"))
+            continue;
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly) &&
+            QString::fromUtf8(file.readAll()).contains(QRegularExpression("new WebView\\s*\\(")))
+            found.insert(QFileInfo(path).completeBaseName());
+    }
+    return found;
+}
+} // namespace
+
+// Every kind of page that shows the server's HTML, by day and by night, loaded as its screen
+// loads it (no base address, the server's, offline reading, an address of the server): the
+// lines a style keeps unbroken wrap within the width, every text stands out from what is behind
+// it, and at night no element keeps a background of its own.
+class TestServerPages : public QObject {
+    Q_OBJECT
+    std::unique_ptr<ScreenFixture> f;
+
+    // Opens the screen of a page kind with html as its server's HTML; its web view.
+    using Opener = std::function<WebView*(ScreenFixture&, const QString& html)>;
+    struct Kind {
+        QString screen; // the class
+        QString name;
+        Opener open;
+        bool nightGround = true; // false: its ground stays white at night too
+    };
+
+    static WebView* shown(ScreenFixture& f, ViewController* screen) {
+        f.push(screen);
+        WebView* web = nullptr;
+        return QTest::qWaitFor([&] { return (web = screen->findChild<WebView*>()) != nullptr; },
+                               kWait)
+                   ? web
+                   : nullptr;
+    }
+
+    static WebView* detail(ScreenFixture& f, const QString& html) {
+        NewsModel model;
+        model.setNewsid("2");
+        model.setBName("集团要闻");
+        model.setTheNewsContent(html);
+        auto* screen = new WebLoadViewController;
+        screen->setModel(model);
+        return shown(f, screen);
+    }
+
+    static QList<Kind> kinds() {
+        return {
+            {"WebLoadViewController", "detail", detail},
+            {"WebLoadViewController", "detail offline",
+             [](ScreenFixture& f, const QString& html) {
+                 NetworkStatus::instance().setOverride(false);
+                 return detail(f, html);
+             }},
+            {"FavoriteDetailViewController", "kept page",
+             [](ScreenFixture& f, const QString& html) {
+                 // Loaded with the server's base address.
+                 f.server->script("favore/getFavoreMessage_app.do",
+                                  accepted({{"theNewsContent", html}, {"url", "/news/2.html"}}));
+                 auto* screen = new FavoriteDetailViewController;
+                 screen->setNewsId("2");
+                 return shown(f, screen);
+             }},
+            {"ActivityXQViewController", "activity page",
+             [](ScreenFixture& f, const QString& html) {
+                 f.server->script(
+                     "activity/getActityContent_app.do",
+                     accepted({{"activity_name", "春季活动"}, {"activity_content", html}}));
+                 auto* screen = new ActivityXQViewController;
+                 screen->setActivityId("1");
+                 return shown(f, screen);
+             }},
+            {"SweepstakesViewController", "prize description",
+             [](ScreenFixture& f, const QString& html) {
+                 auto* screen = new SweepstakesViewController;
+                 screen->draw.name = "刮刮乐";
+                 screen->draw.is_show = "2";
+                 screen->draw.nextString = html;
+                 QPointer<SweepstakesViewController> weak(screen);
+                 screen->turntableBlock = [weak] { weak->theHangAwardSweepstakes("活动抽奖"); };
+                 return shown(f, screen);
+             },
+             false},
+            {"UpdateController", "version page",
+             [](ScreenFixture& f, const QString& html) {
+                 // A page of the server's, opened by its address.
+                 f.server->script({{"path", "/dravenholt/pages/version.html"},
+                                   {"body", html},
+                                   {"content_type", "text/html; charset=utf-8"}});
+                 auto* screen = new UpdateController;
+                 screen->setUpdotaUrl(f.server->base() + "/pages/version.html");
+                 return shown(f, screen);
+             },
+             false},
+        };
+    }
+
+private slots:
+    void initTestCase() {
+        AppScreens::defineAll();
+        QVERIFY2(WebView::engineAvailable(), "web engine module");
+    }
+    void init() { f = std::make_unique<ScreenFixture>(); }
+    void cleanup() {
+        NetworkStatus::instance().setOverride(std::nullopt);
+        f.reset();
+    }
+
+    // A screen that shows a web page and has no case here fails.
+    void everyPageKindHasACase() {
+        QSet<QString> covered;
+        for (const Kind& kind : kinds())
+            covered.insert(kind.screen);
+        const QSet<QString> found = screensWithAWebView();
+        QVERIFY(!found.isEmpty());
+        QCOMPARE(found - covered, QSet<QString>());
+    }
+
+    void pageKeepsTheRules_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("night");
+        const QList<Kind> all = kinds();
+        for (int k = 0; k < all.size(); ++k)
+            for (bool night : {false, true})
+                QTest::addRow("%s, %s", qPrintable(all[k].name), night ? "night" : "day")
+                    << k << night;
+    }
+    void pageKeepsTheRules() {
+        QFETCH(int, kind);
+        QFETCH(bool, night);
+        UserDefaults::standard().set("dayOrNight", night);
+        const bool dark = night && kinds()[kind].nightGround;
+        QVERIFY(f->showStack());
+        WebView* web = kinds()[kind].open(*f, StyledPage::html());
+        QVERIFY(web);
+        QTRY_VERIFY_WITH_TIMEOUT(web->visibleText().contains("为宽屏写的段落"), kWait);
+        QString faults;
+        QTRY_VERIFY2_WITH_TIMEOUT((faults = StyledPage::faults(web, dark, kWait)).isEmpty(),
+                                  qPrintable(faults), kWait);
+        // The editor's white-on-black box as it is drawn: its text stands out from what is
+        // behind it, at night the screen's own dark ground.
+        const QRect text = StyledPage::boxText(web, 0, kWait);
+        QVERIFY(text.height() >= 20);
+        int ground = -1, ink = 0;
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            [&] {
+                std::tie(ground, ink) = StyledPage::groundAndInk(windowShot(web), text);
+                return ink >= 40 && (!dark || ground <= 128);
+            }(),
+            qPrintable(QString("ground %1, %2 of ink").arg(ground).arg(ink)), kWait);
+        f->shoot(QString("server-page-%1-%2").arg(kind).arg(night ? "night" : "day"));
+    }
+};
+
+QTEST_MAIN(TestServerPages)
+#include "tst_server_pages.moc"
