@@ -392,6 +392,8 @@ private slots:
                                      scroll->contentSize().height() == web->height() &&
                                      web->height() > 3 * scroll->height(),
                                  kWait);
+        // A finger moves the page once its slide is over.
+        QTRY_VERIFY_WITH_TIMEOUT(f->settled(page), kWait);
         QWidget* surface = WebPage::surface(web);
         QVERIFY(surface);
         const int x = scroll->width() / 2;
