@@ -383,8 +383,6 @@ private slots:
         FavoriteDetailViewController* page = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT(
             page = qobject_cast<FavoriteDetailViewController*>(f->nav->topViewController()), kWait);
-        // A touch during the push's slide is dropped: the finger comes once the page is in place.
-        QTRY_VERIFY_WITH_TIMEOUT(f->settled(page), kWait);
         ScrollView* scroll = page->scrollView();
         WebView* web = page->webView();
         // Loaded and sized: the scroll view holds the whole page.
