@@ -204,6 +204,18 @@ ActivityXQViewController* activityPage(const ScreenFixture& f) {
     return arrived<ActivityXQViewController>(f);
 }
 
+// The activity page once its content has come, up to its answer button: the tap that checks the
+// member's participation and counts the visit.
+Sending answerOnShownActivity(const ScreenFixture& f) {
+    ActivityXQViewController* page = activityPage(f);
+    if (!page ||
+        !QTest::qWaitFor(
+            [&] { return !page->findChild<QLabel*>("activityTitle")->text().isEmpty(); }, kWait))
+        return Sending{};
+    return Sending{page->findChild<QWidget*>(QStringLiteral("answerButton")),
+                   {{"memberNo", "jz1001"}}};
+}
+
 // The quiz of the spring wheel (answers B, A, D), up to the tap that hands in the answers.
 Sending quizAnswers(const ScreenFixture& f, bool handIn) {
     auto* quiz = new AnswerQuestionViewController;
@@ -574,29 +586,9 @@ const QList<Route>& routes() {
              return row ? Sending{row, {{"id", text(list->array().at(1), "id")}}} : Sending{};
          }},
         {"participation check", "visit/getActivity_cheacked_count.do",
-         "activity/center/ActivityXQViewController.cpp", words, true,
-         [](const ScreenFixture& f) {
-             ActivityXQViewController* page = activityPage(f);
-             if (!page ||
-                 !QTest::qWaitFor(
-                     [&] { return !page->findChild<QLabel*>("activityTitle")->text().isEmpty(); },
-                     kWait))
-                 return Sending{};
-             return Sending{page->findChild<QWidget*>(QStringLiteral("answerButton")),
-                            {{"memberNo", "jz1001"}}};
-         }},
+         "activity/center/ActivityXQViewController.cpp", words, true, answerOnShownActivity},
         {"visit count", "visit/updateVisitCount.do", "activity/center/ActivityXQViewController.cpp",
-         QString(), true,
-         [](const ScreenFixture& f) {
-             ActivityXQViewController* page = activityPage(f);
-             if (!page ||
-                 !QTest::qWaitFor(
-                     [&] { return !page->findChild<QLabel*>("activityTitle")->text().isEmpty(); },
-                     kWait))
-                 return Sending{};
-             return Sending{page->findChild<QWidget*>(QStringLiteral("answerButton")),
-                            {{"memberNo", "jz1001"}}};
-         }},
+         QString(), true, answerOnShownActivity},
         {"quiz", "activity/getSubject_app.do", "activity/quiz/AnswerQuestionViewController.cpp",
          QString(), true, [](const ScreenFixture& f) { return quizAnswers(f, false); }},
         {"quiz answers", "activity/getSubjectok_app.do",
