@@ -8,6 +8,7 @@
 #include "activity/draw/SweepstakesViewController.h"
 #include "activity/quiz/AnswerQuestionViewController.h"
 #include "activity/quiz/QuestionView.h"
+#include "app/AppScreens.h"
 #include "core/store/NewsModel.h"
 #include "core/ui/Screens.h"
 #include "news/cells/MsgTableViewCell.h"
@@ -21,6 +22,7 @@
 #include "platform/services/Config.h"
 #include "platform/views/Button.h"
 #include "platform/views/ImagePicker.h"
+#include "platform/views/Keyboard.h"
 #include "platform/views/TableView.h"
 #include "platform/views/Tags.h"
 #include "support/ScriptedSocialProvider.h"
@@ -252,9 +254,22 @@ Sending apps(const ScreenFixture& f, bool detailPage) {
 
 } // namespace
 
-void signIn() {
+void startApplication() {
+    AppScreens::defineAll();
+    Keyboard::install();
+}
+
+std::unique_ptr<ScreenFixture> start() {
+    auto f = std::make_unique<ScreenFixture>();
     ScreenFixture::signIn(
         {.jobNumber = "jz1001", .level = "2", .id = "1", .nickname = "立明", .name = "陈立明"});
+    return f->showStack() ? std::move(f) : nullptr;
+}
+
+void finish(std::unique_ptr<ScreenFixture>& f) {
+    ImagePicker::setScript({});
+    ScriptedSocialProvider::uninstall();
+    f.reset();
 }
 
 const QList<Route>& routes() {

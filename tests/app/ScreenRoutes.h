@@ -9,6 +9,7 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 // Every place the application sends a server action from, and the way a user gets there: the
 // table the request suites run over.
@@ -58,7 +59,12 @@ inline QString place(const QString& action, const QString& source) {
     return action + QStringLiteral(" @ ") + source;
 }
 
-// Signs in the member every route acts as.
-void signIn();
+// The screen directory and the keyboard, set up as the application does at start; once a suite.
+void startApplication();
+// A world for one route: a new fixture, the member every route acts as signed in, the stack
+// shown; nullptr when the stack does not show.
+std::unique_ptr<ScreenFixture> start();
+// Takes the world down with the album's and the platforms' scripts a route may have left.
+void finish(std::unique_ptr<ScreenFixture>& f);
 
 } // namespace ScreenRoutes

@@ -1,14 +1,10 @@
 #include "ScreenRoutes.h"
-#include "app/AppScreens.h"
 #include "core/actions/RequestInfoFromUrl.h"
 #include "core/ui/WaitVC.h"
 #include "platform/services/Dispatch.h"
 #include "platform/services/UserDefaults.h"
-#include "platform/views/ImagePicker.h"
-#include "platform/views/Keyboard.h"
 #include "support/Replies.h"
 #include "support/ScreenFixture.h"
-#include "support/ScriptedSocialProvider.h"
 #include "support/Tap.h"
 #include "support/Toasts.h"
 
@@ -61,20 +57,12 @@ class TestScreenRequests : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        AppScreens::defineAll();
-        Keyboard::install(); // as the application does at start
-    }
+    void initTestCase() { ScreenRoutes::startApplication(); }
     void init() {
-        f = std::make_unique<ScreenFixture>();
-        signIn();
-        QVERIFY(f->showStack());
+        f = ScreenRoutes::start();
+        QVERIFY(f);
     }
-    void cleanup() {
-        ImagePicker::setScript({});
-        ScriptedSocialProvider::uninstall();
-        f.reset();
-    }
+    void cleanup() { ScreenRoutes::finish(f); }
 
     // Every place the code sends an action from has its route, and every route's place is still
     // in the code: a new request cannot escape the tables below.

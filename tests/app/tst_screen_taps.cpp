@@ -1,9 +1,5 @@
 #include "ScreenRoutes.h"
-#include "app/AppScreens.h"
-#include "platform/views/ImagePicker.h"
-#include "platform/views/Keyboard.h"
 #include "support/ScreenFixture.h"
-#include "support/ScriptedSocialProvider.h"
 #include "support/Tap.h"
 
 #include <QtTest>
@@ -16,20 +12,12 @@ class TestScreenTaps : public QObject {
     std::unique_ptr<ScreenFixture> f;
 
 private slots:
-    void initTestCase() {
-        AppScreens::defineAll();
-        Keyboard::install(); // as the application does at start
-    }
+    void initTestCase() { ScreenRoutes::startApplication(); }
     void init() {
-        f = std::make_unique<ScreenFixture>();
-        ScreenRoutes::signIn();
-        QVERIFY(f->showStack());
+        f = ScreenRoutes::start();
+        QVERIFY(f);
     }
-    void cleanup() {
-        ImagePicker::setScript({});
-        ScriptedSocialProvider::uninstall();
-        f.reset();
-    }
+    void cleanup() { ScreenRoutes::finish(f); }
 
     void quickTapsSendOneRequest_data() {
         QTest::addColumn<int>("unused");

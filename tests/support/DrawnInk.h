@@ -32,20 +32,9 @@ inline QImage grabWindow(QWidget* window) {
     return image.scaled(window->size());
 }
 
-// The ink of view, found by grabbing its window with and without it; only within part (in the
-// view's coordinates) when one is given. Wait for the toasts to go first: one over the view
-// would hide its ink.
-inline Trace of(QWidget* view, const QRect& part = QRect()) {
-    QWidget* window = view->window();
-    const QImage with = grabWindow(window);
-    const bool wasHidden = view->isHidden();
-    view->hide();
-    const QImage without = grabWindow(window);
-    view->setHidden(wasHidden);
-    // A view draws only inside its own frame; what changes elsewhere (a toast fading) is not it.
-    const QRect area = part.isNull() ? view->rect() : part.intersected(view->rect());
-    const QRect frame =
-        QRect(view->mapTo(window, area.topLeft()), area.size()).intersected(with.rect());
+// The ink within frame (window coordinates) of a window grabbed with and without what draws it:
+// the pixels that differ, and how far they stand out from the same pixels without it.
+inline Trace traceBetween(const QImage& with, const QImage& without, const QRect& frame) {
     Trace trace;
     for (int y = frame.top(); y <= frame.bottom(); ++y)
         for (int x = frame.left(); x <= frame.right(); ++x) {
@@ -62,6 +51,23 @@ inline Trace of(QWidget* view, const QRect& part = QRect()) {
             side = qMax(side, c);
         }
     return trace;
+}
+
+// The ink of view, found by grabbing its window with and without it; only within part (in the
+// view's coordinates) when one is given. Wait for the toasts to go first: one over the view
+// would hide its ink.
+inline Trace of(QWidget* view, const QRect& part = QRect()) {
+    QWidget* window = view->window();
+    const QImage with = grabWindow(window);
+    const bool wasHidden = view->isHidden();
+    view->hide();
+    const QImage without = grabWindow(window);
+    view->setHidden(wasHidden);
+    // A view draws only inside its own frame; what changes elsewhere (a toast fading) is not it.
+    const QRect area = part.isNull() ? view->rect() : part.intersected(view->rect());
+    return traceBetween(
+        with, without,
+        QRect(view->mapTo(window, area.topLeft()), area.size()).intersected(with.rect()));
 }
 
 } // namespace DrawnInk

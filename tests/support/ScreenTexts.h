@@ -365,24 +365,9 @@ inline QList<DrawnInk::Trace> inkOf(const QList<QWidget*>& views) {
                 hidden.push_back(std::make_unique<TextHider>(views.at(i)));
             without = DrawnInk::grabWindow(window);
         }
-        for (int i : turn) {
-            const QRect frame = frameInWindow(views.at(i)).intersected(with.rect());
-            DrawnInk::Trace& trace = traces[i];
-            for (int y = frame.top(); y <= frame.bottom(); ++y)
-                for (int x = frame.left(); x <= frame.right(); ++x) {
-                    const QRgb a = with.pixel(x, y), b = without.pixel(x, y);
-                    if (a == b)
-                        continue;
-                    ++trace.pixels;
-                    trace.bounds |= QRect(x, y, 1, 1);
-                    const double c = DrawnInk::contrast(QColor(a), QColor(b));
-                    trace.contrast = qMax(trace.contrast, c);
-                    double& side = Contrast::luminance(QColor(a)) > Contrast::luminance(QColor(b))
-                                       ? trace.lighter
-                                       : trace.darker;
-                    side = qMax(side, c);
-                }
-        }
+        for (int i : turn)
+            traces[i] = DrawnInk::traceBetween(with, without,
+                                               frameInWindow(views.at(i)).intersected(with.rect()));
         left = later;
     }
     return traces;
