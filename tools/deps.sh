@@ -6,7 +6,7 @@ LF_PACKAGES=(
     libqt6sql6-sqlite qt6-svg-dev qt6-image-formats-plugins libsqlite3-dev libxml2-dev
     libcpp-httplib-dev libsimdjson-dev libgtest-dev libbenchmark-dev fonts-noto-cjk gnome-keyring dbus
     curl python3 valgrind
-    cmake ninja-build g++ clang libclang-rt-14-dev pkg-config xauth
+    cmake ninja-build g++ clang lld libclang-rt-14-dev pkg-config xauth
 )
 
 lf_install_deps() {
