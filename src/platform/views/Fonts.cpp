@@ -1,5 +1,6 @@
 #include "platform/views/Fonts.h"
 
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <cmath>
 
@@ -20,5 +21,13 @@ QFont named(const QString& family, double size) {
     QFont f = system(size);
     f.setFamilies({family, QGuiApplication::font().family()});
     return f;
+}
+
+int lineHeight(const QFont& font) {
+    return int(std::ceil(QFontMetricsF(font).lineSpacing()));
+}
+
+int lineRoom(double height, const QFont& font) {
+    return std::max(int(std::ceil(height)), lineHeight(font));
 }
 } // namespace Fonts

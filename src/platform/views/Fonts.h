@@ -7,4 +7,9 @@ namespace Fonts {
 QFont system(double size);
 QFont boldSystem(double size);
 QFont named(const QString& family, double size); // falls back to the system font's family
+// The height of one whole line of font, by its own metrics, in whole points.
+int lineHeight(const QFont& font);
+// A text frame's height given for the phone's system font, grown to hold a whole line of font:
+// the font drawn here may set taller lines.
+int lineRoom(double height, const QFont& font);
 } // namespace Fonts

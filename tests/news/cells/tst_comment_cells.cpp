@@ -240,8 +240,9 @@ private slots:
         QTest::newRow("wrapped") << QString("这是一条很长的评论").repeated(6) << 3;
         QTest::newRow("wrapped latin") << QString("word ").repeated(60) << 3;
     }
-    // The row holds what it shows: the content label, tall enough for its lines, and the
-    // controls below it; a single line gives the fixed row.
+    // The row holds what it shows: the name, the content label, tall enough for its whole
+    // lines in the font it is drawn in (a line of the phone's font was 20 points; this one sets
+    // taller lines), and the controls below it. The content's ink shows, one line or many.
     void rowHeightByContent() {
         QFETCH(QString, content);
         QFETCH(int, lines);
@@ -249,28 +250,40 @@ private slots:
         const auto cell = filledCell(record(content));
         cell->resize(320, int(got));
         const QRect label = cell->messageContent()->geometry();
+        const QRect name = cell->titleLabel()->geometry();
         const int controlsBottom = cell->btnDing()->geometry().bottom() + 1;
         const double line = QFontMetricsF(Fonts::boldSystem(14)).height();
+        const int wholeLine = int(std::ceil(line));
         const int needed = cell->messageContent()->heightForWidth(label.width());
+        QVERIFY2(name.height() >= std::ceil(QFontMetricsF(cell->titleLabel()->font()).height()),
+                 qPrintable(QString::number(name.height())));
+        const int chrome = 10 + name.height() + cell->btnDing()->height() + 6;
         if (lines == 1) {
-            QCOMPARE(got, 76.0);
-            QCOMPARE(label.height(), 20);
+            QCOMPARE(label.height(), std::max(20, wholeLine));
+            QCOMPARE(got, double(label.height() + chrome));
             QVERIFY2(needed < 2 * line, qPrintable(QString::number(needed))); // one line
         } else {
-            QVERIFY(got > 76);
+            QVERIFY(got > std::max(20, wholeLine) + chrome);
             QVERIFY(label.height() >= lines * line);
-            QVERIFY2(wholeTextFault(cell->messageContent()).isEmpty(),
-                     qPrintable(wholeTextFault(cell->messageContent())));
             // The detail measures its table with a larger font: taller, never shorter.
             QVERIFY(MsgTableViewCell::heightWithContent(content, kWidth, 16) > got);
         }
+        QVERIFY2(wholeTextFault(cell->messageContent()).isEmpty(),
+                 qPrintable(wholeTextFault(cell->messageContent())));
         // Under the name, as wide as asked, and the row just the label plus its chrome.
-        QCOMPARE(label.topLeft(), QPoint(50, 30));
+        QCOMPARE(label.topLeft(), QPoint(50, name.bottom() + 1));
         QCOMPARE(label.width(), int(kWidth));
-        QCOMPARE(label.height(), qRound(got) - 56);
+        QCOMPARE(label.height(), qRound(got) - chrome);
         QVERIFY(cell->rect().contains(label));
         QCOMPARE(cell->btnDing()->y(), label.bottom() + 1);
         QVERIFY2(controlsBottom <= got, qPrintable(QString("%1 %2").arg(controlsBottom).arg(got)));
+        if (content.isEmpty())
+            return;
+        cell->show();
+        QVERIFY(QTest::qWaitForWindowExposed(cell.get()));
+        const DrawnInk::Trace ink = DrawnInk::of(cell->messageContent());
+        QVERIFY2(ink.pixels > 0, "the content draws nothing");
+        QVERIFY2(ink.bounds.height() > line / 2, qPrintable(QString::number(ink.bounds.height())));
     }
 
     void badRecordsDoNotCrash_data() {
