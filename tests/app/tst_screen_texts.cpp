@@ -2,6 +2,7 @@
 #include "core/store/NewsModel.h"
 #include "core/ui/QXBaseViewController.h"
 #include "core/ui/Screens.h"
+#include "platform/views/ScrollView.h"
 #include "support/Contrast.h"
 #include "support/Http.h"
 #include "support/Phone.h"
@@ -116,14 +117,17 @@ const QHash<QString, std::function<ViewController*(const ScreenFixture&)>>& type
     return cases;
 }
 
-// What a screen shows only after a tap, looked at in turn after the screen itself: the child
-// of the screen tapped, and the child shown over the dimmed screen (the screen when none is).
+// What a screen shows only after a tap or a scroll, looked at in turn after the screen itself:
+// the child of the screen tapped (or scrolled to the top of its scroll view), and the child
+// shown over the dimmed screen (the screen when none is).
 struct Look {
     const char* tap;
     const char* shows;
+    bool scroll = false;
 };
 const QHash<QString, QList<Look>>& furtherLooks() {
     static const QHash<QString, QList<Look>> looks{
+        {"openDetail", {{"footView", "", true}}},            // the comments under the page
         {Screens::Home, {{"leftBtn", "leftView"}}},          // the drawer
         {Screens::Settings, {{"settingRow0", "fontTable"}}}, // the text size choice
         {Screens::MessageCenter, {{"tab2", ""}, {"tab3", ""}, {"tab4", ""}}}, // the other tabs
@@ -159,6 +163,16 @@ QStringList withoutKnownFaint(const QStringList& faults, bool night) {
             out << fault;
     }
     return out;
+}
+
+// Scrolls the scroll view view lies in until view's top is at its top, or as far as it goes.
+void scrollToTop(QWidget* view) {
+    for (QWidget* up = view->parentWidget(); up; up = up->parentWidget())
+        if (auto* scroll = qobject_cast<ScrollView*>(up)) {
+            const int top = view->mapTo(scroll->contentView(), QPoint(0, 0)).y();
+            scroll->setContentOffset(QPoint(0, std::min(top, scroll->maximumContentOffset().y())));
+            return;
+        }
 }
 
 // A reply the server gave a screen: the request's full path and the reply's body, with the
@@ -231,10 +245,20 @@ class TestScreenTexts : public QObject {
         QStringList faults = withoutKnownFaint(ScreenTexts::faults(screen, codeTexts), night);
         for (const Look& look : furtherLooks().value(entry)) {
             const QString tapped = QString::fromLatin1(look.tap);
-            auto* target = screen->findChild<QWidget*>(tapped);
+            // The page's comments show once its body has loaded.
+            QWidget* target = nullptr;
+            QTest::qWaitFor(
+                [&] {
+                    target = screen->findChild<QWidget*>(tapped);
+                    return target && target->isVisible();
+                },
+                kWait);
             if (!target || !target->isVisible())
                 return faults << QStringLiteral("no %1 to tap").arg(tapped);
-            tapOn(target);
+            if (look.scroll)
+                scrollToTop(target);
+            else
+                tapOn(target);
             if (!quiet())
                 return faults << QStringLiteral("after %1: no settling").arg(tapped);
             f->shoot(shot + "-" + tapped);

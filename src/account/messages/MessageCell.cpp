@@ -136,9 +136,9 @@ void MessageCell::buildComment(const QVariantMap& data) {
         blue.setAlphaF(0.5);
         if (night)
             blue = QColor(140, 180, 255);
-        // 15 high clips the foot of "@" at 14 points: 19, centred where the 15 lay.
-        label(box, QRectF(8, 6, box->width() - 16, 19), text.quoteHead, courier(14), blue,
-              "quoteHeadLabel");
+        // A whole line of its font, centred where the 15 lay.
+        label(box, Fonts::lineFrame(QRectF(8, 8, box->width() - 16, 15), courier(14)),
+              text.quoteHead, courier(14), blue, "quoteHeadLabel");
         wrapped(box, QRectF(8, 27, box->width() - 16, h2), quote.text, courier(13), textColour(),
                 "quoteLabel");
         box->show();
@@ -189,8 +189,9 @@ void MessageCell::buildRecord(const QVariantMap& data) {
     const double hC = info.height;
     m_infoLabel = wrapped(view, QRectF(8, 8 + hH, W - 16, hC), info.text, Fonts::system(17),
                           textColour(), "infoLabel");
-    m_dateLabel = label(view, QRectF(0, 8 + hH + hC, W - 8, 17), time, Fonts::system(12),
-                        QXBaseViewController::secondaryGrey(), "dateLabel");
+    m_dateLabel =
+        label(view, QRectF(0, 8 + hH + hC, W - 8, Fonts::lineRoom(17, Fonts::system(12))), time,
+              Fonts::system(12), QXBaseViewController::secondaryGrey(), "dateLabel");
     m_dateLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 }
 

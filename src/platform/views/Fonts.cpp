@@ -30,4 +30,11 @@ int lineHeight(const QFont& font) {
 int lineRoom(double height, const QFont& font) {
     return std::max(int(std::ceil(height)), lineHeight(font));
 }
+QRect lineFrame(const QRectF& frame, const QFont& font) {
+    const QRect r = frame.toRect();
+    if (r.height() <= 0 || r.height() >= lineHeight(font))
+        return r;
+    const int grow = lineHeight(font) - r.height();
+    return r.adjusted(0, -(grow / 2), 0, grow - grow / 2);
+}
 } // namespace Fonts

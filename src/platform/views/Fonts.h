@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QRect>
 
 // The system font at a size in points (points are logical pixels here).
 namespace Fonts {
@@ -12,4 +13,7 @@ int lineHeight(const QFont& font);
 // A text frame's height given for the phone's system font, grown to hold a whole line of font:
 // the font drawn here may set taller lines.
 int lineRoom(double height, const QFont& font);
+// A one-line text's frame given for the phone's system font, grown about its centre to hold a
+// whole line of font (a frame with no height stays so).
+QRect lineFrame(const QRectF& frame, const QFont& font);
 } // namespace Fonts
