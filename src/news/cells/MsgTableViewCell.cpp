@@ -168,9 +168,10 @@ double MsgTableViewCell::contentHeight(const QString& content, const QFont& font
 
 double MsgTableViewCell::contentLabelHeight(const QString& content, const QFont& font,
                                             double width) {
-    // A line of the phone's system font at least; the label draws its lines without extra
-    // spacing, so a frame taller than the text would only leave blank space under it.
-    return std::max(kOneLineHeight, contentHeight(content, font, width));
+    // A whole line of the font at least; the label draws its lines without extra spacing, so a
+    // frame taller than the text would only leave blank space under it.
+    return std::max(double(Fonts::lineRoom(kOneLineHeight, font)),
+                    contentHeight(content, font, width));
 }
 
 double MsgTableViewCell::heightWithContent(const QString& content, double width, double fontSize) {

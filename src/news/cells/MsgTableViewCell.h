@@ -55,7 +55,7 @@ public:
     // Height of the text the cell shows for content, in font, wrapped at width, at most 2000
     // and no more than leaves the row within the screen's height.
     static double contentHeight(const QString& content, const QFont& font, double width);
-    // Height of the content label: the text's whole lines, 20 at least.
+    // Height of the content label: the text's whole lines, one line of font (and 20) at least.
     static double contentLabelHeight(const QString& content, const QFont& font, double width);
     // Row height for content: the content label's height plus the name above and the controls
     // below, each a whole line of its font (56 with lines of 20), the text measured in the bold

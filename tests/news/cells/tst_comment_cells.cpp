@@ -5,6 +5,7 @@
 #include "news/cells/MessageTableViewCell.h"
 #include "news/cells/MsgTableViewCell.h"
 #include "platform/screens/AppEvents.h"
+#include "platform/screens/Device.h"
 #include "platform/services/Bundle.h"
 #include "platform/services/WebImageLoader.h"
 #include "platform/views/Button.h"
@@ -138,13 +139,13 @@ private slots:
         QVERIFY(MsgTableViewCell::heightWithContent(content, kWidth) >= bottom + 20);
     }
 
-    // A 2,000-character comment's label is as tall as the lines it draws: the comment's last
-    // line (a short one after a line break) at its bottom, no blank band below it.
+    // A long comment's label (most of a screen) is as tall as the lines it draws: the comment's
+    // last line (a short one after a line break) at its bottom, no blank band below it.
     void longCommentLabelIsAsTallAsItsLines() {
         QString body;
-        while (body.size() < 2000)
+        while (body.size() < 300)
             body += "回复楼上：LF-X7 Pro 的油耗实测 6.8L/100km，比官方数据略高，";
-        body.truncate(2000);
+        body.truncate(300);
         const auto cell = filledCell(record(body + "\n完"));
         AttributedLabel* label = cell->messageContent();
         QCOMPARE(label->height(), label->heightForWidth(label->width()));
@@ -158,8 +159,8 @@ private slots:
         QVERIFY(last.bounds.width() < 30); // "完" alone
     }
 
-    // A comment taller than the rows' 2,000-point measure keeps that height and shows the lines
-    // that fit, the last one ending with "…", instead of a line cut through at the bottom.
+    // A comment taller than the screen leaves its row within the screen's height and shows the
+    // lines that fit, the last one ending with "…", instead of a line cut through at the bottom.
     void commentPastTheLimitEndsWithAnEllipsis_data() {
         QTest::addColumn<int>("size");
         QTest::newRow("4,000 characters") << 4000;
@@ -174,7 +175,10 @@ private slots:
         const auto cell = filledCell(record(body));
         AttributedLabel* label = cell->messageContent();
         QCOMPARE(label->text(), body);
-        QVERIFY(label->height() <= 2000 && label->height() > 1900);
+        const int screen = int(Device::screenSize().height());
+        QVERIFY2(MsgTableViewCell::heightWithContent(body, kWidth) <= screen,
+                 qPrintable(QString::number(MsgTableViewCell::heightWithContent(body, kWidth))));
+        QVERIFY(label->height() > screen - 100);
         const QString shown = label->shownText();
         QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown.right(20)));
         QVERIFY(body.startsWith(shown.chopped(1)));
@@ -316,7 +320,9 @@ private slots:
         QCOMPARE(cell->titleLabel()->text(), name);
         QCOMPARE(cell->titleLabel()->textFormat(), Qt::PlainText);
         QCOMPARE(cell->btnDingLabel()->text(), ding);
-        QCOMPARE(MsgTableViewCell::heightWithContent(r.content, kWidth), 76.0);
+        // The row of one line.
+        QCOMPARE(MsgTableViewCell::heightWithContent(r.content, kWidth),
+                 MsgTableViewCell::heightWithContent(QStringLiteral("好"), kWidth));
         QCOMPARE(ActivityMonitor::requests(), 0);
 
         MessageTableViewCell other;
