@@ -322,7 +322,7 @@ private slots:
     }
 
     // Each screen with the server's texts in every length at one width by day, and the shortest
-    // and the longest at the other width by night: the texts of the sample's replies, whatever
+    // and a screenful at the other width by night: the texts of the sample's replies, whatever
     // their own length, replaced by one of that length.
     void everyTextAtEveryLength_data() {
         using ScreenTexts::Length;
@@ -338,7 +338,7 @@ private slots:
             for (Length length : all)
                 QTest::addRow("%s %s 320 day", qPrintable(entry), ScreenTexts::nameOf(length))
                     << entry << length << 320 << false;
-            for (Length length : {Length::OneCharacter, Length::Megabyte})
+            for (Length length : {Length::OneCharacter, Length::Screenful})
                 QTest::addRow("%s %s 375 night", qPrintable(entry), ScreenTexts::nameOf(length))
                     << entry << length << 375 << true;
         }

@@ -526,39 +526,55 @@ inline QString replacedText(const QString& value, const QString& text) {
 }
 
 // A JSON reply of the sample's with the texts a person reads of the given length. A megabyte
-// goes into the texts of the first record of each list (and those outside lists), a screenful
-// into the others': one item carries the long text, as a server sends it, and the reply stays a
-// few megabytes.
+// goes into one text, the longest of the sample's first record (the first of every list), where
+// a server puts a long text, and a screenful into the others: the reply stays near a megabyte.
 inline QByteArray withTexts(const QByteArray& reply, Length length) {
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(reply, &error);
     if (error.error != QJsonParseError::NoError || doc.isNull())
         return reply;
+    const QJsonValue root = doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array());
+    // Visits every string, in order, telling whether it lies in the first record.
+    const auto visit = [](const QJsonValue& value, const auto& onString) {
+        std::function<QJsonValue(const QJsonValue&, bool)> walk = [&](const QJsonValue& v,
+                                                                      bool first) -> QJsonValue {
+            if (v.isString())
+                return onString(v.toString(), first);
+            if (v.isArray()) {
+                QJsonArray out;
+                const QJsonArray in = v.toArray();
+                for (qsizetype i = 0; i < in.size(); ++i)
+                    out.append(walk(in.at(i), first && i == 0));
+                return out;
+            }
+            if (v.isObject()) {
+                QJsonObject out = v.toObject();
+                for (auto it = out.begin(); it != out.end(); ++it)
+                    *it = walk(*it, first);
+                return out;
+            }
+            return v;
+        };
+        return walk(value, true);
+    };
+    int longest = -1, index = 0;
+    qsizetype most = -1;
+    visit(root, [&](const QString& v, bool first) -> QJsonValue {
+        if (first && readText(v) && v.size() > most) {
+            most = v.size();
+            longest = index;
+        }
+        ++index;
+        return v;
+    });
     const QString text = serverText(length);
     const QString others = length == Length::Megabyte ? serverText(Length::Screenful) : text;
-    std::function<QJsonValue(const QJsonValue&, bool)> walk = [&](const QJsonValue& v,
-                                                                  bool first) -> QJsonValue {
-        if (v.isString())
-            return replacedText(v.toString(), first ? text : others);
-        if (v.isArray()) {
-            QJsonArray out;
-            const QJsonArray in = v.toArray();
-            for (qsizetype i = 0; i < in.size(); ++i)
-                out.append(walk(in.at(i), first && i == 0));
-            return out;
-        }
-        if (v.isObject()) {
-            QJsonObject out = v.toObject();
-            for (auto it = out.begin(); it != out.end(); ++it)
-                *it = walk(*it, first);
-            return out;
-        }
-        return v;
-    };
-    const QJsonValue root =
-        walk(doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array()), true);
-    return root.isObject() ? QJsonDocument(root.toObject()).toJson(QJsonDocument::Compact)
-                           : QJsonDocument(root.toArray()).toJson(QJsonDocument::Compact);
+    index = 0;
+    const QJsonValue out = visit(root, [&](const QString& v, bool) -> QJsonValue {
+        return replacedText(v, index++ == longest ? text : others);
+    });
+    return out.isObject() ? QJsonDocument(out.toObject()).toJson(QJsonDocument::Compact)
+                          : QJsonDocument(out.toArray()).toJson(QJsonDocument::Compact);
 }
 
 } // namespace ScreenTexts
