@@ -169,8 +169,9 @@ void MessageCell::buildRecord(const QVariantMap& data) {
     const QString msg = Reply::text(data, QStringLiteral("msg"));
     if (!msg.isNull() && header.isNull() && content.isNull()) {
         // A stored push message holds only its text: one line in its 30-point row.
-        m_titleLabel = label(view, QRectF(8, 6, W - 16, 18), QString(), Fonts::boldSystem(14),
-                             textColour(), "titleLabel");
+        m_titleLabel =
+            label(view, Fonts::lineFrame(QRectF(8, 6, W - 16, 18), Fonts::boldSystem(14)),
+                  QString(), Fonts::boldSystem(14), textColour(), "titleLabel");
         m_titleLabel->setText(QFontMetricsF(Fonts::boldSystem(14))
                                   .elidedText(TextCut::cut(msg, TextCut::kFewLines).simplified(),
                                               Qt::ElideRight, W - 16));
