@@ -13,6 +13,10 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFontMetricsF>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QList>
@@ -25,6 +29,7 @@
 #include <QStringList>
 #include <QStyle>
 #include <QWidget>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -51,12 +56,18 @@ inline QString textOf(const QWidget* view) {
     return {};
 }
 
+// The height of a whole line of font, by the font's own metrics, in whole points.
+inline int lineHeight(const QFont& font) {
+    return int(std::ceil(QFontMetricsF(font).height()));
+}
+
 // Where a one-line text drawn in room with alignment lies: its advance, in a line box of the
-// font's height.
-inline QRect lineBox(const QFontMetrics& fm, const QString& line, const QRect& room,
+// font's whole height.
+inline QRect lineBox(const QFont& font, const QString& line, const QRect& room,
                      Qt::Alignment alignment) {
     return QStyle::alignedRect(Qt::LeftToRight, alignment,
-                               QSize(fm.horizontalAdvance(line), fm.height()), room);
+                               QSize(QFontMetrics(font).horizontalAdvance(line), lineHeight(font)),
+                               room);
 }
 
 // Whether view draws its text on one line of its own drawing, and that line.
@@ -82,12 +93,12 @@ inline bool oneLine(const QWidget* view, QString* line = nullptr) {
 inline QRect textRect(const QWidget* view) {
     if (const auto* one = qobject_cast<const Label*>(view); one && oneLine(view)) {
         const int m = one->margin();
-        return lineBox(one->fontMetrics(), one->shownText(),
-                       one->contentsRect().adjusted(m, m, -m, -m), one->alignment())
+        return lineBox(one->font(), one->shownText(), one->contentsRect().adjusted(m, m, -m, -m),
+                       one->alignment())
             .intersected(view->rect());
     }
     if (const auto* button = qobject_cast<const Button*>(view); button && oneLine(view))
-        return lineBox(button->fontMetrics(), button->shownTitle(), button->rect(),
+        return lineBox(button->font(), button->shownTitle(), button->rect(),
                        button->titleAlignment())
             .intersected(view->rect());
     return view->rect();
@@ -236,15 +247,32 @@ inline QString cutFault(QWidget* view, const QSet<QString>& codeTexts) {
         return QStringLiteral("%1 reaches past %2, which cuts it").arg(named(view), holder);
 
     if (auto* attributed = qobject_cast<AttributedLabel*>(view)) {
-        if (attributed->shownText() != TextCut::cut(text, TextCut::kLong))
-            return draws(attributed->shownText());
-        return {};
+        const int needed = attributed->heightForWidth(view->width());
+        if (needed <= view->height())
+            return {};
+        // Cut for want of room: a text of the server's, its last line shown ending in "…", each
+        // line shown whole in the frame.
+        const QString shown = attributed->shownText();
+        if (shown == TextCut::cut(text, TextCut::kLong))
+            return tooShort(needed, view->height());
+        if (codeTexts.contains(text) || !endsCut(shown, text))
+            return draws(shown);
+        AttributedLabel lines;
+        lines.setFont(view->font());
+        AttributedLabel::AttributedString cut = *attributed->attString();
+        cut.string = shown;
+        lines.setAttString(cut);
+        const int shownNeeds = lines.heightForWidth(view->width());
+        return shownNeeds > view->height() ? tooShort(shownNeeds, view->height()) : QString();
     }
     if (qobject_cast<WrappingLabel*>(view) ||
         (qobject_cast<QLabel*>(view) && static_cast<QLabel*>(view)->wordWrap())) {
         const int needed = view->heightForWidth(view->width());
         return needed > view->height() ? tooShort(needed, view->height()) : QString();
     }
+    // A line of one: its frame holds the font's whole line.
+    if (oneLine(view) && textRect(view).height() < lineHeight(view->font()))
+        return tooShort(lineHeight(view->font()), textRect(view).height());
     if (auto* one = qobject_cast<Label*>(view)) {
         if (one->textFormat() == Qt::RichText ||
             (one->textFormat() == Qt::AutoText && Qt::mightBeRichText(text))) {
@@ -404,12 +432,149 @@ inline QStringList faults(QWidget* root, const QSet<QString>& codeTexts, double 
     }
     for (int i = 0; i < whole.size(); ++i) {
         const double seen = traces.at(i).contrast;
-        if (seen < floor)
+        if (traces.at(i).pixels == 0)
+            out << QStringLiteral("%1 draws no ink in its frame").arg(named(whole.at(i)));
+        else if (seen < floor)
             out << QStringLiteral("%1 stands out by %2 from what lies behind it")
                        .arg(named(whole.at(i)))
                        .arg(seen, 0, 'f', 2);
     }
     return out;
+}
+
+// The lengths of text a user meets from a server, each as a server sends it.
+enum class Length { OneCharacter, OneLine, TwoLines, Screenful, Megabyte };
+
+inline const char* nameOf(Length length) {
+    switch (length) {
+    case Length::OneCharacter:
+        return "one character";
+    case Length::OneLine:
+        return "one line";
+    case Length::TwoLines:
+        return "two lines";
+    case Length::Screenful:
+        return "a screenful";
+    case Length::Megabyte:
+        return "a megabyte";
+    }
+    return "";
+}
+
+// A text of length: one line is short enough for the narrowest view that shows a line of the
+// server's; two lines are two such lines with a line break between them, two lines in any view
+// that wraps; a screenful fills a phone's screen, Latin words and a model code among the
+// Chinese; a megabyte is that repeated to a mebibyte of UTF-8.
+inline QString serverText(Length length) {
+    static const QString line = QStringLiteral("服务越来越好了");
+    static const QString screenful = [] {
+        QString text;
+        while (text.size() < 1200)
+            text += QStringLiteral(
+                "经销商动态：LF-X7 Pro 2024 款上市试驾，型号 LF7152ABCDEFGH1234567890X "
+                "油耗实测 6.8L/100km，售后服务体系全面优化。");
+        return text;
+    }();
+    switch (length) {
+    case Length::OneCharacter:
+        return QStringLiteral("岚");
+    case Length::OneLine:
+        return line;
+    case Length::TwoLines:
+        return line + QLatin1Char('\n') + QStringLiteral("点赞支持");
+    case Length::Screenful:
+        return screenful;
+    case Length::Megabyte: {
+        static const QString megabyte = [] {
+            QString text;
+            while (text.toUtf8().size() < (1 << 20))
+                text += screenful.repeated(64);
+            return text;
+        }();
+        return megabyte;
+    }
+    }
+    return {};
+}
+
+// Whether a reply's string is a text a person reads: it holds a Chinese character and is not an
+// address or markup (ids, counts, times, addresses and pages stay as the sample has them, so that
+// the screen still finds what it looks for).
+inline bool readText(const QString& value) {
+    static const QRegularExpression han(QStringLiteral("\\p{Han}"));
+    return value.contains(han) && !value.contains(QLatin1Char('<')) &&
+           !value.contains(QStringLiteral("://")) && !value.startsWith(QLatin1Char('/'));
+}
+
+// value with each text a person reads replaced by text. A comment's reply format keeps its
+// separators: each of its parts is replaced on its own, its "||" and ":" kept.
+inline QString replacedText(const QString& value, const QString& text) {
+    static const QString separator = QStringLiteral("ξξξ");
+    if (!readText(value))
+        return value;
+    if (!value.contains(separator))
+        return text;
+    QStringList parts = value.split(separator);
+    for (QString& part : parts) {
+        if (!readText(part))
+            continue;
+        const bool quoted =
+            part.startsWith(QStringLiteral("||")) && part.endsWith(QLatin1Char(':'));
+        part = quoted ? QStringLiteral("||%1:").arg(text) : text;
+    }
+    return parts.join(separator);
+}
+
+// A JSON reply of the sample's with the texts a person reads of the given length. A megabyte
+// goes into one text, the longest of the sample's first record (the first of every list), where
+// a server puts a long text, and a screenful into the others: the reply stays near a megabyte.
+inline QByteArray withTexts(const QByteArray& reply, Length length) {
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(reply, &error);
+    if (error.error != QJsonParseError::NoError || doc.isNull())
+        return reply;
+    const QJsonValue root = doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array());
+    // Visits every string, in order, telling whether it lies in the first record.
+    const auto visit = [](const QJsonValue& value, const auto& onString) {
+        std::function<QJsonValue(const QJsonValue&, bool)> walk = [&](const QJsonValue& v,
+                                                                      bool first) -> QJsonValue {
+            if (v.isString())
+                return onString(v.toString(), first);
+            if (v.isArray()) {
+                QJsonArray out;
+                const QJsonArray in = v.toArray();
+                for (qsizetype i = 0; i < in.size(); ++i)
+                    out.append(walk(in.at(i), first && i == 0));
+                return out;
+            }
+            if (v.isObject()) {
+                QJsonObject out = v.toObject();
+                for (auto it = out.begin(); it != out.end(); ++it)
+                    *it = walk(*it, first);
+                return out;
+            }
+            return v;
+        };
+        return walk(value, true);
+    };
+    int longest = -1, index = 0;
+    qsizetype most = -1;
+    visit(root, [&](const QString& v, bool first) -> QJsonValue {
+        if (first && readText(v) && v.size() > most) {
+            most = v.size();
+            longest = index;
+        }
+        ++index;
+        return v;
+    });
+    const QString text = serverText(length);
+    const QString others = length == Length::Megabyte ? serverText(Length::Screenful) : text;
+    index = 0;
+    const QJsonValue out = visit(root, [&](const QString& v, bool) -> QJsonValue {
+        return replacedText(v, index++ == longest ? text : others);
+    });
+    return out.isObject() ? QJsonDocument(out.toObject()).toJson(QJsonDocument::Compact)
+                          : QJsonDocument(out.toArray()).toJson(QJsonDocument::Compact);
 }
 
 } // namespace ScreenTexts

@@ -27,11 +27,10 @@ public:
     void setNewsTitleBlock(std::function<void()> block) { m_newsTitleBlock = std::move(block); }
     void newsTitleBtnPressed();
 
-    // Height of text in font wrapped at words within width, at most limit.
-    static double textHeight(const QString& text, const QFont& font, double width, double limit);
-    // Row heights: a comment message, and a record (system message or prize record).
+    // Row heights: a comment message, and a record (system message or prize record); one text
+    // never makes a row taller than the screen.
     static double commentHeight(const QVariantMap& data, double screenWidth, double screenHeight);
-    static double recordHeight(const QVariantMap& data, double screenWidth);
+    static double recordHeight(const QVariantMap& data, double screenWidth, double screenHeight);
 
 private:
     void buildComment(const QVariantMap& data);

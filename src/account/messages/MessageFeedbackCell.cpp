@@ -6,6 +6,7 @@
 #include "platform/screens/Device.h"
 #include "platform/views/Button.h"
 #include "platform/views/Fonts.h"
+#include "platform/views/WrappingLabel.h"
 
 #include <QLabel>
 
@@ -35,18 +36,45 @@ QColor answerInk(const QColor& day) {
     return night() ? QColor(235, 235, 235) : day;
 }
 
+// The row's texts as they show: each whole, or cut to what leaves the row within the screen's
+// height and ending in "…". The title is measured at the question's width, as the question.
+struct Texts {
+    WrappingLabel::Fitted title, question, answer;
+};
+Texts texts(const QVariantMap& data, double W) {
+    const double H = Device::screenSize().height();
+    const auto fit = [](const QString& text, double size, double width, double room) {
+        if (text.isEmpty())
+            return WrappingLabel::Fitted{text, 0};
+        return WrappingLabel::fitRoom(text, Fonts::system(size), width, Fonts::system(size), width,
+                                      room, WrappingLabel::Breaks::AnyCharacter);
+    };
+    // The ask time, the margins and the answer box's own lines around each text.
+    return {fit(Reply::text(data, "title"), 14, W - 50, H - 80),
+            fit(Reply::text(data, "content"), 14, W - 50, H - 80),
+            fit(Reply::text(data, "reply"), 15, W - 20, H - 160)};
+}
+
+// The lines under the answer: "管理员" and the answer time, each a whole line of its font.
+int adminHeight() {
+    return Fonts::lineRoom(15, Fonts::system(14));
+}
+int answerTimeHeight() {
+    return Fonts::lineRoom(15, Fonts::system(12));
+}
+double answerBoxHeight(double hA) {
+    return hA + 15 + adminHeight() + answerTimeHeight() + 10;
+}
+
 // Where the ask time goes: one line below the question's top, or below all of a longer
 // question.
-double askTimeTop(const QVariantMap& data, double W) {
-    const double hT = MessageFeedbackCell::heightForString(Reply::text(data, "title"), 14, W - 50);
-    const double hQ =
-        MessageFeedbackCell::heightForString(Reply::text(data, "content"), 14, W - 50);
-    return 5 + hT + 5 + std::max(20.0, hQ);
+double askTimeTop(const Texts& t) {
+    return 5 + t.title.height + 5 + std::max(20.0, double(t.question.height));
 }
 
 // The top of the answer box, below the ask time.
-double answerTop(const QVariantMap& data, double W) {
-    return askTimeTop(data, W) + 25;
+double answerTop(const Texts& t) {
+    return askTimeTop(t) + 25;
 }
 } // namespace
 
@@ -64,36 +92,34 @@ bool MessageFeedbackCell::isAnswered(const QVariantMap& data) {
 }
 
 double MessageFeedbackCell::rowHeight(const QVariantMap& data, bool open, double W) {
+    const Texts t = texts(data, W);
     // The closed rule, and never less than the ask time's bottom.
-    const double closed =
-        std::max(double(heightForString(Reply::text(data, "title"), 14, float(W - 16)) +
-                        heightForString(Reply::text(data, "content"), 20, float(W - 16))) +
-                     30,
-                 askTimeTop(data, W) + 20 + 5);
+    const double closed = std::max(double(heightForString(t.title.text, 14, float(W - 16)) +
+                                          heightForString(t.question.text, 20, float(W - 16))) +
+                                       30,
+                                   askTimeTop(t) + 20 + 5);
     if (!open || !isAnswered(data))
         return closed;
-    const double hA = heightForString(Reply::text(data, "reply"), 15, float(W - 20));
-    return std::max(closed, answerTop(data, W) + hA + 55 + 5);
+    return std::max(closed, answerTop(t) + answerBoxHeight(t.answer.height) + 5);
 }
 
 void MessageFeedbackCell::initWithData(const QVariantMap& data, bool open) {
     setData(data);
     const double W = Device::screenSize().width();
-    const QString title = Reply::text(data, "title");
-    const QString content = Reply::text(data, "content");
-    const float hT = heightForString(title, 14, float(W - 50));
+    const Texts t = texts(data, W);
+    const double hT = t.title.height;
     m_titleLabel = add(this,
-                       UIFactory::createLabelWithFrame(QRectF(10, 5, W - 50, hT), title,
+                       UIFactory::createLabelWithFrame(QRectF(10, 5, W - 50, hT), t.title.text,
                                                        ink(Qt::black), Fonts::system(14), 0),
                        "titleLabel");
-    const float hQ = heightForString(content, 14, float(W - 50));
-    m_questionLabel =
-        add(this,
-            UIFactory::createWrappingLabelWithFrame(QRectF(10, 5 + hT + 5, W - 50, hQ), content,
-                                                    ink(Qt::darkGray), Fonts::system(14)),
-            "questionLabel");
+    const double hQ = t.question.height;
+    m_questionLabel = add(
+        this,
+        UIFactory::createWrappingLabelWithFrame(QRectF(10, 5 + hT + 5, W - 50, hQ), t.question.text,
+                                                ink(Qt::darkGray), Fonts::system(14)),
+        "questionLabel");
     m_askTimeLabel = add(this,
-                         UIFactory::createLabelWithFrame(QRectF(10, askTimeTop(data, W), 200, 20),
+                         UIFactory::createLabelWithFrame(QRectF(10, askTimeTop(t), 200, 20),
                                                          Reply::text(data, "createTime"),
                                                          ink(Qt::darkGray), Fonts::system(12), 0),
                          "askTimeLabel");
@@ -112,29 +138,30 @@ void MessageFeedbackCell::initWithData(const QVariantMap& data, bool open) {
 
     if (!open || !isAnswered(data))
         return;
-    const QString reply = Reply::text(data, "reply");
-    const float hA = heightForString(reply, 15, float(W - 20));
+    const double hA = t.answer.height;
     auto* box = new QWidget(this);
     box->setObjectName(QStringLiteral("answerBox"));
-    box->setGeometry(QRectF(10, answerTop(data, W), W - 10, hA + 55).toRect());
+    box->setGeometry(QRectF(10, answerTop(t), W - 10, answerBoxHeight(hA)).toRect());
     box->setAutoFillBackground(true);
     QPalette p = box->palette();
     p.setColor(QPalette::Window, answerBoxColour());
     box->setPalette(p);
     m_answerLabel =
         add(box,
-            UIFactory::createWrappingLabelWithFrame(QRectF(10, 10, W - 20, hA), reply,
+            UIFactory::createWrappingLabelWithFrame(QRectF(10, 10, W - 20, hA), t.answer.text,
                                                     answerInk(Qt::darkGray), Fonts::system(15)),
             "answerLabel");
     add(box,
-        UIFactory::createLabelWithFrame(QRectF(W - 160, hA + 15, 150, 15), QStringLiteral("管理员"),
-                                        answerInk(Qt::black), Fonts::system(14), 1),
+        UIFactory::createLabelWithFrame(QRectF(W - 160, hA + 15, 150, adminHeight()),
+                                        QStringLiteral("管理员"), answerInk(Qt::black),
+                                        Fonts::system(14), 1),
         "adminLabel");
-    m_answerTimeLabel = add(box,
-                            UIFactory::createLabelWithFrame(
-                                QRectF(W - 160, hA + 30, 150, 15), Reply::text(data, "updateTime"),
-                                answerInk(Qt::black), Fonts::system(12), 1),
-                            "answerTimeLabel");
+    m_answerTimeLabel =
+        add(box,
+            UIFactory::createLabelWithFrame(
+                QRectF(W - 160, hA + 15 + adminHeight(), 150, answerTimeHeight()),
+                Reply::text(data, "updateTime"), answerInk(Qt::black), Fonts::system(12), 1),
+            "answerTimeLabel");
     box->show();
 }
 

@@ -88,7 +88,8 @@ int MessageTabPage::numberOfRowsInSection(TableView*, int) {
 }
 
 qreal MessageTabPage::heightForRowAtIndexPath(TableView*, const IndexPath& indexPath) {
-    return MessageCell::recordHeight(record(indexPath.row), Device::screenSize().width());
+    return MessageCell::recordHeight(record(indexPath.row), Device::screenSize().width(),
+                                     Device::screenSize().height());
 }
 
 TableViewCell* MessageTabPage::cellForRowAtIndexPath(TableView*, const IndexPath& indexPath) {

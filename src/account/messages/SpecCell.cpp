@@ -15,7 +15,8 @@ SpecCell::SpecCell(const QString& reuseIdentifier, QWidget* parent)
     QWidget* view = contentView();
     m_contentLabel = new AttributedLabel(view);
     m_contentLabel->setObjectName(QStringLiteral("contentLabel"));
-    m_contentLabel->setGeometry(10, 7, 250, 20);
+    // A whole line of the bold 14 it shows the content in, where 20 held the phone's.
+    m_contentLabel->setGeometry(10, 7, 250, Fonts::lineRoom(20, Fonts::boldSystem(14)));
     m_titelLabel = new Label(view);
     m_titelLabel->setObjectName(QStringLiteral("titelLabel"));
     m_titelLabel->setGeometry(10, 35, 210, 20);

@@ -178,12 +178,14 @@ void SweepstakesViewController::layOutCard(int grown) {
         m_shareButton->setGeometry(QRectF((w - 281) / 2, cardBottom + 10, 281, 37).toRect());
     const bool shareShown = draw.isAllowToShare == QLatin1String("1");
     const double labelY = shareShown ? cardBottom + 10 + 37 + 10 : cardBottom;
+    // The note holds a whole line of its font; the description follows below it.
+    const double noteHeight = m_note ? Fonts::lineRoom(20, m_note->font()) : 20;
     if (m_note)
-        m_note->setGeometry(QRectF(0, labelY, w, 20).toRect());
+        m_note->setGeometry(QRectF(0, labelY, w, noteHeight).toRect());
     const double b = shareShown ? cardBottom + 10 + 37 : cardBottom;
     if (m_web)
         m_web->setGeometry(
-            QRectF(0, labelY + 20, w, std::max(0.0, screen.height() - b - 10)).toRect());
+            QRectF(0, labelY + noteHeight, w, std::max(0.0, screen.height() - b - 10)).toRect());
 }
 
 void SweepstakesViewController::showPrizeText(const QString& text) {

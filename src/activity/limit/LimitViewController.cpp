@@ -22,6 +22,7 @@
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
 #include <QtMath>
+#include <cmath>
 
 using ViewCommon::screenH;
 using ViewCommon::screenW;
@@ -206,10 +207,13 @@ void LimitViewController::showContent(const QString& content) {
     m_infoLabel->setParent(bgScroll()->contentView());
     m_infoLabel->setGeometry(QRectF(20, 50, w - 40, h).toRect());
     m_infoLabel->setText(content);
+    // Measured in 18, the text is drawn in 17: the frame ends at the last line drawn, so that
+    // the page, which ends 10 points below that line, holds the whole label.
+    m_infoLabel->resize(m_infoLabel->width(),
+                        int(std::ceil(std::min(h, m_infoLabel->linesHeight()))));
     m_infoLabel->show();
-    // A text longer than the page makes the page longer, down to 10 points below its last line
-    // (the label itself may be taller).
-    const double needed = bgScrollHeightShowing(50 + m_infoLabel->linesHeight() + 10);
+    // A text longer than the page makes the page longer, down to 10 points below its last line.
+    const double needed = bgScrollHeightShowing(50 + m_infoLabel->height() + 10);
     bgScroll()->setContentSize(QSizeF(w, std::max(pageHeight(isIOS7OrLater()), needed)).toSize());
     if (m_tableView)
         m_tableView->raise();

@@ -93,14 +93,7 @@ qreal AttributedLabel::layOut(QTextLayout& layout, qreal width) const {
 }
 
 int AttributedLabel::fittingLines(const QTextLayout& layout) const {
-    int fit = 0;
-    while (fit < layout.lineCount()) {
-        const QTextLine line = layout.lineAt(fit);
-        if (line.y() + std::ceil(line.height()) > height())
-            break;
-        ++fit;
-    }
-    return fit;
+    return WrappingLabel::shownLines(layout, height());
 }
 
 void AttributedLabel::layOutTail(QTextLayout& tail, const QTextLayout& layout, int index) const {
@@ -164,7 +157,7 @@ void AttributedLabel::paintEvent(QPaintEvent* event) {
         layout.draw(&painter, QPointF(0, 0), {}, QRectF(event->rect()));
         return;
     }
-    // Lines past the frame are not drawn: the last whole line ends with "…".
+    // Lines past the frame are not drawn: the last one shown ends with "…".
     for (int i = 0; i + 1 < fit; ++i)
         layout.lineAt(i).draw(&painter, QPointF(0, 0));
     if (fit > 0) {

@@ -42,7 +42,8 @@ public:
     void setAttString(const std::optional<AttributedString>& attString);
 
     // What the label draws: the text, or, when its lines are taller than the label, the lines
-    // that fit with the last one ending in "…".
+    // it shows (WrappingLabel::shownLines: the first one at least) with the last one ending in
+    // "…".
     QString shownText() const;
 
     bool hasHeightForWidth() const override { return true; }
@@ -58,7 +59,7 @@ private:
     bool addFormat(const QTextCharFormat& format, int location, int length);
     // Lays the text out wrapped at width (no wrapping when width < 0); returns its height.
     qreal layOut(QTextLayout& layout, qreal width) const;
-    // How many of the layout's lines fit the label's height.
+    // How many of the layout's lines the label's height shows.
     int fittingLines(const QTextLayout& layout) const;
     // Line index of layout, cut to end in "…" within the label's width, laid out in tail.
     void layOutTail(QTextLayout& tail, const QTextLayout& layout, int index) const;

@@ -6,6 +6,7 @@
 #include "platform/views/ActionSheet.h"
 #include "platform/views/AlertView.h"
 #include "platform/views/Button.h"
+#include "platform/views/Fonts.h"
 #include "platform/views/ImageView.h"
 #include "platform/views/Label.h"
 
@@ -16,7 +17,7 @@ namespace UIFactory {
 QLabel* createLabelWithFrame(const QRectF& frame, const QString& text, const QColor& textColor,
                              const QFont& textFont, int textAlignment) {
     auto* label = new Label;
-    label->setGeometry(frame.toRect());
+    label->setGeometry(Fonts::lineFrame(frame, textFont));
     label->setText(text);
     label->setFont(textFont);
     // The colour is the label's own wherever it is placed: inside a button a label would take

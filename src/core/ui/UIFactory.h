@@ -22,7 +22,8 @@ class QObject;
 // alert, which shows itself).
 namespace UIFactory {
 // alignment: 0 left, 1 centred, anything else right. A platform Label: plain text, and one line
-// ends with "…" when too wide.
+// ends with "…" when too wide. A frame lower than a line of textFont grows about its centre to
+// hold one (Fonts::lineFrame).
 QLabel* createLabelWithFrame(const QRectF& frame, const QString& text, const QColor& textColor,
                              const QFont& textFont, int textAlignment);
 ActivityIndicatorView* createActivityIndicatorViewWithCenter(const QPointF& center,

@@ -25,9 +25,12 @@ CommentCell::CommentCell(const QString& reuseIdentifier, QWidget* parent)
     m_headImageView = new ImageView(contentView());
     m_headImageView->setObjectName("headImageView");
     m_headImageView->setGeometry(10, 10, 40, 40);
-    m_nameLabel = label(contentView(), "nameLabel", QRect(60, 10, w - 70, 20), 14);
+    // Name and time each hold a whole line of their font.
+    m_nameLabel = label(contentView(), "nameLabel",
+                        QRect(60, 10, w - 70, Fonts::lineRoom(20, Fonts::system(14))), 14);
     m_commentLabel = label(contentView(), "commentLabel", QRect(60, 32, w - 70, 24), 14);
     m_commentLabel->setWordWrap(true);
-    m_timeLabel = label(contentView(), "timeLabel", QRect(60, 58, w - 70, 16), 12);
+    m_timeLabel = label(contentView(), "timeLabel",
+                        QRect(60, 58, w - 70, Fonts::lineRoom(16, Fonts::system(12))), 12);
     m_timeLabel->setStyleSheet("color: gray");
 }

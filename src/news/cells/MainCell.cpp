@@ -38,22 +38,35 @@ struct RowLayout {
     double height = 0;
 };
 
-// A title of any length takes at most a screen's height of lines, measured as the row's height
-// is: a longer one ends in "…" there, and the rows below stay within a swipe.
-QString rowTitle(const QString& title, double measureWidth) {
-    return WrappingLabel::fitHeight(title, Fonts::system(17), measureWidth,
-                                    Device::screenSize().height(),
-                                    WrappingLabel::Breaks::AnyCharacter);
+constexpr double kTitleFontSize = 15;
+
+struct Title {
+    QString text; // as the row shows it
+    float height = 0;
+};
+
+// A title of any length takes no more than room, the most the row leaves it within a screen's
+// height: measured in size 17 while it fits, as the rule has it; a longer one is cut to room in
+// the label's own font and width and ends in "…", its lines filling the label.
+Title rowTitle(const QString& title, double measureWidth, double labelWidth, double room) {
+    if (title.isNull())
+        return {};
+    const WrappingLabel::Fitted fitted = WrappingLabel::fitRoom(
+        title, Fonts::system(17), measureWidth, Fonts::system(kTitleFontSize), labelWidth, room,
+        WrappingLabel::Breaks::AnyCharacter);
+    return {fitted.text, float(fitted.height)};
 }
 
 RowLayout rowLayout(const NewsModel& model, double w) {
     RowLayout r;
     r.picture = !model.args2().isEmpty();
     r.thumbnail = r.picture && model.args3().isEmpty();
+    const double screenHeight = Device::screenSize().height();
     if (r.thumbnail) {
         // Measured wider than the label is, as the rule has it.
-        r.titleText = rowTitle(model.title(), w - 85);
-        const float h = MainCell::heightForString(r.titleText, 17, float(w - 85));
+        const Title title = rowTitle(model.title(), w - 85, w - 100, screenHeight - 30);
+        r.titleText = title.text;
+        const float h = title.height;
         r.title = QRectF(10, 5, w - 100, h);
         r.image = QRectF(w - 85, h / 2.0 + 20 - 25, 80, 50);
         r.info = QRectF(10, h > 35 ? 5 + h + 5 : 35, 180, 20);
@@ -61,12 +74,14 @@ RowLayout rowLayout(const NewsModel& model, double w) {
         r.height = h <= 35.0f ? 60.0 : double(h) + 30.0;
         return r;
     }
-    r.titleText = rowTitle(model.title(), w - 20);
-    const float h = MainCell::heightForString(r.titleText, 17, float(w - 20));
+    // A wide-picture flag without a picture lays out as text only.
+    const Title title =
+        rowTitle(model.title(), w - 20, w - 20, screenHeight - 35 - (r.picture ? 60 : 0));
+    r.titleText = title.text;
+    const float h = title.height;
     r.title = QRectF(10, 5, w - 20, h);
     double y = 5 + h + 5;
     r.height = double(h) + 35.0;
-    // A wide-picture flag without a picture lays out as text only.
     if (r.picture) {
         r.image = QRectF(10, y, w - 20, 60);
         y += 65;
@@ -104,7 +119,7 @@ void MainCell::initView() {
     m_titleLabel = new WrappingLabel(this);
     m_titleLabel->setObjectName("titleLabel");
     m_titleLabel->setGeometry(10, 5, 265, 25);
-    m_titleLabel->setFont(Fonts::system(15));
+    m_titleLabel->setFont(Fonts::system(kTitleFontSize));
     m_titleLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_infoLabel = new Label(this);
     m_infoLabel->setObjectName("infoLabel");

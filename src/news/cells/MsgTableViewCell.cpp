@@ -14,16 +14,28 @@
 #include "platform/views/Label.h"
 #include "platform/views/Tags.h"
 
-#include <QFontMetricsF>
 #include <QLabel>
 #include <algorithm>
 #include <cmath>
 
 namespace {
 constexpr double kMaxContentHeight = 2000;
+// A line of the phone's system font.
 constexpr double kOneLineHeight = 20;
-// The name above the content and the controls below it.
-constexpr double kRowChrome = 56;
+
+// The name's line, and the line of the time, the up-vote count and the reply button: each holds
+// a whole line of the font it is drawn in.
+int nameHeight() {
+    return Fonts::lineRoom(kOneLineHeight, Fonts::system(14));
+}
+int controlsHeight() {
+    return std::max({Fonts::lineRoom(kOneLineHeight, Fonts::system(12)),
+                     Fonts::lineRoom(kOneLineHeight, Fonts::system(10))});
+}
+// The name above the content and the controls below it, with the row's margins.
+double rowChrome() {
+    return 10 + nameHeight() + controlsHeight() + 6;
+}
 
 // Server text is shown as it stands, never read as markup.
 QLabel* plainLabel(QWidget* parent, const QRect& frame, double fontSize) {
@@ -50,27 +62,28 @@ MsgTableViewCell::MsgTableViewCell(const QString& reuseIdentifier, QWidget* pare
     grey.setColor(QPalette::Window, QColor::fromRgbF(0.5f, 0.5f, 0.5f));
     m_icon->setPalette(grey);
 
-    m_titleLabel = plainLabel(content, QRect(50, 10, 200, 20), 14);
+    m_titleLabel = plainLabel(content, QRect(50, 10, 200, nameHeight()), 14);
     m_titleLabel->setObjectName("titleLabel");
 
-    m_messageTime = plainLabel(content, QRect(50, 0, 150, 20), 12);
+    m_messageTime = plainLabel(content, QRect(50, 0, 150, controlsHeight()), 12);
     m_messageTime->setObjectName("messageTime");
 
     m_btnDing = new Button(content);
     m_btnDing->setObjectName("btnDing");
-    m_btnDing->setGeometry(w - 108, 0, 25, 20);
+    m_btnDing->setGeometry(w - 108, 0, 25, controlsHeight());
     m_btnDing->setImage(Bundle::image("点赞b"));
     connect(m_btnDing, &QAbstractButton::pressed, this,
             [this] { m_btnDing->setImage(Bundle::image("点赞c")); });
     connect(m_btnDing, &QAbstractButton::released, this,
             [this] { m_btnDing->setImage(Bundle::image("点赞b")); });
 
-    m_btnDingLabel = plainLabel(content, QRect(m_btnDing->geometry().right() + 1, 0, 40, 20), 10);
+    m_btnDingLabel =
+        plainLabel(content, QRect(m_btnDing->geometry().right() + 1, 0, 40, controlsHeight()), 10);
     m_btnDingLabel->setObjectName("btnDingLabel");
 
     m_back = new Button(content);
     m_back->setObjectName("back");
-    m_back->setGeometry(w - 58, 0, 40, 20);
+    m_back->setGeometry(w - 58, 0, 40, controlsHeight());
     m_back->setText(QStringLiteral("回复"));
     m_back->setTitleColor(QXBaseViewController::titleRed());
     m_back->setFont(Fonts::system(12));
@@ -128,10 +141,11 @@ void MsgTableViewCell::dingBtnClick() {}
 void MsgTableViewCell::layoutBelowContent() {
     const int bottom = m_messageContent ? m_messageContent->geometry().bottom() + 1 : 0;
     const int w = width();
-    m_btnDing->setGeometry(w - 108, bottom, 25, 20);
-    m_btnDingLabel->setGeometry(m_btnDing->geometry().right() + 1, bottom, 40, 20);
-    m_back->setGeometry(w - 58, bottom, 40, 20);
-    m_messageTime->setGeometry(50, bottom, 150, 20);
+    const int h = controlsHeight();
+    m_btnDing->setGeometry(w - 108, bottom, 25, h);
+    m_btnDingLabel->setGeometry(m_btnDing->geometry().right() + 1, bottom, 40, h);
+    m_back->setGeometry(w - 58, bottom, 40, h);
+    m_messageTime->setGeometry(50, bottom, 150, h);
 }
 
 void MsgTableViewCell::layoutContent(const QString& content, double width, const QFont& font) {
@@ -143,24 +157,21 @@ void MsgTableViewCell::layoutContent(const QString& content, double width, const
 }
 
 double MsgTableViewCell::contentHeight(const QString& content, const QFont& font, double width) {
-    // Measured as the content label lays it out, so that the row fits what the label draws.
+    // Measured as the content label lays it out, so that the row fits what the label draws. One
+    // text never makes a row taller than the screen: the label ends its last line in "…".
     AttributedLabel measure;
     measure.setFont(font);
     fillContent(&measure, content, false, font);
-    return std::min<double>(measure.heightForWidth(int(width)), kMaxContentHeight);
-}
-
-bool MsgTableViewCell::isOneLine(double height, const QFont& font) {
-    // One line of the phone's system font was at most 20 points; fonts here may set lines wider.
-    return height <= std::max(kOneLineHeight, std::ceil(QFontMetricsF(font).lineSpacing()));
+    return std::min({double(measure.heightForWidth(int(width))), kMaxContentHeight,
+                     Device::screenSize().height() - rowChrome()});
 }
 
 double MsgTableViewCell::contentLabelHeight(const QString& content, const QFont& font,
                                             double width) {
-    const double h = contentHeight(content, font, width);
-    // The label draws its lines without extra spacing: a frame taller than h would only leave
-    // blank space under the text.
-    return isOneLine(h, font) ? kOneLineHeight : h;
+    // A whole line of the font at least; the label draws its lines without extra spacing, so a
+    // frame taller than the text would only leave blank space under it.
+    return std::max(double(Fonts::lineRoom(kOneLineHeight, font)),
+                    contentHeight(content, font, width));
 }
 
 double MsgTableViewCell::heightWithContent(const QString& content, double width, double fontSize) {
@@ -169,5 +180,5 @@ double MsgTableViewCell::heightWithContent(const QString& content, double width,
 
 double MsgTableViewCell::heightWithContent(const QString& content, double width,
                                            const QFont& font) {
-    return contentLabelHeight(content, font, width) + kRowChrome;
+    return contentLabelHeight(content, font, width) + rowChrome();
 }

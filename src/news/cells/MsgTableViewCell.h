@@ -52,20 +52,20 @@ public:
     // of heightWithContent holds them.
     void layoutContent(const QString& content, double width, const QFont& font);
 
-    // Height of the text the cell shows for content, in font, wrapped at width, at most 2000.
+    // Height of the text the cell shows for content, in font, wrapped at width, at most 2000
+    // and no more than leaves the row within the screen's height.
     static double contentHeight(const QString& content, const QFont& font, double width);
-    // Height of the content label: 20 for one line, else the text's height.
+    // Height of the content label: the text's whole lines, one line of font (and 20) at least.
     static double contentLabelHeight(const QString& content, const QFont& font, double width);
-    // Row height for content: the content label's height plus 56 (the name above, the controls
-    // below): 76 while the text, in the bold system font of fontSize wrapped at width, takes one
-    // line; else its height plus 56.
+    // Row height for content: the content label's height plus the name above and the controls
+    // below, each a whole line of its font (56 with lines of 20), the text measured in the bold
+    // system font of fontSize wrapped at width.
     static double heightWithContent(const QString& content, double width, double fontSize = 14);
     // The same rule measured in font: give it the content label's font, and the row holds the
     // label and the controls below it.
     static double heightWithContent(const QString& content, double width, const QFont& font);
 
 private:
-    static bool isOneLine(double height, const QFont& font);
     // The content's text in font, with its colour ranges, as the row shows it.
     static void fillContent(AttributedLabel* label, const QString& content, bool night,
                             const QFont& font);

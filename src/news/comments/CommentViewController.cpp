@@ -95,11 +95,14 @@ void CommentViewController::initUI() {
     auto* box = new ImageView(bar);
     box->setGeometry(frame(5, 5, W - 50, 30));
     box->setPixmap(Bundle::image(QStringLiteral("圆角矩形-3")));
+    // The input and the button each hold a whole line of their font, centred where the line of
+    // 20 lay.
+    const auto line = [](const QFont& font) { return Fonts::lineRoom(20, font); };
     auto* text = new QPlainTextEdit(bar);
     text->setObjectName(QStringLiteral("textView"));
-    text->setGeometry(frame(10, 10, W - 60, 20));
-    text->setPlainText(placeholder());
     text->setFont(Fonts::system(15));
+    text->setGeometry(frame(10, 20 - line(text->font()) / 2, W - 60, line(text->font())));
+    text->setPlainText(placeholder());
     text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     text->document()->setDocumentMargin(0);
@@ -108,10 +111,10 @@ void CommentViewController::initUI() {
     m_textView = text;
     auto* submit = new Button(bar);
     submit->setObjectName(QStringLiteral("submitBtn"));
-    submit->setGeometry(frame(W - 45, 10, 40, 20));
     submit->setText(QStringLiteral("回复"));
     submit->setTitleColor(QXBaseViewController::titleRed());
     submit->setFont(Fonts::system(16));
+    submit->setGeometry(frame(W - 45, 20 - line(submit->font()) / 2, 40, line(submit->font())));
     Tags::setTag(submit, -2);
     submit->setFocusPolicy(Qt::NoFocus);
     connect(submit, &QAbstractButton::clicked, this, [this] { submitBtnClick(); });

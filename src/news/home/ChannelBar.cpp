@@ -37,6 +37,7 @@ ScrollView* ChannelBar::create(QWidget* screen, const QList<SecondIndexItem>& ch
         });
         button->setParent(bar->contentView());
         button->setFont(Fonts::system(15));
+        button->setGeometry(Fonts::lineFrame(QRectF(g + s * i, 5, 100, 20), button->font()));
         Tags::setTag(button, kButtonTag + i);
         button->setSelectedBackgroundImage(Bundle::image(QStringLiteral("圆角矩形-2")));
         button->setTitleColor(Qt::black);

@@ -13,12 +13,14 @@ QXSectionHeaderButton::QXSectionHeaderButton(const QRectF& frame, const QString&
     : Button(parent), m_signButton(new Button(this)), m_textLabel(new Label(this)),
       m_topLineBtn(new Button(this)), m_bottomLineBtn(new Button(this)) {
     setGeometry(frame.toRect());
-    m_signButton->setGeometry(QRectF(5, 9.5, 25, 25).toRect());
+    // The menu gives a header a row of 30 points: the sign and the text lie centred between its
+    // top line and the next header's, which the frames' 9.5 from the top would carry them onto.
+    m_signButton->setGeometry(QRectF(5, 3.5, 25, 25).toRect());
     m_signButton->setBackgroundImage(Bundle::image(unselectedImgName));
     m_signButton->setSelectedBackgroundImage(Bundle::image(selectedImgName));
     // The sign is part of the header: a touch on it is a touch on the header.
     m_signButton->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_textLabel->setGeometry(QRectF(35, 9.5, 100, 25).toRect());
+    m_textLabel->setGeometry(35, 2, 100, 28);
     // Inside a button a label would draw in the button's text colour; it keeps its own.
     m_textLabel->setForegroundRole(QPalette::WindowText);
     QPalette p = m_textLabel->palette();

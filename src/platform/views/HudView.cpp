@@ -3,6 +3,7 @@
 #include "platform/screens/AppEvents.h"
 #include "platform/views/ActivityIndicatorView.h"
 #include "platform/views/Label.h"
+#include "platform/views/WrappingLabel.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
@@ -40,10 +41,10 @@ QSizeF layoutWrapped(QTextLayout& layout, const QString& text, const QFont& font
 }
 
 // The part of text that fits in width x height as layoutWrapped lays it out: all of it when it
-// fits, else the lines that fit, the last one cut to end in "…".
+// fits, else the lines the height shows (the first at least), the last one cut to end in "…".
 QString fittedText(const QString& text, const QFont& font, int width, int height) {
     const QFontMetricsF metrics(font);
-    if (text.isEmpty() || height < metrics.height())
+    if (text.isEmpty())
         return {};
     // Each character that shows takes at least a pixel of a line, so no more than this many can
     // fit: a message of megabytes is laid out no further than a screenful.
@@ -52,17 +53,9 @@ QString fittedText(const QString& text, const QFont& font, int width, int height
     const QString head = text.left(most);
     QTextLayout layout;
     layoutWrapped(layout, head, font, width);
-    int fit = 0;
-    while (fit < layout.lineCount()) {
-        const QTextLine line = layout.lineAt(fit);
-        if (line.y() + line.height() > height)
-            break;
-        ++fit;
-    }
+    const int fit = WrappingLabel::shownLines(layout, height);
     if (fit == layout.lineCount() && head.size() == text.size())
         return text;
-    if (fit == 0)
-        return {};
     const QTextLine last = layout.lineAt(fit - 1);
     const QString ellipsis(QChar(0x2026));
     QString end = head.mid(last.textStart(), last.textLength());
@@ -77,7 +70,7 @@ QString fittedText(const QString& text, const QFont& font, int width, int height
 }
 
 // The detail label: as many lines as the text needs, wrapped anywhere when a word is too long.
-class WrappingLabel : public Label {
+class DetailsLabel : public Label {
 public:
     using Label::Label;
 
@@ -118,7 +111,7 @@ HudView::HudView(QWidget* parent) : QWidget(parent) {
     spinner->startAnimating();
     m_indicator = spinner;
     m_label = makeLabel(new Label(this), 16);
-    m_details = makeLabel(new WrappingLabel(this), 12);
+    m_details = makeLabel(new DetailsLabel(this), 12);
     m_effect = new QGraphicsOpacityEffect(this);
     m_effect->setOpacity(0.0);
     setGraphicsEffect(m_effect);
@@ -182,7 +175,7 @@ void HudView::layoutContent() {
     const int maxHeight = qMax(0, height() - 4 * kMargin - kPadding - used);
     m_details->setText(fittedText(m_detailsText, m_details->font(), maxWidth, maxHeight));
     if (!m_details->text().isEmpty()) {
-        const QSize bound = static_cast<WrappingLabel*>(m_details)->sizeFor(maxWidth);
+        const QSize bound = static_cast<DetailsLabel*>(m_details)->sizeFor(maxWidth);
         detailSize = QSize(qMin(bound.width(), maxWidth), qMin(bound.height(), maxHeight));
     }
     m_details->setVisible(!detailSize.isEmpty());

@@ -58,36 +58,52 @@ qreal WrappingLabel::textHeight(const QString& text, const QFont& font, qreal wi
     return layOutLines(layout, std::max<qreal>(0, width), wrapMode(breaks));
 }
 
+bool WrappingLabel::holds(const QTextLine& line, qreal height) {
+    return line.y() + line.height() - line.descent() / 2 <= height;
+}
+
+int WrappingLabel::shownLines(const QTextLayout& layout, qreal height) {
+    int shown = std::min(1, layout.lineCount());
+    while (shown < layout.lineCount() && holds(layout.lineAt(shown), height))
+        ++shown;
+    return shown;
+}
+
 QString WrappingLabel::fitHeight(const QString& text, const QFont& font, qreal width, qreal height,
                                  Breaks breaks) {
     if (text.isEmpty())
         return text;
-    const auto fits = [&](const QString& s) {
-        return textHeight(s, font, width, breaks) <= height;
-    };
-    // Where the last line that fits ends, laying out no line below it.
+    // Where the last line shown ends, laying out no line below the first one past the frame.
     QTextLayout layout(layoutText(text), font);
     QTextOption option;
     option.setWrapMode(wrapMode(breaks));
     layout.setTextOption(option);
     qreal y = 0;
+    int shown = 0;
     qsizetype end = 0;
     bool more = false;
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLeadingIncluded(true);
         line.setLineWidth(std::max<qreal>(0, width));
-        y += std::ceil(line.height());
-        if (y > height) {
+        line.setPosition(QPointF(0, y));
+        if (shown > 0 && !holds(line, height)) {
             more = true;
             break;
         }
+        ++shown;
         end = line.textStart() + line.textLength();
+        y += std::ceil(line.height());
     }
     layout.endLayout();
     if (!more && end >= text.size())
         return text;
-    // The ellipsis takes the place of the last characters that fit.
+    const auto lineCount = [&](const QString& s) {
+        QTextLayout l(layoutText(s), font);
+        layOutLines(l, std::max<qreal>(0, width), wrapMode(breaks));
+        return l.lineCount();
+    };
+    // The ellipsis takes the place of the last characters shown.
     const auto chopOne = [](QString& s) {
         const bool pair =
             s.size() >= 2 && s.back().isLowSurrogate() && s[s.size() - 2].isHighSurrogate();
@@ -97,14 +113,20 @@ QString WrappingLabel::fitHeight(const QString& text, const QFont& font, qreal w
     for (;;) {
         while (!head.isEmpty() && head.back().isSpace())
             head.chop(1);
-        if (head.isEmpty() || fits(head + QChar(0x2026)))
+        if (head.isEmpty() || lineCount(head + QChar(0x2026)) <= shown)
             break;
         chopOne(head);
     }
-    // Too low for a line: nothing.
-    if (head.isEmpty() && !fits(QString(QChar(0x2026))))
-        return {};
     return head + QChar(0x2026);
+}
+
+WrappingLabel::Fitted WrappingLabel::fitRoom(const QString& text, const QFont& measureFont,
+                                             qreal measureWidth, const QFont& font, qreal width,
+                                             qreal room, Breaks breaks) {
+    if (fitHeight(text, measureFont, measureWidth, room, breaks) == text)
+        return {text, std::min(textHeight(text, measureFont, measureWidth, breaks), room)};
+    const QString shown = fitHeight(text, font, width, room, breaks);
+    return {shown, std::min(textHeight(shown, font, width, breaks), room)};
 }
 
 QRect WrappingLabel::textRect() const {

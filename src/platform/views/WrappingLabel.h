@@ -29,10 +29,26 @@ public:
     static qreal layOutLines(QTextLayout& layout, qreal width, QTextOption::WrapMode mode,
                              Qt::Alignment horizontal = Qt::AlignLeft);
     // The text when its lines fit in height at width; else its start that fills the lines that
-    // fit, ending in "…" (nothing when not one line fits). Only the lines that fit are laid
-    // out: a view given a text of any length shows what it has room for.
+    // fit, ending in "…" (the first line shows whatever the height). Only the lines that fit
+    // are laid out: a view given a text of any length shows what it has room for.
     static QString fitHeight(const QString& text, const QFont& font, qreal width, qreal height,
                              Breaks breaks);
+    // A text in a frame of its own whose height comes from a measure: measured in measureFont
+    // at measureWidth while those lines fit in room, the text whole and that height; else cut
+    // to room in font at width, the label's own, ending in "…", and the height of its lines, so
+    // that they fill the frame with no blank band. The height is never more than room.
+    struct Fitted {
+        QString text;
+        qreal height = 0;
+    };
+    static Fitted fitRoom(const QString& text, const QFont& measureFont, qreal measureWidth,
+                          const QFont& font, qreal width, qreal room, Breaks breaks);
+    // Whether a frame of height shows line, one of the lines layOutLines() stacked: the frame
+    // holds it down to half its descent (glyphs seldom reach lower). A view shows its first
+    // line whatever its height, so that a view holding a text never draws nothing.
+    static bool holds(const QTextLine& line, qreal height);
+    // How many of layout's lines a frame of height shows: those it holds, and the first.
+    static int shownLines(const QTextLayout& layout, qreal height);
     // The text as measured and drawn: "\n", "\r\n" and "\r" as line breaks the layout keeps,
     // indexes unchanged; a text longer than TextCut::kLong is cut there and ends in "…".
     static QString layoutText(const QString& text);

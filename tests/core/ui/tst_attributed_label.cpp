@@ -170,6 +170,53 @@ private slots:
                                 .arg(lines)
                                 .arg(fm.lineSpacing())));
     }
+
+    // A label lower than its text's lines still draws: its first line whatever its height (a
+    // frame made for a font of lower lines cuts this one's foot by a fraction), and where lines
+    // are dropped the last one shown ends in "…".
+    void lowerFrameStillDraws_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("lines"); // the label's height, in whole lines of the font
+        QTest::addColumn<int>("cut");   // and the points it lacks of them
+        QTest::addColumn<QString>("shown");
+        const QString one = QStringLiteral("服务越来越好了");
+        QTest::newRow("one line, a point short") << one << 1 << 1 << one;
+        QTest::newRow("one line, half its height") << one << 1 << 10 << one;
+        QTest::newRow("two lines, the second a point short")
+            << one + "\n" + one << 2 << 1 << one + "\n" + one;
+        QTest::newRow("two lines, room for one and a half")
+            << one + "\n" + one << 2 << 10 << one + QChar(0x2026);
+    }
+    void lowerFrameStillDraws() {
+        QFETCH(QString, text);
+        QFETCH(int, lines);
+        QFETCH(int, cut);
+        QFETCH(QString, shown);
+        const QFont font = pixelFont(14, true);
+        const int line = int(std::ceil(QFontMetricsF(font).lineSpacing()));
+        QWidget window;
+        window.resize(300, 100);
+        QPalette white = window.palette();
+        white.setColor(QPalette::Window, Qt::white);
+        window.setPalette(white);
+        window.setAutoFillBackground(true);
+        auto* label = new AttributedLabel(&window);
+        label->setText(text);
+        QVERIFY(label->setFont(font, 0, int(text.size())));
+        label->setGeometry(0, 0, 280, lines * line - cut);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(label->shownText(), shown);
+        // Ink on each line shown.
+        const QImage image = window.grab().toImage();
+        for (int i = 0; i < int(shown.count(QLatin1Char('\n'))) + 1; ++i) {
+            int ink = 0;
+            for (int y = i * line; y < std::min((i + 1) * line, label->height()); ++y)
+                for (int x = 0; x < label->width(); ++x)
+                    ink += image.pixel(x, y) != qRgb(255, 255, 255);
+            QVERIFY2(ink > 0, qPrintable(QStringLiteral("line %1 draws nothing").arg(i + 1)));
+        }
+    }
 };
 
 QTEST_MAIN(TestAttributedLabel)

@@ -5,6 +5,7 @@
 #include "news/cells/MessageTableViewCell.h"
 #include "news/cells/MsgTableViewCell.h"
 #include "platform/screens/AppEvents.h"
+#include "platform/screens/Device.h"
 #include "platform/services/Bundle.h"
 #include "platform/services/WebImageLoader.h"
 #include "platform/views/Button.h"
@@ -138,13 +139,13 @@ private slots:
         QVERIFY(MsgTableViewCell::heightWithContent(content, kWidth) >= bottom + 20);
     }
 
-    // A 2,000-character comment's label is as tall as the lines it draws: the comment's last
-    // line (a short one after a line break) at its bottom, no blank band below it.
+    // A long comment's label (most of a screen) is as tall as the lines it draws: the comment's
+    // last line (a short one after a line break) at its bottom, no blank band below it.
     void longCommentLabelIsAsTallAsItsLines() {
         QString body;
-        while (body.size() < 2000)
+        while (body.size() < 300)
             body += "回复楼上：LF-X7 Pro 的油耗实测 6.8L/100km，比官方数据略高，";
-        body.truncate(2000);
+        body.truncate(300);
         const auto cell = filledCell(record(body + "\n完"));
         AttributedLabel* label = cell->messageContent();
         QCOMPARE(label->height(), label->heightForWidth(label->width()));
@@ -158,8 +159,8 @@ private slots:
         QVERIFY(last.bounds.width() < 30); // "完" alone
     }
 
-    // A comment taller than the rows' 2,000-point measure keeps that height and shows the lines
-    // that fit, the last one ending with "…", instead of a line cut through at the bottom.
+    // A comment taller than the screen leaves its row within the screen's height and shows the
+    // lines that fit, the last one ending with "…", instead of a line cut through at the bottom.
     void commentPastTheLimitEndsWithAnEllipsis_data() {
         QTest::addColumn<int>("size");
         QTest::newRow("4,000 characters") << 4000;
@@ -174,7 +175,10 @@ private slots:
         const auto cell = filledCell(record(body));
         AttributedLabel* label = cell->messageContent();
         QCOMPARE(label->text(), body);
-        QVERIFY(label->height() <= 2000 && label->height() > 1900);
+        const int screen = int(Device::screenSize().height());
+        QVERIFY2(MsgTableViewCell::heightWithContent(body, kWidth) <= screen,
+                 qPrintable(QString::number(MsgTableViewCell::heightWithContent(body, kWidth))));
+        QVERIFY(label->height() > screen - 100);
         const QString shown = label->shownText();
         QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown.right(20)));
         QVERIFY(body.startsWith(shown.chopped(1)));
@@ -240,8 +244,9 @@ private slots:
         QTest::newRow("wrapped") << QString("这是一条很长的评论").repeated(6) << 3;
         QTest::newRow("wrapped latin") << QString("word ").repeated(60) << 3;
     }
-    // The row holds what it shows: the content label, tall enough for its lines, and the
-    // controls below it; a single line gives the fixed row.
+    // The row holds what it shows: the name, the content label, tall enough for its whole
+    // lines in the font it is drawn in (a line of the phone's font was 20 points; this one sets
+    // taller lines), and the controls below it. The content's ink shows, one line or many.
     void rowHeightByContent() {
         QFETCH(QString, content);
         QFETCH(int, lines);
@@ -249,28 +254,40 @@ private slots:
         const auto cell = filledCell(record(content));
         cell->resize(320, int(got));
         const QRect label = cell->messageContent()->geometry();
+        const QRect name = cell->titleLabel()->geometry();
         const int controlsBottom = cell->btnDing()->geometry().bottom() + 1;
         const double line = QFontMetricsF(Fonts::boldSystem(14)).height();
+        const int wholeLine = int(std::ceil(line));
         const int needed = cell->messageContent()->heightForWidth(label.width());
+        QVERIFY2(name.height() >= std::ceil(QFontMetricsF(cell->titleLabel()->font()).height()),
+                 qPrintable(QString::number(name.height())));
+        const int chrome = 10 + name.height() + cell->btnDing()->height() + 6;
         if (lines == 1) {
-            QCOMPARE(got, 76.0);
-            QCOMPARE(label.height(), 20);
+            QCOMPARE(label.height(), std::max(20, wholeLine));
+            QCOMPARE(got, double(label.height() + chrome));
             QVERIFY2(needed < 2 * line, qPrintable(QString::number(needed))); // one line
         } else {
-            QVERIFY(got > 76);
+            QVERIFY(got > std::max(20, wholeLine) + chrome);
             QVERIFY(label.height() >= lines * line);
-            QVERIFY2(wholeTextFault(cell->messageContent()).isEmpty(),
-                     qPrintable(wholeTextFault(cell->messageContent())));
             // The detail measures its table with a larger font: taller, never shorter.
             QVERIFY(MsgTableViewCell::heightWithContent(content, kWidth, 16) > got);
         }
+        QVERIFY2(wholeTextFault(cell->messageContent()).isEmpty(),
+                 qPrintable(wholeTextFault(cell->messageContent())));
         // Under the name, as wide as asked, and the row just the label plus its chrome.
-        QCOMPARE(label.topLeft(), QPoint(50, 30));
+        QCOMPARE(label.topLeft(), QPoint(50, name.bottom() + 1));
         QCOMPARE(label.width(), int(kWidth));
-        QCOMPARE(label.height(), qRound(got) - 56);
+        QCOMPARE(label.height(), qRound(got) - chrome);
         QVERIFY(cell->rect().contains(label));
         QCOMPARE(cell->btnDing()->y(), label.bottom() + 1);
         QVERIFY2(controlsBottom <= got, qPrintable(QString("%1 %2").arg(controlsBottom).arg(got)));
+        if (content.isEmpty())
+            return;
+        cell->show();
+        QVERIFY(QTest::qWaitForWindowExposed(cell.get()));
+        const DrawnInk::Trace ink = DrawnInk::of(cell->messageContent());
+        QVERIFY2(ink.pixels > 0, "the content draws nothing");
+        QVERIFY2(ink.bounds.height() > line / 2, qPrintable(QString::number(ink.bounds.height())));
     }
 
     void badRecordsDoNotCrash_data() {
@@ -303,7 +320,9 @@ private slots:
         QCOMPARE(cell->titleLabel()->text(), name);
         QCOMPARE(cell->titleLabel()->textFormat(), Qt::PlainText);
         QCOMPARE(cell->btnDingLabel()->text(), ding);
-        QCOMPARE(MsgTableViewCell::heightWithContent(r.content, kWidth), 76.0);
+        // The row of one line.
+        QCOMPARE(MsgTableViewCell::heightWithContent(r.content, kWidth),
+                 MsgTableViewCell::heightWithContent(QStringLiteral("好"), kWidth));
         QCOMPARE(ActivityMonitor::requests(), 0);
 
         MessageTableViewCell other;

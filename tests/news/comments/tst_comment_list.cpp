@@ -119,8 +119,9 @@ private slots:
         QVERIFY(last.bottom() < frameInWindow(list->findChild<QWidget*>("bgView")).top());
     }
 
-    // A one-line comment measures a little over 20 points in the application's font: its
-    // time, like and reply still lie inside the row, above the separator, below the text.
+    // A one-line comment measures a little over 20 points in the application's font: its row
+    // grows to hold the whole line, and its time, like and reply still lie inside the row, above
+    // the separator, below the text.
     void rowsHoldTheirControls() {
         const AppFont font;
         f->server->script({{"path", kList}, {"body", oneLiners(3)}});
@@ -129,7 +130,7 @@ private slots:
         QTRY_VERIFY(row(list, 2));
         for (int r = 0; r < 3; ++r) {
             MsgTableViewCell* cell = row(list, r);
-            QCOMPARE(cell->height(), 76);
+            QVERIFY(cell->height() >= 76);
             const QRect inside(0, 0, cell->width(), cell->height() - 1); // the separator below
             const AttributedLabel* text = cell->messageContent();
             for (QWidget* part : QList<QWidget*>{cell->messageTime(), cell->btnDing(),
@@ -141,7 +142,7 @@ private slots:
                                                              .arg(cell->height())));
                 QVERIFY(at.top() > text->mapTo(cell, QPoint(0, text->height() - 1)).y());
             }
-            QVERIFY(text->heightForWidth(text->width()) <= text->height() + 1);
+            QVERIFY(text->heightForWidth(text->width()) <= text->height());
         }
     }
 

@@ -474,7 +474,8 @@ private slots:
         }
     }
 
-    // A news title of a megabyte takes no more than a screen's height of lines: one swipe up
+    // A news title of a megabyte takes no more than a screen's height of lines, its row too,
+    // the lines filling the title's frame with no blank band above or below them; one swipe up
     // brings the rows below it on the screen, each drawn with its title.
     void megabyteTitleLeavesRowsBelowInReach_data() { Phone::addWidthsByDayAndNight(); }
     void megabyteTitleLeavesRowsBelowInReach() {
@@ -496,6 +497,26 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(home->channelList(0).size(), 10, 30000);
         TableView* list = table(0);
         QTRY_VERIFY_WITH_TIMEOUT(ActivityMonitor::idle(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(f->shownToasts().isEmpty(), 30000);
+        auto* first = qobject_cast<MainCell*>(list->cellForRowAtIndexPath({0, 0}));
+        QVERIFY(first);
+        const int screenHeight = Phone::heightFor(width);
+        QVERIFY2(first->height() <= screenHeight, qPrintable(QString::number(first->height())));
+        // The title's own ink, the whole label drawn alone with its text and without.
+        QLabel* title = first->titleLabel();
+        const QString text = title->text();
+        const QImage with = title->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        title->setText(QString());
+        const QImage without = title->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        title->setText(text);
+        const QRect ink = DrawnInk::traceBetween(with, without, with.rect()).bounds;
+        const int line = int(std::ceil(QFontMetricsF(title->font()).height()));
+        QVERIFY2(ink.top() < line && with.height() - 1 - ink.bottom() < line,
+                 qPrintable(QString("ink from %1 to %2 in a title %3 high")
+                                .arg(ink.top())
+                                .arg(ink.bottom())
+                                .arg(with.height())));
+        QVERIFY(title->text().endsWith(QChar(0x2026)));
         const int x = list->width() / 2;
         slowDrag(list, QPoint(x, list->height() - 10), QPoint(x, 10));
         QTRY_COMPARE_WITH_TIMEOUT(ActivityMonitor::animations(), 0, 30000);

@@ -35,8 +35,8 @@ private slots:
     void cleanup() { window.reset(); }
 
     // A text cut to a height: whole when its lines fit; else its own start, as many lines of it
-    // as fit and no fewer, ending in "…", a character of two units never halved; nothing when
-    // not a line fits.
+    // as fit and no fewer, ending in "…", a character of two units never halved; its first line
+    // when not a line fits, so that a view given it still shows the text's start.
     void fitHeightKeepsTheLinesThatFit_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<Breaks>("breaks");
@@ -65,7 +65,10 @@ private slots:
         }
         const qreal line = WrappingLabel::textHeight("岚", font, width, breaks);
         if (line > height) {
-            QCOMPARE(fit, QString());
+            QVERIFY2(fit.endsWith(QChar(0x2026)) && text.startsWith(fit.chopped(1)) &&
+                         fit.size() > 1,
+                     qPrintable(fit));
+            QCOMPARE(lines, line); // one line
             return;
         }
         QVERIFY(fit.endsWith(QChar(0x2026)));
