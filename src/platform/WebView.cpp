@@ -182,6 +182,10 @@ bool WebView::engineAvailable() {
     return factory() != nullptr;
 }
 
+bool WebView::isPageFromText(const QUrl& url) {
+    return url.scheme() == QLatin1String(WebViewEngine::pageScheme);
+}
+
 WebView::WebView(QWidget* parent) : QWidget(parent) {
     if (WebViewEngineFactory* f = factory()) {
         m_engine = f->create(this);

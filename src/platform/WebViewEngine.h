@@ -28,6 +28,9 @@ public:
 
     virtual ~WebViewEngine() = default;
 
+    // The scheme of the addresses pages loaded from text are served at.
+    static constexpr char pageScheme[] = "lanfeng";
+
     // The engine's widget, created as a child of the parent given to the factory.
     virtual QWidget* widget() = 0;
     virtual void setHooks(Hooks hooks) = 0;

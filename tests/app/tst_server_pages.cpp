@@ -207,6 +207,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(web->visibleText().startsWith(StyledPage::kFirstLine) &&
                                      web->visibleText().endsWith(StyledPage::kLastLine),
                                  kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(StyledPage::drawsText(web, "#first", kWait), kWait);
         f->shoot(QString("server-page-%1-long").arg(kind));
     }
 };

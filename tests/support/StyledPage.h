@@ -196,6 +196,15 @@ inline std::pair<int, int> groundAndInk(const QImage& shot, const QRect& box) {
     return {ground, ink};
 }
 
+// Whether the window draws text in the box of the element selector (its part the view shows):
+// enough points stand out from the ground there.
+inline bool drawsText(WebView* view, const QString& selector, int waitMs = 30000) {
+    const QRect box = WebPage::elementBox(view, selector, waitMs)
+                          .intersected(view->visibleRegion().boundingRect())
+                          .translated(view->mapTo(view->window(), QPoint(0, 0)));
+    return box.height() >= 10 && groundAndInk(view->window()->grab().toImage(), box).second >= 20;
+}
+
 // The start of box "c<k>" (its text's part) in the window view lies in; empty when it does not
 // show.
 inline QRect boxText(WebView* view, int k, int waitMs = 30000) {

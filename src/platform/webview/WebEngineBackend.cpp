@@ -40,7 +40,7 @@ QWebEngineScript layoutProbe() {
     return probe;
 }
 
-const QByteArray kPageScheme = QByteArrayLiteral("lanfeng");
+const QByteArray kPageScheme(WebViewEngine::pageScheme);
 
 // A click counts as the user's for as long as a browser keeps a user activation.
 constexpr qint64 kGestureMs = 5000;

@@ -669,6 +669,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(web->visibleText().startsWith(StyledPage::kFirstLine) &&
                                      web->visibleText().endsWith(StyledPage::kLastLine),
                                  kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(StyledPage::drawsText(web, "#first", kWait), kWait);
         const QString name = QString("long-paste-%1-%2").arg(width).arg(night ? "night" : "day");
         f->shoot(name);
         const QRect last = WebPage::elementBox(web, "#last", kWait);
@@ -682,16 +683,7 @@ private slots:
         scroll->setContentOffset(QPoint(0, scroll->contentSize().height() - scroll->height()));
         // At the end: the last line drawn, and the footer whole on screen.
         QTRY_VERIFY_WITH_TIMEOUT(frameInWindow(scroll).contains(frameInWindow(foot)), kWait);
-        const QRect text =
-            last.translated(frameInWindow(web).topLeft()).intersected(frameInWindow(scroll));
-        QVERIFY(text.height() >= 10);
-        int ground = -1, ink = 0;
-        QTRY_VERIFY2_WITH_TIMEOUT(
-            [&] {
-                std::tie(ground, ink) = StyledPage::groundAndInk(windowShot(web), text);
-                return ink >= 20;
-            }(),
-            qPrintable(QString("ground %1, %2 of ink").arg(ground).arg(ink)), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(StyledPage::drawsText(web, "#last", kWait), kWait);
         f->shoot(name + "-end");
     }
 
