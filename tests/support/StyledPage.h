@@ -196,12 +196,12 @@ inline std::pair<int, int> groundAndInk(const QImage& shot, const QRect& box) {
     return {ground, ink};
 }
 
-// Whether the window draws text in the box of the element selector (its part the view shows):
-// enough points stand out from the ground there.
+// Whether the window draws text in the box of the element selector (its part the window
+// shows): enough points stand out from the ground there.
 inline bool drawsText(WebView* view, const QString& selector, int waitMs = 30000) {
     const QRect box = WebPage::elementBox(view, selector, waitMs)
-                          .intersected(view->visibleRegion().boundingRect())
-                          .translated(view->mapTo(view->window(), QPoint(0, 0)));
+                          .translated(view->mapTo(view->window(), QPoint(0, 0)))
+                          .intersected(view->window()->rect());
     return box.height() >= 10 && groundAndInk(view->window()->grab().toImage(), box).second >= 20;
 }
 
