@@ -62,8 +62,9 @@ const QString kFitRules = QStringLiteral(
     "user-select:text!important}");
 const QString kFitStyle = QStringLiteral("<style>") + kFitRules + QStringLiteral("</style>");
 
-// The fitting rules go first, after a doctype, which must stay first for the page's mode.
-QString withFitting(const QString& html) {
+// The fitting rules go first, after a doctype, which must stay first for the page's mode; a
+// base address goes with them as the page's base element.
+QString withFitting(const QString& html, const QUrl& base = {}) {
     qsizetype at = 0;
     while (at < html.size() && (html.at(at).isSpace() || html.at(at) == QChar(0xFEFF)))
         ++at;
@@ -72,67 +73,104 @@ QString withFitting(const QString& html) {
         if (end >= 0)
             at = end + 1;
     }
+    QString head = kFitStyle;
+    if (!base.isEmpty())
+        head.prepend(QStringLiteral("<base href=\"%1\">")
+                         .arg(base.toString(QUrl::FullyEncoded).toHtmlEscaped()));
     QString out = html;
-    out.insert(at, kFitStyle);
+    out.insert(at, head);
     return out;
 }
+
+// Calls f(document, body) for the page and for every frame inside it that it can reach, so
+// that the page's rules reach the text of its frames too.
+const QString kEachDocument = QStringLiteral(
+    "function each(d,f){if(d.body)f(d,d.body);"
+    "Array.prototype.forEach.call(d.querySelectorAll('iframe,frame'),function(x){var c=null;"
+    "try{c=x.contentDocument;}catch(e){}if(c)each(c,f);});}");
 
 // Lines a style keeps unbroken, however it was set (attribute, style attribute, a stylesheet of
 // the page), wrap within the width: the rule reads each element's computed white-space. Read
 // first and written after, so that the page's style is worked out once.
+// Boxes fixed to the screen or sticking to it flow with the text: the view may be as tall as
+// the page, where a fixed box would sit over its last lines. Boxes placed out of the flow past
+// the page's width join it, and an SVG picture shrunk to the width keeps its proportions, so
+// that nothing is cut at the view's edge.
 // A page the view was sent to by address (a link, a redirect) gets the fitting rules here.
 const QString kWrapScript =
-    QStringLiteral(
-        "(function(){var b=document.body;if(!b)return;"
-        "if(!document.getElementById('lanfeng-fit')){var f=document.createElement('style');"
-        "f.id='lanfeng-fit';f.textContent='%1';"
-        "(document.head||document.documentElement).appendChild(f);}"
-        "var all=[b].concat(Array.prototype.slice.call(b.getElementsByTagName('*')));"
-        "var ws=all.map(function(e){return getComputedStyle(e).whiteSpace;});"
-        "all.forEach(function(e,i){"
-        "if(ws[i]==='pre')e.style.setProperty('white-space','pre-wrap','important');"
-        "else if(ws[i]==='nowrap')e.style.setProperty('white-space','normal','important');});})()")
-        .arg(kFitRules);
+    QStringLiteral("(function(){%2each(document,function(d,b){"
+                   "var v=d.defaultView,cs=function(e){return v.getComputedStyle(e);};"
+                   "if(!d.getElementById('lanfeng-fit')){var f=d.createElement('style');"
+                   "f.id='lanfeng-fit';f.textContent='%1';"
+                   "(d.head||d.documentElement).appendChild(f);}"
+                   "var all=[b].concat(Array.prototype.slice.call(b.getElementsByTagName('*')));"
+                   "var st=all.map(function(e){var s=cs(e);return[s.whiteSpace,s.position];});"
+                   "var put=function(e,p,x){e.style.setProperty(p,x,'important');};"
+                   "all.forEach(function(e,i){"
+                   "if(st[i][0]==='pre')put(e,'white-space','pre-wrap');"
+                   "else if(st[i][0]==='nowrap')put(e,'white-space','normal');"
+                   "if(st[i][1]==='fixed'||st[i][1]==='sticky')put(e,'position','static');});"
+                   "var W=d.documentElement.clientWidth;"
+                   "all.filter(function(e,i){if(st[i][1]!=='absolute')return false;"
+                   "var r=e.getBoundingClientRect();return r.left<-1||r.right>W+1;})"
+                   ".forEach(function(e){put(e,'position','static');});"
+                   "Array.prototype.forEach.call(b.getElementsByTagName('svg'),function(e){"
+                   "if(e.ownerSVGElement)return;var w=e.width.baseVal,h=e.height.baseVal,"
+                   "r=e.getBoundingClientRect();if(w.unitType===2||w.value<=r.width+1)return;"
+                   "if(!e.getAttribute('viewBox'))e.setAttribute('viewBox','0 0 '+w.value+' '+"
+                   "(h.unitType===2?r.height:h.value));put(e,'height','auto');});});})()")
+        .arg(kFitRules, kEachDocument);
 
 // By day the text is black, but under an element's own background (a colour, or a gradient's
 // colours) it keeps its own colour where that stands out from the background (a contrast of 3
-// or more), else takes black or white, whichever does. Under a picture it keeps its own.
-const QString kDayScript = QStringLiteral(
-    "(function(){var b=document.body;if(!b)return;b.style.webkitTextFillColor='black';"
-    "function rgba(t){var v=(t.match(/[\\d.]+/g)||[0,0,0,0]).map(Number);"
-    "return v.length<4?v.concat(1):v;}"
-    "function lum(c){var f=function(x){x/=255;"
-    "return x<=0.03928?x/12.92:Math.pow((x+0.055)/1.055,2.4);};"
-    "return 0.2126*f(c[0])+0.7152*f(c[1])+0.0722*f(c[2]);}"
-    "function contrast(a,c){var x=lum(a),y=lum(c);"
-    "return(Math.max(x,y)+0.05)/(Math.min(x,y)+0.05);}"
-    "function ground(s){var c=rgba(s.backgroundColor);if(c[3]>0)return c;"
-    "if(s.backgroundImage==='none')return null;"
-    "var g=(s.backgroundImage.match(/rgba?\\([^)]*\\)/g)||[]).map(rgba)"
-    ".filter(function(c){return c[3]>0;});if(!g.length)return 'picture';"
-    "return[0,1,2].map(function(i){return g.reduce(function(a,c){return a+c[i];},0)/g.length;});}"
-    "function walk(e,bg){var s=getComputedStyle(e);bg=ground(s)||bg;if(bg){"
-    "var fill=bg==='picture'||contrast(rgba(s.color),bg)>=3?s.color:"
-    "(lum(bg)>0.18?'black':'white');"
-    "e.style.setProperty('-webkit-text-fill-color',fill,'important');}"
-    "for(var k=e.firstElementChild;k;k=k.nextElementSibling)walk(k,bg);}"
-    "for(var k=b.firstElementChild;k;k=k.nextElementSibling)walk(k,null);})()");
+// or more), else takes black or white, whichever does. Under a picture it keeps its own. A
+// frame's own ground counts as an element's.
+const QString kDayScript =
+    QStringLiteral(
+        "(function(){%1each(document,function(d,b){"
+        "var v=d.defaultView,cs=function(e){return v.getComputedStyle(e);};"
+        "b.style.webkitTextFillColor='black';"
+        "function rgba(t){var v=(t.match(/[\\d.]+/g)||[0,0,0,0]).map(Number);"
+        "return v.length<4?v.concat(1):v;}"
+        "function lum(c){var f=function(x){x/=255;"
+        "return x<=0.03928?x/12.92:Math.pow((x+0.055)/1.055,2.4);};"
+        "return 0.2126*f(c[0])+0.7152*f(c[1])+0.0722*f(c[2]);}"
+        "function contrast(a,c){var x=lum(a),y=lum(c);"
+        "return(Math.max(x,y)+0.05)/(Math.min(x,y)+0.05);}"
+        "function ground(s){var c=rgba(s.backgroundColor);if(c[3]>0)return c;"
+        "if(s.backgroundImage==='none')return null;"
+        "var g=(s.backgroundImage.match(/rgba?\\([^)]*\\)/g)||[]).map(rgba)"
+        ".filter(function(c){return c[3]>0;});if(!g.length)return 'picture';"
+        "return[0,1,2].map(function(i){return g.reduce(function(a,c){return a+c[i];},0)/"
+        "g.length;});}"
+        "function walk(e,bg){var s=cs(e);bg=ground(s)||bg;if(bg){"
+        "var fill=bg==='picture'||contrast(rgba(s.color),bg)>=3?s.color:"
+        "(lum(bg)>0.18?'black':'white');"
+        "e.style.setProperty('-webkit-text-fill-color',fill,'important');}"
+        "for(var k=e.firstElementChild;k;k=k.nextElementSibling)walk(k,bg);}"
+        "if(d!==document)walk(b,null);"
+        "else for(var k=b.firstElementChild;k;k=k.nextElementSibling)walk(k,null);});})()")
+        .arg(kEachDocument);
 
 // At night the text is white, and no element keeps a background of its own, however it is set
 // (colour, shorthand, picture or gradient, bgcolor, even a style attribute's own !important),
-// nor a list's bullets, drawn in the text's colour rather than its fill, black.
-const QString kNightScript = QStringLiteral(
-    "(function(){var b=document.body;if(!b)return;b.style.webkitTextFillColor='white';"
-    "if(!document.getElementById('lanfeng-night')){"
-    "var s=document.createElement('style');s.id='lanfeng-night';"
-    "s.textContent='body *{background-color:transparent!important;"
-    "background-image:none!important}::marker{color:white!important}';"
-    "(document.head||document.documentElement).appendChild(s);}"
-    "Array.prototype.forEach.call(b.getElementsByTagName('*'),function(e){"
-    "if(e.style.getPropertyPriority('background-color')||"
-    "e.style.getPropertyPriority('background-image')){"
-    "e.style.setProperty('background-color','transparent','important');"
-    "e.style.setProperty('background-image','none','important');}});})()");
+// nor a list's bullets, drawn in the text's colour rather than its fill, black. A frame's body
+// keeps none either: the page's ground shows through it.
+const QString kNightScript =
+    QStringLiteral(
+        "(function(){%1each(document,function(d,b){b.style.webkitTextFillColor='white';"
+        "var own=d===document?'':'body,';if(!d.getElementById('lanfeng-night')){"
+        "var s=d.createElement('style');s.id='lanfeng-night';"
+        "s.textContent=own+'body *{background-color:transparent!important;"
+        "background-image:none!important}::marker{color:white!important}';"
+        "(d.head||d.documentElement).appendChild(s);}"
+        "var all=Array.prototype.slice.call(b.getElementsByTagName('*'));if(own)all.push(b);"
+        "all.forEach(function(e){"
+        "if(e.style.getPropertyPriority('background-color')||"
+        "e.style.getPropertyPriority('background-image')){"
+        "e.style.setProperty('background-color','transparent','important');"
+        "e.style.setProperty('background-image','none','important');}});});})()")
+        .arg(kEachDocument);
 
 WebViewEngineFactory* factory() {
     static WebViewEngineFactory* f = loadFactory();
@@ -142,6 +180,10 @@ WebViewEngineFactory* factory() {
 
 bool WebView::engineAvailable() {
     return factory() != nullptr;
+}
+
+bool WebView::isPageFromText(const QUrl& url) {
+    return url.scheme() == QLatin1String(WebViewEngine::pageScheme);
 }
 
 WebView::WebView(QWidget* parent) : QWidget(parent) {
@@ -186,7 +228,7 @@ void WebView::loadHTMLString(const QString& html, const QUrl& baseUrl) {
         return;
     const QString scheme = baseUrl.scheme().toLower();
     const bool web = scheme == QLatin1String("http") || scheme == QLatin1String("https");
-    m_engine->loadHtml(withFitting(html), web ? baseUrl : QUrl(), QString());
+    m_engine->loadHtml(withFitting(html, web ? baseUrl : QUrl()), QString(), true);
 }
 
 void WebView::loadOfflineHTMLString(const QString& html) {
@@ -195,7 +237,7 @@ void WebView::loadOfflineHTMLString(const QString& html) {
     const QString documents = Paths::documentsPath();
     const QUrl base = QUrl::fromLocalFile(QDir(documents).absolutePath() + QLatin1Char('/'));
     // A page whose scripts run could read any file it may show; it gets none.
-    m_engine->loadHtml(withFitting(html), base, m_javaScript ? QString() : documents);
+    m_engine->loadHtml(withFitting(html, base), m_javaScript ? QString() : documents, false);
 }
 
 void WebView::stringByEvaluatingJavaScript(const QString& script,

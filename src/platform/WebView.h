@@ -61,6 +61,9 @@ public:
 
     // Whether the engine module could be loaded; without it pages fail to load.
     static bool engineAvailable();
+    // Whether url is where the view serves a page it loads from text (loadHTMLString,
+    // loadOfflineHTMLString), as its delegate is asked about it.
+    static bool isPageFromText(const QUrl& url);
 
     void setDelegate(Delegate* delegate) { m_delegate = delegate; }
     Delegate* delegate() const { return m_delegate; }

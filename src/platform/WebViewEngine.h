@@ -28,11 +28,17 @@ public:
 
     virtual ~WebViewEngine() = default;
 
+    // The scheme of the addresses pages loaded from text are served at.
+    static constexpr char pageScheme[] = "lanfeng";
+
     // The engine's widget, created as a child of the parent given to the factory.
     virtual QWidget* widget() = 0;
     virtual void setHooks(Hooks hooks) = 0;
-    // fileRoot: the only folder whose files the page may show (empty: none).
-    virtual void loadHtml(const QString& html, const QUrl& baseUrl, const QString& fileRoot) = 0;
+    // Any size: the engine refuses pages past a few megabytes handed to it as text, so the page
+    // is served to it by address. html carries its own base element when it has a base.
+    // fileRoot: the only folder whose files the page may show (empty: none); webAccess: whether
+    // it may reach the web.
+    virtual void loadHtml(const QString& html, const QString& fileRoot, bool webAccess) = 0;
     // Runs in a world of its own: works while the page's own scripts are off.
     virtual void runScript(const QString& script, std::function<void(const QVariant&)> done) = 0;
     virtual void setPageScriptsEnabled(bool enabled) = 0;

@@ -50,7 +50,8 @@ QSet<QString> screensWithAWebView() {
 // Every kind of page that shows the server's HTML, by day and by night, loaded as its screen
 // loads it (no base address, the server's, offline reading, an address of the server): the
 // lines a style keeps unbroken wrap within the width, every text stands out from what is behind
-// it, and at night no element keeps a background of its own.
+// it, a frame's text included, at night no element keeps a background of its own, no fixed box
+// covers the text and nothing is cut at the page's edge.
 class TestServerPages : public QObject {
     Q_OBJECT
     std::unique_ptr<ScreenFixture> f;
@@ -188,6 +189,26 @@ private slots:
             }(),
             qPrintable(QString("ground %1, %2 of ink").arg(ground).arg(ink)), kWait);
         f->shoot(QString("server-page-%1-%2").arg(kind).arg(night ? "night" : "day"));
+    }
+
+    // A body past what the engine takes as a page's text, pasted from a word processor, shows
+    // whole in every kind of page: its first and last lines.
+    void longPasteShowsWhole_data() {
+        QTest::addColumn<int>("kind");
+        const QList<Kind> all = kinds();
+        for (int k = 0; k < all.size(); ++k)
+            QTest::addRow("%s", qPrintable(all[k].name)) << k;
+    }
+    void longPasteShowsWhole() {
+        QFETCH(int, kind);
+        QVERIFY(f->showStack());
+        WebView* web = kinds()[kind].open(*f, StyledPage::longPaste());
+        QVERIFY(web);
+        QTRY_VERIFY_WITH_TIMEOUT(web->visibleText().startsWith(StyledPage::kFirstLine) &&
+                                     web->visibleText().endsWith(StyledPage::kLastLine),
+                                 kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(StyledPage::drawsText(web, "#first", kWait), kWait);
+        f->shoot(QString("server-page-%1-long").arg(kind));
     }
 };
 

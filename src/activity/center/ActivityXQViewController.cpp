@@ -67,9 +67,8 @@ void ActivityXQViewController::initUIview() {
 }
 
 bool ActivityXQViewController::shouldStartLoad(const QUrl& url, WebView::NavigationType type) {
-    // The view's own load of the description comes as a data address the page did not ask for.
-    if (type != WebView::NavigationType::LinkClicked &&
-        url.scheme().compare(QLatin1String("data"), Qt::CaseInsensitive) == 0)
+    // The view's own load of the description.
+    if (type != WebView::NavigationType::LinkClicked && WebView::isPageFromText(url))
         return true;
     const QString scheme = url.scheme().toLower();
     const bool web = scheme == QLatin1String("http") || scheme == QLatin1String("https");

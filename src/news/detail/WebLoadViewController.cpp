@@ -110,10 +110,11 @@ void WebLoadViewController::didLayOut() {
     sizeWebView();
 }
 
+// A body that could not be shown still gets the footer, below what there is of it, so that the
+// item can be liked, kept and commented on.
 void WebLoadViewController::didFinishLoad(bool ok) {
-    if (!ok)
-        return;
-    runPageScripts();
+    if (ok)
+        runPageScripts();
     sizeWebView();
 }
 

@@ -1,6 +1,7 @@
 #include "WebEngineBackend.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QChildEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -12,6 +13,9 @@
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInfo>
 #include <QWebEngineUrlRequestInterceptor>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+#include <QWebEngineUrlSchemeHandler>
 #include <QWheelEvent>
 
 namespace {
@@ -36,6 +40,8 @@ QWebEngineScript layoutProbe() {
     return probe;
 }
 
+const QByteArray kPageScheme(WebViewEngine::pageScheme);
+
 // A click counts as the user's for as long as a browser keeps a user activation.
 constexpr qint64 kGestureMs = 5000;
 
@@ -56,16 +62,21 @@ WebViewEngine::Navigation fromPage(QWebEnginePage::NavigationType type) {
 } // namespace
 
 // Lets the page read files from one folder only, so that a page cannot show or frame any
-// other file of the machine.
+// other file of the machine; a page without web access reaches no server.
 class FileRootInterceptor : public QWebEngineUrlRequestInterceptor {
 public:
     using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
     QString root; // canonical; empty: no file at all
+    bool webAccess = true;
 
     void interceptRequest(QWebEngineUrlRequestInfo& info) override {
         const QUrl url = info.requestUrl();
-        if (!url.isLocalFile())
+        if (!url.isLocalFile()) {
+            static const QStringList web = {"http", "https", "ws", "wss", "ftp"};
+            if (!webAccess && web.contains(url.scheme().toLower()))
+                info.block(true);
             return;
+        }
         const QString path = QFileInfo(url.toLocalFile()).canonicalFilePath();
         const bool inside = !root.isEmpty() && !path.isEmpty() &&
                             (path == root || path.startsWith(root + QLatin1Char('/')));
@@ -73,6 +84,49 @@ public:
             info.block(true);
     }
 };
+
+// Serves each view's page to the engine by an address of its own, so that a page of any size
+// loads as one from the web does.
+class PageServer : public QWebEngineUrlSchemeHandler {
+public:
+    static PageServer& instance() {
+        static auto* server = new PageServer(qApp);
+        return *server;
+    }
+    QUrl put(const QByteArray& page) {
+        const QUrl url(QStringLiteral("%1:page/%2").arg(kPageScheme).arg(++m_last));
+        m_pages.insert(url, page);
+        return url;
+    }
+    void remove(const QUrl& url) { m_pages.remove(url); }
+
+    void requestStarted(QWebEngineUrlRequestJob* job) override {
+        const auto page = m_pages.constFind(job->requestUrl());
+        if (page == m_pages.cend()) {
+            job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+            return;
+        }
+        auto* body = new QBuffer(job);
+        body->setData(*page);
+        body->open(QIODevice::ReadOnly);
+        job->reply(QByteArrayLiteral("text/html;charset=utf-8"), body);
+    }
+
+private:
+    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+    QHash<QUrl, QByteArray> m_pages;
+    quint64 m_last = 0;
+};
+
+void WebEngineBackend::servePages() {
+    QWebEngineUrlScheme scheme(kPageScheme);
+    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+    // A page of offline reading shows files (those of its folder only, see above).
+    scheme.setFlags(QWebEngineUrlScheme::LocalAccessAllowed);
+    QWebEngineUrlScheme::registerScheme(scheme);
+    QWebEngineProfile::defaultProfile()->installUrlSchemeHandler(kPageScheme,
+                                                                 &PageServer::instance());
+}
 
 // Receives the first navigation of a window the page asks for (a link with a target) and
 // hands it to the view; the window itself never opens.
@@ -144,14 +198,18 @@ WebEngineBackend::WebEngineBackend(QWidget* parent) : QWebEngineView(parent) {
 
 WebEngineBackend::~WebEngineBackend() {
     m_hooks = {};
+    PageServer::instance().remove(m_pageUrl);
 }
 
-void WebEngineBackend::loadHtml(const QString& html, const QUrl& baseUrl, const QString& fileRoot) {
+void WebEngineBackend::loadHtml(const QString& html, const QString& fileRoot, bool webAccess) {
     m_interceptor->root = fileRoot.isEmpty() ? QString() : QFileInfo(fileRoot).canonicalFilePath();
+    m_interceptor->webAccess = webAccess;
     m_page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls,
                                      !m_interceptor->root.isEmpty());
     m_page->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, m_scrollEnabled);
-    m_page->setHtml(html, baseUrl);
+    PageServer::instance().remove(m_pageUrl);
+    m_pageUrl = PageServer::instance().put(html.toUtf8());
+    m_page->load(m_pageUrl);
 }
 
 void WebEngineBackend::loadAllowed(const QUrl& url) {

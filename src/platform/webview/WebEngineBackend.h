@@ -15,10 +15,12 @@ class WebEngineBackend : public QWebEngineView, public WebViewEngine {
 public:
     explicit WebEngineBackend(QWidget* parent);
     ~WebEngineBackend() override;
+    // Set up once, before the engine starts: the address pages are served by.
+    static void servePages();
 
     QWidget* widget() override { return this; }
     void setHooks(Hooks hooks) override { m_hooks = std::move(hooks); }
-    void loadHtml(const QString& html, const QUrl& baseUrl, const QString& fileRoot) override;
+    void loadHtml(const QString& html, const QString& fileRoot, bool webAccess) override;
     void runScript(const QString& script, std::function<void(const QVariant&)> done) override;
     void setPageScriptsEnabled(bool enabled) override;
     void setScrollEnabled(bool enabled) override { m_scrollEnabled = enabled; }
@@ -49,4 +51,5 @@ private:
     QElapsedTimer m_gesture; // since the user's last click or key; invalid when taken
     QList<QUrl> m_refused;   // refused navigations whose stop we do not report
     QUrl m_passThrough;      // a new-window link the delegate allowed, loaded here
+    QUrl m_pageUrl;          // the page served for the last loadHtml
 };

@@ -55,6 +55,7 @@ void configureEngine() {
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
 
     // Features a news body never uses.
+    WebEngineBackend::servePages();
     QWebEngineProfile* profile = QWebEngineProfile::defaultProfile();
     profile->setSpellCheckEnabled(false);
     profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);

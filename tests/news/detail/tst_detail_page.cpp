@@ -21,6 +21,7 @@
 #include "support/NewsScreens.h"
 #include "support/Phone.h"
 #include "support/ScreenFixture.h"
+#include "support/StyledPage.h"
 #include "support/WebPage.h"
 #include "support/WindowShot.h"
 
@@ -651,6 +652,136 @@ private slots:
         screen->findChild<ScrollView*>("scroll")->setContentOffset(
             QPoint(0, WebPage::elementBox(web, "table", kWait).top()));
         f->shoot(name + "-lower");
+    }
+
+    // A body pasted from a word processor, past what the engine takes as a page's text, shows
+    // whole: its first line at the top, its last line drawn at the end with the footer right
+    // below it, so that the item can still be liked, kept and commented on.
+    void longPasteShowsToItsFooter_data() { Phone::addWidthsByDayAndNight(); }
+    void longPasteShowsToItsFooter() {
+        QFETCH(int, width);
+        QFETCH(bool, night);
+        Phone::use(width, night);
+        QVERIFY(f->showStack());
+        WebLoadViewController* screen = open(bodyOnly(StyledPage::longPaste()));
+        QVERIFY(screen);
+        WebView* web = webOf(screen);
+        QTRY_VERIFY_WITH_TIMEOUT(web->visibleText().startsWith(StyledPage::kFirstLine) &&
+                                     web->visibleText().endsWith(StyledPage::kLastLine),
+                                 kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(StyledPage::drawsText(web, "#first", kWait), kWait);
+        const QString name = QString("long-paste-%1-%2").arg(width).arg(night ? "night" : "day");
+        f->shoot(name);
+        const QRect last = WebPage::elementBox(web, "#last", kWait);
+        QVERIFY2(
+            last.height() > 0 && last.bottom() < web->height(),
+            qPrintable(
+                QString("%1..%2 of %3").arg(last.top()).arg(last.bottom()).arg(web->height())));
+        QWidget* foot = footOf(screen);
+        QVERIFY(foot->isVisible());
+        auto* scroll = screen->findChild<ScrollView*>("scroll");
+        scroll->setContentOffset(QPoint(0, scroll->contentSize().height() - scroll->height()));
+        // At the end: the last line drawn, and the footer whole on screen.
+        QTRY_VERIFY_WITH_TIMEOUT(frameInWindow(scroll).contains(frameInWindow(foot)), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(StyledPage::drawsText(web, "#last", kWait), kWait);
+        f->shoot(name + "-end");
+    }
+
+    // A box the page fixes to the screen's bottom flows with the text: it covers nothing of the
+    // last paragraph, at either width, by day and by night, in the large text size.
+    void fixedBoxLeavesTheLastLineReadable_data() { Phone::addWidthsByDayAndNight(); }
+    void fixedBoxLeavesTheLastLineReadable() {
+        QFETCH(int, width);
+        QFETCH(bool, night);
+        Phone::use(width, night);
+        UserDefaults::standard().set("font", "大");
+        QVERIFY(f->showStack());
+        WebLoadViewController* screen = open(
+            bodyOnly(QString("<p>正文的段落。</p>").repeated(6) +
+                     "<p id='last'>最后一段的文字</p><div style='position:fixed;bottom:0;left:0;"
+                     "right:0;padding:10px;background:#ffeecc'>固定在底部的框</div>"));
+        QVERIFY(screen);
+        WebView* web = webOf(screen);
+        QTRY_VERIFY_WITH_TIMEOUT(web->visibleText().contains("固定在底部的框"), kWait);
+        QCOMPARE(eval(web, "(function(){var r=document.getElementById('last')"
+                           ".getBoundingClientRect();var e=document.elementFromPoint("
+                           "r.left+r.width/2,r.top+r.height/2);"
+                           "return e&&e.closest('#last')?'shown':'covered';})()"),
+                 QString("shown"));
+        auto* scroll = screen->findChild<ScrollView*>("scroll");
+        scroll->setContentOffset(
+            QPoint(0, qMax(0, scroll->contentSize().height() - scroll->height())));
+        f->shoot(QString("fixed-box-%1-%2").arg(width).arg(night ? "night" : "day"));
+    }
+
+    // Text inside a frame of the body reads as the body's does: light on the page's black at
+    // night, dark by day.
+    void frameReadsByDayAndNight_data() { Phone::addWidthsByDayAndNight(); }
+    void frameReadsByDayAndNight() {
+        QFETCH(int, width);
+        QFETCH(bool, night);
+        Phone::use(width, night);
+        QVERIFY(f->showStack());
+        WebLoadViewController* screen =
+            open(bodyOnly("<p>正文</p><iframe id='fr' width='600' height='120' srcdoc=\"<p id='f0' "
+                          "style='font:bold 24px sans-serif'>框里的文字</p>\"></iframe>"));
+        QVERIFY(screen);
+        WebView* web = webOf(screen);
+        // The text's box in the window, through the frame's place in the page.
+        QStringList box;
+        QTRY_COMPARE_WITH_TIMEOUT(
+            (box = eval(web, "(function(){var fr=document.getElementById('fr'),"
+                             "t=fr.contentDocument&&fr.contentDocument.getElementById('f0');"
+                             "if(!t)return '';var a=fr.getBoundingClientRect(),"
+                             "b=t.getBoundingClientRect();return [a.left+fr.clientLeft+b.left,"
+                             "a.top+fr.clientTop+b.top,Math.min(b.width,120),b.height]"
+                             ".map(Math.round).join(',');})()")
+                       .split(','))
+                .size(),
+            4, kWait);
+        const QRect text = QRect(box[0].toInt(), box[1].toInt(), box[2].toInt(), box[3].toInt())
+                               .translated(frameInWindow(web).topLeft());
+        QVERIFY(text.height() >= 20);
+        int ground = -1, ink = 0;
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            [&] {
+                std::tie(ground, ink) = StyledPage::groundAndInk(windowShot(web), text);
+                return ink >= 40 && (night ? ground <= 128 : ground > 128);
+            }(),
+            qPrintable(QString("ground %1, %2 of ink").arg(ground).arg(ink)), kWait);
+        f->shoot(QString("frame-%1-%2").arg(width).arg(night ? "night" : "day"));
+    }
+
+    // An SVG picture drawn for a desktop fits the page as a picture does: whole, its right end
+    // on screen, in its proportions.
+    void wideSvgFitsThePage_data() { Phone::addWidthsByDayAndNight(); }
+    void wideSvgFitsThePage() {
+        QFETCH(int, width);
+        QFETCH(bool, night);
+        Phone::use(width, night);
+        QVERIFY(f->showStack());
+        // Blue, with a green right half that a cut picture would not show.
+        QImage picture(900, 300, QImage::Format_RGB32);
+        picture.fill(QColor(0, 0, 255));
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 450; x < picture.width(); ++x)
+                picture.setPixel(x, y, qRgb(0, 200, 0));
+        WebLoadViewController* screen =
+            open(bodyOnly("<p>正文</p><svg id='sv' width='900' height='300'><rect width='450' "
+                          "height='300' fill='#0000ff'/><rect x='450' width='450' height='300' "
+                          "fill='#00c800'/></svg><p>图后的文字</p>"));
+        QVERIFY(screen);
+        WebView* web = webOf(screen);
+        const QRect box = WebPage::elementBox(web, "#sv", kWait);
+        QVERIFY2(box.left() >= 0 && box.right() < width &&
+                     qAbs(box.height() - box.width() / 3) <= 2,
+                 qPrintable(QString("%1,%2 %3x%4")
+                                .arg(box.left())
+                                .arg(box.top())
+                                .arg(box.width())
+                                .arg(box.height())));
+        QTRY_VERIFY_WITH_TIMEOUT(WebPage::pictureShown(web, "#sv", picture, kWait) >= 0.9, kWait);
+        f->shoot(QString("svg-%1-%2").arg(width).arg(night ? "night" : "day"));
     }
 
     // A body of 100 pictures by full address: from the first frame the footer is drawn in, it

@@ -80,6 +80,18 @@ class TestWebView : public QObject {
                recorder.finished.last();
     }
 
+    // Loads html as a page of the kind given (a server's page with this base) and waits for it
+    // to finish; whether it loaded.
+    bool loadAs(Load kind, const QString& html,
+                const QUrl& serverBase = QUrl("http://127.0.0.1:9/news/page.html")) {
+        if (kind == Load::Offline)
+            return load(html, true);
+        const int before = recorder.finished.size();
+        view->loadHTMLString(html, kind == Load::ServerBase ? serverBase : QUrl());
+        return QTest::qWaitFor([&] { return recorder.finished.size() > before; }, kWait) &&
+               recorder.finished.last();
+    }
+
     QString eval(const QString& script) { return WebPage::eval(view, script, kWait); }
     bool clickElement(const QString& id) { return WebPage::clickElement(view, id, kWait); }
 
@@ -206,6 +218,45 @@ private slots:
                  fromServer && shown);
     }
 
+    // A page's relative addresses follow its base: the server's for a page of the web, the
+    // documents folder for a page of offline reading.
+    void relativeAddressesFollowTheBase_data() {
+        QTest::addColumn<Load>("load");
+        QTest::newRow("server base") << Load::ServerBase;
+        QTest::newRow("offline") << Load::Offline;
+    }
+    void relativeAddressesFollowTheBase() {
+        QFETCH(Load, load);
+        TestServer server;
+        QVERIFY(QDir().mkpath(server.dataDir() + "/files/upload/webview"));
+        QVERIFY(
+            writePng(server.dataDir() + "/files/upload/webview/near.png", QSize(37, 21), Qt::red));
+        QVERIFY(writePng(Paths::documentsFile("near.png"), QSize(37, 21), Qt::red));
+        QVERIFY(loadAs(load, "<img id='i' src='near.png'>",
+                       QUrl(server.base() + "/upload/webview/page.html")));
+        QCOMPARE(eval("String(document.getElementById('i').naturalWidth)"), QString("37"));
+        QCOMPARE(
+            !server.requests(QUrl(server.base() + "/upload/webview/near.png").path()).isEmpty(),
+            load == Load::ServerBase);
+    }
+
+    // A body past what the engine takes as a page's text, as a word processor's paste makes it,
+    // loads whole however the page is loaded: its first and last lines show.
+    void longPasteLoadsWhole_data() {
+        QTest::addColumn<Load>("load");
+        QTest::newRow("no base") << Load::NoBase;
+        QTest::newRow("server base") << Load::ServerBase;
+        QTest::newRow("offline") << Load::Offline;
+    }
+    void longPasteLoadsWhole() {
+        QFETCH(Load, load);
+        QVERIFY(loadAs(load, StyledPage::longPaste()));
+        QTRY_VERIFY_WITH_TIMEOUT(view->visibleText().startsWith(StyledPage::kFirstLine) &&
+                                     view->visibleText().endsWith(StyledPage::kLastLine),
+                                 kWait);
+        QVERIFY(WebPage::elementBox(view, "#last", kWait).height() > 0);
+    }
+
     void pageScriptsOffWhileOwnScriptsRun_data() {
         QTest::addColumn<bool>("pageScripts");
         QTest::addColumn<QString>("text");
@@ -270,6 +321,18 @@ private slots:
                                << 0.0;
         QTest::newRow("standards mode")
             << "<!DOCTYPE html><html><body><div id='e' style='width:1000px'>宽</div>" << 0 << 0.0;
+        QTest::newRow("wide SVG picture")
+            << "<svg id='e' width='900' height='300'><rect width='900' height='300' "
+               "fill='red'/></svg>"
+            << 0 << 1 / 3.0;
+        QTest::newRow("wide SVG picture with a view box")
+            << "<svg id='e' width='900' height='300' viewBox='0 0 90 30'><rect width='90' "
+               "height='30' fill='red'/></svg>"
+            << 0 << 1 / 3.0;
+        QTest::newRow("box placed past the width")
+            << "<p>正文</p><div id='e' style='position:absolute;left:600px;width:200px'>页外的框"
+               "</div>"
+            << 0 << 0.0;
     }
     void everyElementFitsTheWidth() {
         QFETCH(QString, html);
@@ -431,17 +494,8 @@ private slots:
         window->resize(320, 1100);
         view->resize(320, 1100);
         view->setColours(colours);
-        const QString html =
-            StyledPage::html(QString("background:%1").arg(night ? "black" : "white"));
-        const int before = recorder.finished.size();
-        if (load == Load::Offline)
-            view->loadOfflineHTMLString(html);
-        else
-            view->loadHTMLString(html, load == Load::ServerBase
-                                           ? QUrl("http://127.0.0.1:9/news/page.html")
-                                           : QUrl());
-        QTRY_VERIFY_WITH_TIMEOUT(recorder.finished.size() > before, kWait);
-        QVERIFY(recorder.finished.last());
+        QVERIFY(loadAs(load,
+                       StyledPage::html(QString("background:%1").arg(night ? "black" : "white"))));
 
         for (int k = 0; k < StyledPage::unbrokenLines().size(); ++k) {
             // The line's text ends inside the view, so the whole of it can be read.
