@@ -154,7 +154,10 @@ void PersonalViewController::initRightView() {
     head->setStyleSheet(QStringLiteral("border-radius: %1px;").arg(d / 2));
     head->setMask(QRegion(0, 0, d, d, QRegion::Ellipse));
     // A tap, not a drag that lifts on the picture; a guest's picture takes no touch at all.
-    new TapGestureRecognizer(head, [this] { headImageViewClicked(); });
+    new TapGestureRecognizer(head, [this] {
+        if (!m_headImageView->testAttribute(Qt::WA_TransparentForMouseEvents))
+            headImageViewClicked();
+    });
     head->show();
     m_headImageView = head;
 
