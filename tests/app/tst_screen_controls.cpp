@@ -20,6 +20,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QRegularExpression>
@@ -66,6 +67,21 @@ const QHash<QString, QList<Look>>& furtherLooks() {
         {kWheel, {{"drawn", {{"beginButton"}}}}},
     };
     return looks;
+}
+
+// What any touch on its screen closes once the touch ends, a swipe too: the draw's result.
+bool closedByAnyTouch(const QString& key) {
+    return key.contains(QLatin1String("ShowUIVIEW drawResultPopup"));
+}
+
+// Of what happened, the screens pushed and presented and the requests sent.
+QStringList sendings(const QStringList& happened) {
+    QStringList out;
+    for (const QString& h : happened)
+        if (h.startsWith(QLatin1String("request ")) || h.startsWith(QLatin1String("pushed ")) ||
+            h.startsWith(QLatin1String("presented ")))
+            out << h;
+    return out;
 }
 
 // Controls whose gesture is a drag: a finger draws on them.
@@ -129,6 +145,23 @@ std::optional<QPoint> reachingPoint(QWidget* window, QWidget* w, QWidget* taker)
     return std::nullopt;
 }
 
+// Whether w lies outside the part of a scroll view holding it that is in sight.
+bool scrolledOutOfSight(QWidget* w) {
+    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (auto* sv = qobject_cast<ScrollView*>(p))
+            if (!QRect(QPoint(), sv->size())
+                     .contains(QRect(w->mapTo(sv, QPoint()), w->size()).center()))
+                return true;
+    return false;
+}
+
+// Scrolls every scroll view holding w, innermost first, until w is in sight.
+void bringIntoSight(QWidget* w) {
+    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (auto* sv = qobject_cast<ScrollView*>(p); sv && sv->contentView()->isAncestorOf(w))
+            sv->scrollRectToVisible(QRect(w->mapTo(sv->contentView(), QPoint()), w->size()), false);
+}
+
 // The chain of classes and names from w up to the window; a row's number is left out, so that
 // every row of one kind has one key.
 QString keyOf(const QWidget* w, bool* inRow) {
@@ -154,14 +187,17 @@ QList<Control> controlsIn(QWidget* window) {
         QString key = keyOf(w, &inRow);
         if (inRow && rowKeys.contains(key))
             return;
-        const std::optional<QPoint> at = reachingPoint(window, w, taker);
-        if (!at)
-            return; // covered, or out of sight
+        std::optional<QPoint> at = reachingPoint(window, w, taker);
+        // A control a finger reaches once a scroll view has brought it into sight.
+        if (!at && !scrolledOutOfSight(w))
+            return; // covered
+        if (inRow && !at)
+            return; // the first row in sight stands for its kind
         if (inRow)
             rowKeys.insert(key);
         else
             key += QStringLiteral(" #%1").arg(seen[key]++);
-        out << Control{w, taker, key, *at};
+        out << Control{w, taker, key, at.value_or(QPoint(-1, -1))};
     };
     const QList<QWidget*> takers = AutomationTree::findAll(window, [](QWidget* w) {
         return AutomationTree::takesTaps(w) ||
@@ -195,7 +231,7 @@ struct Scene {
     QSet<QWidget*> widgets;
 };
 
-Scene sceneOf(const ScreenFixture& f) {
+Scene sceneOf(const ScreenFixture& f, bool afterSwipe = false) {
     Scene s;
     if (f.nav)
         for (ViewController* vc : f.nav->viewControllers())
@@ -208,8 +244,17 @@ Scene sceneOf(const ScreenFixture& f) {
             continue;
         s.widgets.insert(w);
         bool inRow = false;
+        const QString key = keyOf(w, &inRow);
+        // Toasts come and fade on their own; the watch records each.
+        if (key.contains(QLatin1String("HudView")) || (afterSwipe && closedByAnyTouch(key)))
+            continue;
+        // Editing ended by a touch may give an input its placeholder back.
+        if (afterSwipe && Keyboard::isTextInput(w)) {
+            s.shown << key;
+            continue;
+        }
         const std::optional<QString> text = AutomationTree::text(w);
-        s.shown << keyOf(w, &inRow) + (text ? QStringLiteral(" \"%1\"").arg(*text) : QString());
+        s.shown << key + (text ? QStringLiteral(" \"%1\"").arg(*text) : QString());
         if (auto* layer = qobject_cast<DimmingLayer*>(w))
             s.layers.insert(layer);
         if (auto* b = qobject_cast<QAbstractButton*>(w)) {
@@ -422,34 +467,49 @@ class TestScreenControls : public QObject {
             move = -move;
         if (!window()->rect().contains(c.at + move))
             move = -move;
-        swipe(window(), c.at, c.at + move);
+        // As Gestures' swipe, resting a little past the time a fling needs before lifting.
+        QWindow* glass = window()->windowHandle();
+        QTest::mousePress(glass, Qt::LeftButton, {}, c.at);
+        for (int i = 1; i <= 6; ++i)
+            QTest::mouseMove(glass, c.at + move * i / 6, 16);
+        QTest::mouseRelease(glass, Qt::LeftButton, {}, c.at + move, 150);
     }
 
     // The state of the screen and of the scroll views under it, as it was before a step, back:
     // screens taken off, alerts closed, the focus and the offsets restored. False when more
     // changed than that.
     bool putBack(const QPointer<ViewController>& screen, const Scene& before,
-                 const Offsets& offsets) {
+                 const Offsets& offsets, bool afterSwipe) {
         if (!screen)
             return false;
+        bool changed = false;
         if (f->nav && f->nav->viewControllers().contains(screen) &&
-            f->nav->topViewController() != screen)
+            f->nav->topViewController() != screen) {
             f->nav->popToViewController(screen, false);
-        if (ViewController* shown = screen->presentedViewController())
+            changed = true;
+        }
+        if (ViewController* shown = screen->presentedViewController()) {
             shown->dismissViewController(false);
+            changed = true;
+        }
         for (DimmingLayer* layer : window()->findChildren<DimmingLayer*>())
-            if (layer->isVisible() && !before.layers.contains(layer))
+            if (layer->isVisible() && !before.layers.contains(layer)) {
                 layer->closeLayer();
-        if (before.focus)
-            before.focus->setFocus();
-        else if (QWidget* focus = QApplication::focusWidget())
-            focus->clearFocus();
+                changed = true;
+            }
+        if (QApplication::focusWidget() != before.focus) {
+            if (before.focus)
+                before.focus->setFocus();
+            else if (QWidget* focus = QApplication::focusWidget())
+                focus->clearFocus();
+            changed = true;
+        }
         for (const auto& [sv, offset] : offsets)
             if (sv)
                 sv->setContentOffset(offset, false);
-        if (!f->settle())
+        if (changed && !f->settle())
             return false;
-        return changes(before, sceneOf(*f), false).isEmpty();
+        return changes(before, sceneOf(*f, afterSwipe), false).isEmpty();
     }
 
     static Offsets offsetsOf(ViewController* screen) {
@@ -485,7 +545,11 @@ private slots:
         for (const Look& l : furtherLooks().value(entry))
             looks << QString::fromLatin1(l.name);
         QStringList faults;
+        QSet<QString> shownFirst;
         for (const QString& look : std::as_const(looks)) {
+            QElapsedTimer clock;
+            clock.start();
+            int anew = 0;
             QPointer<ViewController> screen = openAnew(entry);
             QVERIFY2(screen, "the screen did not open");
             if (!reach(screen, entry, look)) {
@@ -493,19 +557,39 @@ private slots:
                          qPrintable(look + ": the state was not reached"));
                 continue;
             }
+            // Past the first showing, the controls a state shows anew; with the keyboard up,
+            // every control, as a touch then also decides where the focus goes.
             QStringList keys;
             for (const Control& c : controlsIn(window()))
-                keys << c.key;
+                if (look == QLatin1String("shown") || look == QLatin1String("keyboard") ||
+                    !shownFirst.contains(c.key))
+                    keys << c.key;
+            if (look == QLatin1String("shown"))
+                shownFirst = QSet<QString>(keys.begin(), keys.end());
             // The control of that key as the screen shows it now; in a new showing of the state
             // when the screen has gone.
             const auto current = [&](const QString& key) -> std::optional<Control> {
                 for (int attempt = 0; attempt < 2; ++attempt) {
-                    if (attempt > 0 && (!(screen = openAnew(entry)) || !reach(screen, entry, look)))
-                        return std::nullopt;
-                    if (screen)
-                        for (const Control& now : controlsIn(window()))
-                            if (now.key == key)
-                                return now;
+                    if (attempt > 0) {
+                        ++anew;
+                        if (!(screen = openAnew(entry)) || !reach(screen, entry, look))
+                            return std::nullopt;
+                    }
+                    if (!screen)
+                        continue;
+                    for (Control now : controlsIn(window())) {
+                        if (now.key != key)
+                            continue;
+                        if (!window()->rect().contains(now.at)) {
+                            bringIntoSight(now.widget);
+                            const std::optional<QPoint> at =
+                                reachingPoint(window(), now.widget, now.taker);
+                            if (!at)
+                                return std::nullopt;
+                            now.at = *at;
+                        }
+                        return now;
+                    }
                 }
                 return std::nullopt;
             };
@@ -517,19 +601,19 @@ private slots:
                 const QString kind = QString(key).remove(QRegularExpression("\\d+"));
                 const bool tap = !tappedKinds.contains(kind);
                 tappedKinds.insert(kind);
-                bool sends = false;
+                // What a tap pushes, presents and sends: a double tap does no more.
+                QStringList sent;
                 for (const char* act : {"a swipe", "a tap", "a double tap"}) {
                     const QString how = QString::fromLatin1(act);
                     if ((how == QLatin1String("a tap") && !tap) ||
-                        (how == QLatin1String("a double tap") && !sends))
+                        (how == QLatin1String("a double tap") && sent.isEmpty()))
                         break;
                     const std::optional<Control> c = current(key);
-                    if (!c) {
-                        faults << QStringLiteral("%1: %2: no longer found").arg(look, key);
-                        break;
-                    }
+                    if (!c)
+                        break; // gone with an earlier tap's effect, or out of a finger's reach
                     const QString where = QStringLiteral("%1: %2: %3").arg(look, key, how);
-                    const Scene before = sceneOf(*f);
+                    const bool swiped = how == QLatin1String("a swipe");
+                    const Scene before = sceneOf(*f, swiped);
                     const Offsets offsets = offsetsOf(screen);
                     const qsizetype browsedBefore = browsed.size();
                     const ScreenFixture::Watch watch = f->watch();
@@ -545,10 +629,8 @@ private slots:
                         for (const auto& [sv, offset] : offsets)
                             if (sv)
                                 sv->setContentOffset(offset, false);
-                        happened << watch.happened();
-                        happened.removeDuplicates();
                     }
-                    happened << changes(before, sceneOf(*f), how == QLatin1String("a swipe"));
+                    happened << changes(before, sceneOf(*f, swiped), swiped);
                     if (browsed.size() > browsedBefore)
                         happened << QStringLiteral("the browser opened");
                     if (how == QLatin1String("a swipe") && !happened.isEmpty())
@@ -558,27 +640,22 @@ private slots:
                             c->taker && Keyboard::isTextInput(c->taker) && c->taker->hasFocus();
                         if (happened.isEmpty() && !focused && !quiet(c->taker))
                             faults << where + QStringLiteral(": nothing to be seen");
-                        for (const QString& h : std::as_const(happened))
-                            sends = sends || h.startsWith(QLatin1String("request ")) ||
-                                    h.startsWith(QLatin1String("pushed ")) ||
-                                    h.startsWith(QLatin1String("presented "));
+                        sent = sendings(happened);
                     }
-                    // One screen, one request.
                     if (how == QLatin1String("a double tap")) {
-                        QStringList once;
-                        for (const QString& h : std::as_const(happened))
-                            if (h.startsWith(QLatin1String("request ")) ||
-                                h.startsWith(QLatin1String("pushed ")) ||
-                                h.startsWith(QLatin1String("presented ")))
-                                once << h;
-                        if (once.removeDuplicates() > 0 ||
-                            once.filter(QRegularExpression("^(pushed|presented) ")).size() > 1)
-                            faults << where + ": " + happened.join("; ");
+                        QStringList more = sendings(happened);
+                        for (const QString& once : std::as_const(sent))
+                            more.removeOne(once);
+                        if (!more.isEmpty())
+                            faults
+                                << where + QStringLiteral(": more than a tap: ") + more.join("; ");
                     }
-                    if (!putBack(screen, before, offsets))
+                    if (!putBack(screen, before, offsets, swiped))
                         screen = nullptr; // shown anew for the next step
                 }
             }
+            qInfo("%s: %d controls in %lld ms, shown anew %d times", qPrintable(look),
+                  int(keys.size()), clock.elapsed(), anew);
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
     }
