@@ -97,14 +97,26 @@ QString nameOf(const QWidget* w) {
 
 // Controls whose tap shows nothing a test can see from the outside, and why.
 struct Quiet {
-    const char* control; // class, and its name after a space when it has one
+    const char* control; // how its key begins
     const char* why;
 };
-const QList<Quiet> kQuiet{};
+const QList<Quiet> kQuiet{
+    {"Button tab1 <", "the message centre's first tab, shown already"},
+    {"Button cancelButton < ImageView bgImage < HeadImageSettingViewController",
+     "shows the picture it was opened with again: the same one while none was picked"},
+    {"Button theHuLvBtn < JXViewController",
+     "stores the choice and dismisses the lock, presented in the application; pushed here"},
+    // Here the draw stands second in the stack, where the application has the activity list.
+    {"Button leftBtn < ImageView bgImage < SweepstakesViewController",
+     "back to the stack's second screen, the draw itself here"},
+    // The page inside a web view: a tap on its text (not on a link) opens and selects nothing,
+    // and the page takes no focus a user sees.
+    {"QQuickWidget <", "a web page's text"},
+};
 
-bool quiet(const QWidget* control) {
+bool quiet(const QString& key) {
     for (const Quiet& q : kQuiet)
-        if (nameOf(control) == QLatin1String(q.control))
+        if (key.startsWith(QLatin1String(q.control)))
             return true;
     return false;
 }
@@ -254,7 +266,14 @@ Scene sceneOf(const ScreenFixture& f, bool afterSwipe = false) {
             continue;
         }
         const std::optional<QString> text = AutomationTree::text(w);
-        s.shown << key + (text ? QStringLiteral(" \"%1\"").arg(*text) : QString());
+        QString seen = key + (text ? QStringLiteral(" \"%1\"").arg(*text) : QString());
+        // Where it lies too (a panel slid in), but not after a swipe, which leaves rows built
+        // elsewhere once the lists are back.
+        if (!afterSwipe) {
+            const QRect r(w->mapTo(f.window.get(), QPoint()), w->size());
+            seen += QStringLiteral(" @%1,%2").arg(r.x()).arg(r.y());
+        }
+        s.shown << seen;
         if (auto* layer = qobject_cast<DimmingLayer*>(w))
             s.layers.insert(layer);
         if (auto* b = qobject_cast<QAbstractButton*>(w)) {
@@ -280,7 +299,9 @@ QStringList changes(const Scene& before, const Scene& now, bool afterSwipe) {
         out << QStringLiteral("the stack changed");
     if (now.visible != before.visible && now.visible)
         out << QStringLiteral("%1 shows").arg(now.visible->metaObject()->className());
-    if (now.focus != before.focus && (now.focus || !afterSwipe))
+    // After a tap, a button's taking the focus is no act: a phone's buttons take none.
+    if (now.focus != before.focus &&
+        (afterSwipe ? bool(now.focus) : !now.focus || Keyboard::isTextInput(now.focus)))
         out << QStringLiteral("focus went to %1")
                    .arg(now.focus ? nameOf(now.focus) : QStringLiteral("nothing"));
     if (now.keyboard != before.keyboard && (now.keyboard || !afterSwipe))
@@ -638,7 +659,7 @@ private slots:
                     if (how == QLatin1String("a tap")) {
                         const bool focused =
                             c->taker && Keyboard::isTextInput(c->taker) && c->taker->hasFocus();
-                        if (happened.isEmpty() && !focused && !quiet(c->taker))
+                        if (happened.isEmpty() && !focused && !quiet(c->key))
                             faults << where + QStringLiteral(": nothing to be seen");
                         sent = sendings(happened);
                     }
