@@ -130,6 +130,21 @@ bool scrolls(const ScrollView* sv, Qt::Orientation o) {
                                : max.y() > min.y() || (sv->alwaysBounceVertical() && sv->bounces());
 }
 
+// Every alert and sheet shown while it lives, however briefly: one that only flashes counts.
+class LayerRecorder : public QObject {
+public:
+    LayerRecorder() { qApp->installEventFilter(this); }
+    ~LayerRecorder() override { qApp->removeEventFilter(this); }
+    QStringList shown;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && qobject_cast<DimmingLayer*>(watched))
+            shown << QStringLiteral("%1 shown").arg(watched->metaObject()->className());
+        return false;
+    }
+};
+
 // What a finger finds on the screen: a widget that acts on a tap (its taker) and the window
 // point that reaches it.
 struct Control {
@@ -638,13 +653,14 @@ private slots:
                     const Offsets offsets = offsetsOf(screen);
                     const qsizetype browsedBefore = browsed.size();
                     const ScreenFixture::Watch watch = f->watch();
+                    const LayerRecorder layers;
                     if (how == QLatin1String("a swipe"))
                         swipeFrom(*c);
                     else if (how == QLatin1String("a tap"))
                         tapAt(window(), c->at);
                     else
                         QTest::mouseDClick(window()->windowHandle(), Qt::LeftButton, {}, c->at);
-                    QStringList happened = watch.happened();
+                    QStringList happened = watch.happened() + layers.shown;
                     if (how == QLatin1String("a swipe")) {
                         // What the swipe showed, with the lists back where they were.
                         for (const auto& [sv, offset] : offsets)
