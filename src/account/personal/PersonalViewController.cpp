@@ -17,10 +17,9 @@
 #include "platform/views/Button.h"
 #include "platform/views/Label.h"
 #include "platform/views/Tags.h"
+#include "platform/views/TapGestureRecognizer.h"
 
 #include <QAbstractButton>
-#include <QEvent>
-#include <QMouseEvent>
 #include <QRegularExpression>
 
 using ViewCommon::screenH;
@@ -154,7 +153,11 @@ void PersonalViewController::initRightView() {
     head->setGeometry((w - d) / 2, 44, d, d);
     head->setStyleSheet(QStringLiteral("border-radius: %1px;").arg(d / 2));
     head->setMask(QRegion(0, 0, d, d, QRegion::Ellipse));
-    head->installEventFilter(this);
+    // A tap, not a drag that lifts on the picture; a guest's picture takes no touch at all.
+    new TapGestureRecognizer(head, [this] {
+        if (!m_headImageView->testAttribute(Qt::WA_TransparentForMouseEvents))
+            headImageViewClicked();
+    });
     head->show();
     m_headImageView = head;
 
@@ -220,17 +223,6 @@ void PersonalViewController::infoUpdated(const QString& nickname) {
 void PersonalViewController::enterRightNavigation() {
     if (NavigationController* nav = navigationController())
         nav->popViewController(true);
-}
-
-bool PersonalViewController::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_headImageView && event->type() == QEvent::MouseButtonRelease &&
-        !m_headImageView->testAttribute(Qt::WA_TransparentForMouseEvents) &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
-        m_headImageView->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
-        headImageViewClicked();
-        return true;
-    }
-    return QXBaseViewController::eventFilter(watched, event);
 }
 
 void PersonalViewController::headImageViewClicked() {

@@ -1,6 +1,7 @@
 #include "activity/limit/LimitRegionBar.h"
 
-#include <QMouseEvent>
+#include "platform/views/TapGestureRecognizer.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -10,7 +11,8 @@ constexpr qreal kCornerRadius = 5;
 
 LimitRegionBar::LimitRegionBar(QWidget* parent) : QLabel(parent) {
     setAttribute(Qt::WA_TranslucentBackground);
-    setProperty("automationTaps", true);
+    // A tap, not a drag that lifts on the bar.
+    new TapGestureRecognizer(this, [this] { emit tapped(); });
 }
 
 void LimitRegionBar::setFill(const QColor& color) {
@@ -26,14 +28,4 @@ void LimitRegionBar::paintEvent(QPaintEvent* event) {
     painter.fillPath(corners, m_fill);
     painter.end();
     QLabel::paintEvent(event);
-}
-
-void LimitRegionBar::mousePressEvent(QMouseEvent* event) {
-    event->accept();
-}
-
-void LimitRegionBar::mouseReleaseEvent(QMouseEvent* event) {
-    event->accept();
-    if (rect().contains(event->position().toPoint()))
-        emit tapped();
 }

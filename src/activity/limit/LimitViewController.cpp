@@ -306,9 +306,9 @@ qreal LimitViewController::heightForRowAtIndexPath(TableView*, const IndexPath&)
 }
 
 void LimitViewController::didSelectRowAtIndexPath(TableView*, const IndexPath& indexPath) {
-    if (indexPath.row < 0 || indexPath.row >= m_sectionArray.size())
+    // The list already closing: the second tap of a double tap, on the rows going away.
+    if (!m_isPushed || indexPath.row < 0 || indexPath.row >= m_sectionArray.size())
         return;
-    m_isPushed = true;
     if (m_selectedLb)
         m_selectedLb->setText(m_sectionArray.at(indexPath.row));
     tapHandle();

@@ -95,19 +95,31 @@ private:
             if (auto* sv = qobject_cast<ScrollView*>(w))
                 m_chain.append(sv);
         }
-        if (m_chain.isEmpty())
-            return false;
         bool moving = false;
         for (auto& sv : m_chain)
             moving = moving || sv->isDecelerating();
         for (auto& sv : m_chain)
             sv->touchBegan(moving);
         m_pressed = true;
+        m_undecided = !m_chain.isEmpty();
         m_target = target;
         m_pressTime = me->timestamp();
         m_pressGlobal = me->globalPosition();
         m_samples = {{me->timestamp(), me->globalPosition()}};
         return false;
+    }
+
+    // A touch that goes past the tap slop is no tap, whether or not a scroll view takes it: a
+    // pressed button hears the finger lift far away, so that it does not click where the finger
+    // lifts on it.
+    void cancelButtonPastSlop(QMouseEvent* me) {
+        if (m_buttonCancelled || !qobject_cast<QAbstractButton*>(m_target))
+            return;
+        const QPointF d = me->globalPosition() - m_pressGlobal;
+        if (std::abs(d.x()) + std::abs(d.y()) < tapSlop())
+            return;
+        m_buttonCancelled = true;
+        cancelTarget(me);
     }
 
     bool move(QMouseEvent* me) {
@@ -120,8 +132,10 @@ private:
         const QPointF global = me->globalPosition();
         addSample(me->timestamp(), global);
         if (!m_active) {
-            if (m_undecided == false)
+            if (m_undecided == false) {
+                cancelButtonPastSlop(me);
                 return false; // no scroll view wanted this gesture
+            }
             // Small moves before the gesture is decided are the finger's tremor: a text field
             // or a page would select with them.
             const QPointF d = global - m_pressGlobal;
@@ -136,6 +150,7 @@ private:
             }
             if (!m_active) {
                 m_undecided = false;
+                cancelButtonPastSlop(me);
                 return false;
             }
             cancelTarget(me);
@@ -295,6 +310,7 @@ private:
     void reset() {
         m_pressed = false;
         m_undecided = true;
+        m_buttonCancelled = false;
         m_active = nullptr;
         m_target = nullptr;
         m_chain.clear();
@@ -303,6 +319,7 @@ private:
 
     bool m_pressed = false;
     bool m_undecided = true;
+    bool m_buttonCancelled = false;
     bool m_cancelling = false;
     QPointer<QWidget> m_focusOnTap;
     QPointF m_focusPress;

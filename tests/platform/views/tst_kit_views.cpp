@@ -5,6 +5,7 @@
 #include "platform/views/Label.h"
 #include "platform/views/PageControl.h"
 #include "platform/views/PagingScrollView.h"
+#include "platform/views/ScrollView.h"
 #include "platform/views/TableView.h"
 #include "support/Gestures.h"
 #include "support/Tap.h"
@@ -369,6 +370,38 @@ private slots:
         for (int x = image.width() - 2; x < image.width(); ++x)
             for (int y = 0; y < image.height(); ++y)
                 QVERIFY(qGray(image.pixel(x, y)) > 200);
+    }
+
+    // A finger that goes past a tap's reach along a button and lifts on it has not tapped it,
+    // whether no scroll view holds the button, or the one that holds it cannot move that way; a
+    // tap still clicks it.
+    void dragAlongAButtonClicksNothing_data() {
+        QTest::addColumn<bool>("inScrollView");
+        QTest::newRow("on the screen") << false;
+        QTest::newRow("in a list that moves only up and down") << true;
+    }
+    void dragAlongAButtonClicksNothing() {
+        QFETCH(bool, inScrollView);
+        pager->hide();
+        QWidget* holder = window.get();
+        if (inScrollView) {
+            auto* scroll = new ScrollView(window.get());
+            scroll->setGeometry(0, 0, 320, 400);
+            scroll->setContentSize(QSize(320, 2000));
+            scroll->show();
+            holder = scroll->contentView();
+        }
+        auto* button = new Button(holder);
+        button->setText("去答题");
+        button->setGeometry(40, 200, 240, 31);
+        button->show();
+        QSignalSpy clicks(button, &QAbstractButton::clicked);
+        swipe(button, QPoint(60, 15), QPoint(180, 15));
+        settle();
+        QCOMPARE(clicks.count(), 0);
+        QVERIFY(!button->isDown());
+        tapOn(button);
+        QCOMPARE(clicks.count(), 1);
     }
 };
 
