@@ -1,14 +1,18 @@
+#include "ScreenRoutes.h"
 #include "account/LoginViewController.h"
 #include "account/personal/PersonalViewController.h"
 #include "account/profile/HeadImageSettingViewController.h"
+#include "app/AppDelegate.h"
 #include "app/AppScreens.h"
 #include "core/net/QXNetworkItem.h"
 #include "core/net/ServerAddress.h"
 #include "core/net/StringCommon.h"
 #include "core/net/Timeouts.h"
 #include "core/store/DBManager.h"
+#include "core/store/DataMessageManager.h"
 #include "core/store/MemberKeys.h"
 #include "core/store/NewsModel.h"
+#include "core/store/NewsReadModel.h"
 #include "core/store/OfflineImages.h"
 #include "core/store/SettingsKeys.h"
 #include "core/ui/Screens.h"
@@ -459,6 +463,72 @@ QList<Failure> failures() {
             {"time-out", {{"body", R"({"status":"0"})"}, {"delay_ms", 4000}}}};
 }
 
+// The actions with no case above whose failures are tried elsewhere, and where.
+const QMap<QString, const char*>& failuresTriedElsewhere() {
+    static const QMap<QString, const char*> table{
+        {"lunBoImages/geturl_app.do",
+         "asked as the application starts, whose every failure launches it at once "
+         "(tst_app_delegate)"},
+    };
+    return table;
+}
+
+// The push registration, which no screen sends: the application hears a device token.
+const ScreenRoutes::Route& deviceToken() {
+    static const ScreenRoutes::Route route{
+        "push registration",
+        "device/deviceToken_app.do",
+        "app/AppDelegate.cpp",
+        QString(),
+        false,
+        [](const ScreenFixture& f) {
+            auto* delegate = new AppDelegate(f.nav);
+            delegate->didRegisterForRemoteNotificationsWithDeviceToken(QByteArray(32, '\x2a'));
+            return ScreenRoutes::Sending{};
+        }};
+    return route;
+}
+
+// The way a user sends an action of no case above: its last route (a detail's own come before
+// the comment list's, which sends the same with no web page to load), or the push registration.
+const ScreenRoutes::Route* routeOf(const QString& action) {
+    if (action == deviceToken().action)
+        return &deviceToken();
+    const ScreenRoutes::Route* found = nullptr;
+    for (const ScreenRoutes::Route& r : ScreenRoutes::routes())
+        if (r.action == action && r.via.isEmpty())
+            found = &r;
+    return found;
+}
+
+// Actions whose refusal is not the usual status 1, and why.
+const QMap<QString, QString>& ownRefusal() {
+    static const QMap<QString, QString> table{
+        // Its status 1 is a prize won.
+        {"prize/getDraw.do", R"({"status":"2","msg":"不行"})"},
+    };
+    return table;
+}
+
+// Actions a screen follows with another whatever their answer, and the one that follows: it is
+// refused too, for its accepted reply keeps what its own case says.
+const QMap<QString, QString>& followedBy() {
+    static const QMap<QString, QString> table{
+        // The read mark of a comment message, then its item's page.
+        {"newsfeedback/modify.do.do", "favore/getFavoreMessage_app.do"},
+    };
+    return table;
+}
+
+// What the application keeps whatever an action's reply says: a stored push and a read mark.
+void keepPushAndReadMark() {
+    DataMessageManager::sharedInstance().initDataThePlist(QStringLiteral("维护通知:今晚停机"));
+    NewsReadModel read;
+    read.setNewsid(QStringLiteral("7"));
+    read.setIsRead(true);
+    DBManager::shareManager().insertDataWithModel(read);
+}
+
 } // namespace
 
 class TestStoredEffects : public QObject {
@@ -474,7 +544,7 @@ class TestStoredEffects : public QObject {
     }
 
 private slots:
-    void initTestCase() { AppScreens::defineAll(); }
+    void initTestCase() { ScreenRoutes::startApplication(); }
     void init() {
         f = std::make_unique<ScreenFixture>();
         ScreenFixture::signIn(
@@ -498,7 +568,8 @@ private slots:
     }
 
     // Each action of the code map's table has a case here or a reason why its reply stores
-    // nothing; each case's action is in that table.
+    // nothing; each case's action is in that table. Each has failure rows: its case's, or its
+    // route's below, or a reason why they are elsewhere.
     void everyActionIsCovered() {
         const QStringList actions = actionTable();
         QVERIFY(actions.size() > 30);
@@ -506,9 +577,13 @@ private slots:
             const bool hasCase = std::any_of(cases().begin(), cases().end(),
                                              [&](const Case& c) { return c.action == action; });
             QVERIFY2(hasCase || nothingStored().contains(action), qPrintable(action));
+            QVERIFY2(hasCase || routeOf(action) || failuresTriedElsewhere().contains(action),
+                     qPrintable("no failure rows: " + action));
         }
         for (const Case& c : cases())
             QVERIFY2(actions.contains(c.action), qPrintable(c.action));
+        for (const QString& action : failuresTriedElsewhere().keys())
+            QVERIFY2(actions.contains(action) && !routeOf(action), qPrintable(action));
     }
 
     // The user leaves while the request is on its way and the server accepts it 10 s later: the
@@ -562,6 +637,55 @@ private slots:
         const State before = storedState(f->env->dataDir());
         QVERIFY(f->settle(kWait));
         QCOMPARE(differences(before, storedState(f->env->dataDir())).join(", "), QString());
+    }
+
+    // An action whose success stores nothing fails in each way, sent as a user sends it, with a
+    // push and a read mark stored: nothing stored changes, those two included. The ways of
+    // failing follow each other in one world, the user back at the stack's root between them.
+    void failureOfAnActionStoringNothingLeavesStoredStateAsItWas_data() {
+        QTest::addColumn<int>("unused");
+        for (const QString& action : actionTable()) {
+            const bool hasCase = std::any_of(cases().begin(), cases().end(),
+                                             [&](const Case& c) { return c.action == action; });
+            if (const ScreenRoutes::Route* route = hasCase ? nullptr : routeOf(action))
+                QTest::addRow("%s: refused, error page, not json, time-out", route->name) << 0;
+        }
+    }
+    void failureOfAnActionStoringNothingLeavesStoredStateAsItWas() {
+        const QString tag = QString::fromUtf8(QTest::currentDataTag());
+        const ScreenRoutes::Route& r = tag.startsWith(QString::fromUtf8(deviceToken().name))
+                                           ? deviceToken()
+                                           : ScreenRoutes::current();
+        keepPushAndReadMark();
+        // Toasts short and the time-out at 1.5 s; a failing answer waits less than that, so that
+        // the state before it can be taken once the screen's other requests are in.
+        Timeouts::setScaleForTesting(0.05);
+        for (const Failure& failure : failures()) {
+            const QString kind = QString::fromUtf8(failure.name);
+            QJsonObject answer = failure.script;
+            if (kind != "time-out")
+                answer.insert("delay_ms", 800);
+            if (kind == "refused" && ownRefusal().contains(r.action))
+                answer.insert("body", ownRefusal().value(r.action));
+            f->server->script(r.action, answer);
+            if (followedBy().contains(r.action))
+                f->server->script(followedBy().value(r.action),
+                                  {{"body", R"({"status":"1","msg":"不行"})"}});
+            const int sent = f->seen(r.action);
+            const ScreenRoutes::Sending sending = r.reach(*f);
+            if (sending.control)
+                tapOn(sending.control);
+            QTRY_VERIFY2_WITH_TIMEOUT(f->seen(r.action) > sent, qPrintable(kind), kWait);
+            QTRY_VERIFY2_WITH_TIMEOUT(ActivityMonitor::requests() <= 1, qPrintable(kind), kWait);
+            const State before = storedState(f->env->dataDir());
+            QVERIFY(before.contains(
+                QDir(f->env->dataDir()).relativeFilePath(DataMessageManager::filePath())));
+            QVERIFY2(f->settle(kWait), qPrintable(kind));
+            QCOMPARE(kind + ": " + differences(before, storedState(f->env->dataDir())).join(", "),
+                     kind + ": ");
+            f->nav->popToRootViewController(false);
+            QVERIFY(f->settle(kWait));
+        }
     }
 };
 
