@@ -415,6 +415,28 @@ const QList<Route>& routes() {
          },
          {},
          "news/home/NewsOpener.cpp"},
+        {"row after load-more",
+         "newsClassification/newClickNum_app.do",
+         "news/detail/DetailOpener.cpp",
+         QString(),
+         false,
+         [](const ScreenFixture& f) {
+             QXBaseSortViewController* screen = home(f);
+             if (!screen)
+                 return Sending{};
+             const int firstPage = int(screen->channelList(0).size());
+             screen->postfooterRereshing();
+             TableView* table = screen->tableForChannel(0);
+             if (!QTest::qWaitFor(
+                     [&] { return screen->channelList(0).size() > firstPage && f.idle(); }, kWait))
+                 return Sending{};
+             table->setContentOffset(
+                 QPoint(0, int(table->rectForRowAtIndexPath({0, firstPage}).top())));
+             return Sending{rowOf(table, firstPage),
+                            {{"id", screen->channelList(0).at(firstPage).newsid()}}};
+         },
+         {},
+         "news/home/NewsOpener.cpp"},
         {"search row",
          "newsClassification/newClickNum_app.do",
          "news/detail/DetailOpener.cpp",
