@@ -1,18 +1,15 @@
-#include "ScreenRoutes.h"
+#include "StoredState.h"
 #include "account/LoginViewController.h"
 #include "account/personal/PersonalViewController.h"
 #include "account/profile/HeadImageSettingViewController.h"
-#include "app/AppDelegate.h"
 #include "app/AppScreens.h"
 #include "core/net/QXNetworkItem.h"
 #include "core/net/ServerAddress.h"
 #include "core/net/StringCommon.h"
 #include "core/net/Timeouts.h"
 #include "core/store/DBManager.h"
-#include "core/store/DataMessageManager.h"
 #include "core/store/MemberKeys.h"
 #include "core/store/NewsModel.h"
-#include "core/store/NewsReadModel.h"
 #include "core/store/OfflineImages.h"
 #include "core/store/SettingsKeys.h"
 #include "core/ui/Screens.h"
@@ -46,41 +43,11 @@
 // nothing; a failed reply leaves everything stored as it was, byte for byte.
 namespace {
 
+using namespace StoredState;
+
 constexpr int kWait = 30000;
 // The late reply comes this long after its request, well after the user has left.
 constexpr int kLateMs = 10000;
-
-// Everything the application keeps: each file of its data folder (settings, documents, caches)
-// by its bytes, and the secure store's entries. The web pictures' cache is left out: it keeps
-// whatever a screen happened to show.
-using State = QMap<QString, QByteArray>;
-State storedState(const QString& dataDir) {
-    UserDefaults::standard().synchronize();
-    State state;
-    const QString pictures = QDir(dataDir).relativeFilePath(Paths::cachesPath() + "/WebImages");
-    QDirIterator it(dataDir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        QFile file(it.next());
-        const QString path = QDir(dataDir).relativeFilePath(file.fileName());
-        if (!path.startsWith(pictures + '/') && file.open(QIODevice::ReadOnly))
-            state.insert(path, file.readAll());
-    }
-    SecureStore secure;
-    for (const char* name : {"password", "TPaccessToken", "handPwd"})
-        state.insert(QStringLiteral("secure store: ") + name, secure.get(name).toUtf8());
-    return state;
-}
-
-QStringList differences(const State& before, const State& after) {
-    QStringList out;
-    for (auto it = before.cbegin(); it != before.cend(); ++it)
-        if (after.value(it.key()) != it.value())
-            out << it.key();
-    for (auto it = after.cbegin(); it != after.cend(); ++it)
-        if (!before.contains(it.key()))
-            out << it.key();
-    return out;
-}
 
 template <typename T = QWidget> T* shown(QWidget* screen, const QString& name) {
     T* child = nullptr;
@@ -382,153 +349,6 @@ const QList<Case>& cases() {
     return table;
 }
 
-// The actions of the code map's table (src/README.md), as they are named there: a name without
-// its folder shares the folder of the name before it in the same cell.
-QStringList actionTable() {
-    QFile readme(QStringLiteral(LF_SOURCE_DIR "/src/README.md"));
-    if (!readme.open(QIODevice::ReadOnly))
-        return {};
-    static const QRegularExpression name(QStringLiteral("`([A-Za-z/._]+\\.do)`"));
-    QStringList out;
-    for (const QString& line : QString::fromUtf8(readme.readAll()).split('\n')) {
-        if (!line.startsWith("| `"))
-            continue;
-        const QString cell = line.section('|', 1, 1);
-        QString folder;
-        for (auto it = name.globalMatch(cell); it.hasNext();) {
-            QString action = it.next().captured(1);
-            if (action.contains('/'))
-                folder = action.section('/', 0, -2);
-            else
-                action = folder + '/' + action;
-            out << action;
-        }
-    }
-    return out;
-}
-
-// What the other actions' replies change: nothing stored, each for its reason.
-const QMap<QString, const char*>& nothingStored() {
-    static const QMap<QString, const char*> table{
-        {"newsClassification/newsTwo_app.do",
-         "the channel tree, stored by its first request's row"},
-        {"newsClassification/newsList_app.do", "shown only"},
-        {"newsClassification/newsRecommend_app.do", "shown only"},
-        {"lunBoImages/lunBoImages_app.do", "shown only"},
-        {"newsClassification/getNewDetail_app.do", "shown only"},
-        {"newsClassification/newClickNum_app.do", "counts of the opener, which stays beneath"},
-        {"favore/getFavoreNews_app.do", "shown only"},
-        {"newsfeedback/feedback_applist.do", "shown only"},
-        {"newsfeedback/getDing_app.do", "shown only"},
-        {"messagecenter/getMessageSave_app.do", "kept by the server only"},
-        {"newsClassification/newsTitleList_app.do", "its reply cache: the request layer's rule"},
-        {"favore/getFavore_app.do", "shown only"},
-        {"favore/deleteFavoreNews_app.do", "kept by the server only"},
-        {"newsfeedback/modifyMsgStatusByJobNumber.do", "kept by the server only"},
-        {"newsfeedback/modify.do.do", "kept by the server only"},
-        {"feedback/feedbackList_app.do", "its reply cache: the request layer's rule"},
-        {"feedback/save_app.do", "kept by the server only"},
-        {"activity/getActity_app.do", "shown only"},
-        {"activity/getActityContent_app.do", "shown only"},
-        {"visit/getActivity_cheacked_count.do", "shown only"},
-        {"visit/updateVisitCount.do", "kept by the server only"},
-        {"activity/getSubject_app.do", "shown only"},
-        {"activity/getSubjectok_app.do", "shown only"},
-        {"prize/getDraw.do", "a won prize's event comes with the draw's own code, not acceptance"},
-        {"limitLine/getLimitLineTitle_app.do", "shown only"},
-        {"limitLine/limitLineNum_app.do", "shown only"},
-        {"appManager/list_app.do", "shown only"},
-        {"appManager/getDetail_app.do", "shown only"},
-        {"lunBoImages/geturl_app.do", "the launch picture, shown only"},
-        {"device/deviceToken_app.do", "the token is stored before it is sent"},
-    };
-    return table;
-}
-
-struct Failure {
-    const char* name;
-    QJsonObject script;
-};
-
-// The ways a reply fails. The answer waits, so that the state before it can be taken.
-QList<Failure> failures() {
-    return {{"refused", {{"body", R"({"status":"1","msg":"不行"})"}, {"delay_ms", 1500}}},
-            {"error page",
-             {{"http_status", 500},
-              {"body", "<html>error</html>"},
-              {"content_type", "text/html"},
-              {"delay_ms", 1500}}},
-            {"not json", {{"body", "not json"}, {"delay_ms", 1500}}},
-            // Past a request time-out cut to 1.5 s.
-            {"time-out", {{"body", R"({"status":"0"})"}, {"delay_ms", 4000}}}};
-}
-
-// The actions with no case above whose failures are tried elsewhere, and where.
-const QMap<QString, const char*>& failuresTriedElsewhere() {
-    static const QMap<QString, const char*> table{
-        {"lunBoImages/geturl_app.do",
-         "asked as the application starts, whose every failure launches it at once "
-         "(tst_app_delegate)"},
-    };
-    return table;
-}
-
-// The push registration, which no screen sends: the application hears a device token.
-const ScreenRoutes::Route& deviceToken() {
-    static const ScreenRoutes::Route route{
-        "push registration",
-        "device/deviceToken_app.do",
-        "app/AppDelegate.cpp",
-        QString(),
-        false,
-        [](const ScreenFixture& f) {
-            auto* delegate = new AppDelegate(f.nav);
-            delegate->didRegisterForRemoteNotificationsWithDeviceToken(QByteArray(32, '\x2a'));
-            return ScreenRoutes::Sending{};
-        }};
-    return route;
-}
-
-// The way a user sends an action of no case above: its last route (a detail's own come before
-// the comment list's, which sends the same with no web page to load), or the push registration.
-const ScreenRoutes::Route* routeOf(const QString& action) {
-    if (action == deviceToken().action)
-        return &deviceToken();
-    const ScreenRoutes::Route* found = nullptr;
-    for (const ScreenRoutes::Route& r : ScreenRoutes::routes())
-        if (r.action == action && r.via.isEmpty())
-            found = &r;
-    return found;
-}
-
-// Actions whose refusal is not the usual status 1, and why.
-const QMap<QString, QString>& ownRefusal() {
-    static const QMap<QString, QString> table{
-        // Its status 1 is a prize won.
-        {"prize/getDraw.do", R"({"status":"2","msg":"不行"})"},
-    };
-    return table;
-}
-
-// Actions a screen follows with another whatever their answer, and the one that follows: it is
-// refused too, for its accepted reply keeps what its own case says.
-const QMap<QString, QString>& followedBy() {
-    static const QMap<QString, QString> table{
-        // The read mark of a comment message, then its item's page.
-        {"newsfeedback/modify.do.do", "favore/getFavoreMessage_app.do"},
-    };
-    return table;
-}
-
-// What the application keeps whatever an action's reply says: a stored push and a read mark.
-void keepPushAndReadMark() {
-    DataMessageManager::sharedInstance().initDataThePlist(QStringLiteral("维护通知:今晚停机"));
-    NewsReadModel read;
-    read.setNewsid(QStringLiteral("7"));
-    read.setIsRead(true);
-    DBManager::shareManager().insertDataWithModel(read);
-}
-
 } // namespace
 
 class TestStoredEffects : public QObject {
@@ -544,7 +364,7 @@ class TestStoredEffects : public QObject {
     }
 
 private slots:
-    void initTestCase() { ScreenRoutes::startApplication(); }
+    void initTestCase() { AppScreens::defineAll(); }
     void init() {
         f = std::make_unique<ScreenFixture>();
         ScreenFixture::signIn(
@@ -568,8 +388,8 @@ private slots:
     }
 
     // Each action of the code map's table has a case here or a reason why its reply stores
-    // nothing; each case's action is in that table. Each has failure rows: its case's, or its
-    // route's below, or a reason why they are elsewhere.
+    // nothing (its failures are tried in tst_failed_replies); each case's action is in that
+    // table.
     void everyActionIsCovered() {
         const QStringList actions = actionTable();
         QVERIFY(actions.size() > 30);
@@ -577,13 +397,9 @@ private slots:
             const bool hasCase = std::any_of(cases().begin(), cases().end(),
                                              [&](const Case& c) { return c.action == action; });
             QVERIFY2(hasCase || nothingStored().contains(action), qPrintable(action));
-            QVERIFY2(hasCase || routeOf(action) || failuresTriedElsewhere().contains(action),
-                     qPrintable("no failure rows: " + action));
         }
         for (const Case& c : cases())
             QVERIFY2(actions.contains(c.action), qPrintable(c.action));
-        for (const QString& action : failuresTriedElsewhere().keys())
-            QVERIFY2(actions.contains(action) && !routeOf(action), qPrintable(action));
     }
 
     // The user leaves while the request is on its way and the server accepts it 10 s later: the
@@ -637,55 +453,6 @@ private slots:
         const State before = storedState(f->env->dataDir());
         QVERIFY(f->settle(kWait));
         QCOMPARE(differences(before, storedState(f->env->dataDir())).join(", "), QString());
-    }
-
-    // An action whose success stores nothing fails in each way, sent as a user sends it, with a
-    // push and a read mark stored: nothing stored changes, those two included. The ways of
-    // failing follow each other in one world, the user back at the stack's root between them.
-    void failureOfAnActionStoringNothingLeavesStoredStateAsItWas_data() {
-        QTest::addColumn<int>("unused");
-        for (const QString& action : actionTable()) {
-            const bool hasCase = std::any_of(cases().begin(), cases().end(),
-                                             [&](const Case& c) { return c.action == action; });
-            if (const ScreenRoutes::Route* route = hasCase ? nullptr : routeOf(action))
-                QTest::addRow("%s: refused, error page, not json, time-out", route->name) << 0;
-        }
-    }
-    void failureOfAnActionStoringNothingLeavesStoredStateAsItWas() {
-        const QString tag = QString::fromUtf8(QTest::currentDataTag());
-        const ScreenRoutes::Route& r = tag.startsWith(QString::fromUtf8(deviceToken().name))
-                                           ? deviceToken()
-                                           : ScreenRoutes::current();
-        keepPushAndReadMark();
-        // Toasts short and the time-out at 1.5 s; a failing answer waits less than that, so that
-        // the state before it can be taken once the screen's other requests are in.
-        Timeouts::setScaleForTesting(0.05);
-        for (const Failure& failure : failures()) {
-            const QString kind = QString::fromUtf8(failure.name);
-            QJsonObject answer = failure.script;
-            if (kind != "time-out")
-                answer.insert("delay_ms", 800);
-            if (kind == "refused" && ownRefusal().contains(r.action))
-                answer.insert("body", ownRefusal().value(r.action));
-            f->server->script(r.action, answer);
-            if (followedBy().contains(r.action))
-                f->server->script(followedBy().value(r.action),
-                                  {{"body", R"({"status":"1","msg":"不行"})"}});
-            const int sent = f->seen(r.action);
-            const ScreenRoutes::Sending sending = r.reach(*f);
-            if (sending.control)
-                tapOn(sending.control);
-            QTRY_VERIFY2_WITH_TIMEOUT(f->seen(r.action) > sent, qPrintable(kind), kWait);
-            QTRY_VERIFY2_WITH_TIMEOUT(ActivityMonitor::requests() <= 1, qPrintable(kind), kWait);
-            const State before = storedState(f->env->dataDir());
-            QVERIFY(before.contains(
-                QDir(f->env->dataDir()).relativeFilePath(DataMessageManager::filePath())));
-            QVERIFY2(f->settle(kWait), qPrintable(kind));
-            QCOMPARE(kind + ": " + differences(before, storedState(f->env->dataDir())).join(", "),
-                     kind + ": ");
-            f->nav->popToRootViewController(false);
-            QVERIFY(f->settle(kWait));
-        }
     }
 };
 
