@@ -20,6 +20,7 @@
 #include "news/home/SecondIndexItem.h"
 #include "news/search/SearchViewController.h"
 #include "platform/services/Config.h"
+#include "platform/services/WebImageLoader.h"
 #include "platform/views/Button.h"
 #include "platform/views/ImagePicker.h"
 #include "platform/views/Keyboard.h"
@@ -252,6 +253,61 @@ Sending apps(const ScreenFixture& f, bool detailPage) {
     return detailPage ? Sending{shown(list, QStringLiteral("detailBtn0"))} : Sending{};
 }
 
+// The weather service's path on the local server, what every weather request carries (the
+// configured position) and the service's own refusal.
+const QString kWeather = QStringLiteral("/telematics/v3/weather");
+const QString kWeatherRefusal = QStringLiteral(R"({"error":-3,"status":"%1"})");
+QJsonObject weatherFields() {
+    const Config& c = Config::instance();
+    return {{"output", "json"},
+            {"ak", c.string(QStringLiteral("weather/ak"))},
+            {"location", QString::asprintf("%f,%f", c.number(QStringLiteral("location/longitude")),
+                                           c.number(QStringLiteral("location/latitude")))}};
+}
+
+// A picture of the sample data as the server is asked for it.
+QString picture(const char* path) {
+    return QStringLiteral("/dravenholt") + QString::fromUtf8(path);
+}
+
+// The search's results for a title, once they show.
+SearchViewController* searched(const ScreenFixture& f) {
+    auto* search = openNamed<SearchViewController>(f, Screens::Search);
+    QWidget* button = search ? search->findChild<QWidget*>(QStringLiteral("searchBtn")) : nullptr;
+    if (!button)
+        return nullptr;
+    search->searchTF()->setText(QStringLiteral("岚峰"));
+    tapOn(button);
+    return QTest::qWaitFor([&] { return search->dataArray().size() > 2 && f.idle(); }, kWait)
+               ? search
+               : nullptr;
+}
+
+// The home screen with a channel other than the first chosen, its list shown.
+QXBaseSortViewController* otherChannel(const ScreenFixture& f, int channel) {
+    QXBaseSortViewController* screen = home(f);
+    if (!screen)
+        return nullptr;
+    tapOn(screen->channelButton(channel));
+    return QTest::qWaitFor([&] { return screen->channelList(channel).size() > 2 && f.idle(); },
+                           kWait)
+               ? screen
+               : nullptr;
+}
+
+SweepstakesViewController* wheel(const ScreenFixture& f) {
+    auto* s = new SweepstakesViewController;
+    s->draw.name = QStringLiteral("岚峰春季大转盘");
+    s->draw.is_show = QStringLiteral("1");
+    s->draw.args_5 = QStringLiteral("/upload/activity/wheel.png");
+    QPointer<SweepstakesViewController> weak(s);
+    s->turntableBlock = [weak] {
+        if (weak)
+            weak->theTurntableSweepstakes(QStringLiteral("活动抽奖"));
+    };
+    return pushed(f, s);
+}
+
 } // namespace
 
 void startApplication() {
@@ -267,6 +323,8 @@ std::unique_ptr<ScreenFixture> start() {
 }
 
 void finish(std::unique_ptr<ScreenFixture>& f) {
+    // Pictures shown stay in the loader's memory: the next world asks the server again.
+    WebImageLoader::sharedInstance().clearMemory();
     ImagePicker::setScript({});
     ScriptedSocialProvider::uninstall();
     f.reset();
@@ -326,8 +384,11 @@ const QList<Route>& routes() {
              QWidget* header = screen ? shown(screen, QStringLiteral("cycView")) : nullptr;
              return Sending{header};
          }},
-        {"news row", "newsClassification/newClickNum_app.do", "news/detail/DetailOpener.cpp",
-         QString(), false,
+        {"news row",
+         "newsClassification/newClickNum_app.do",
+         "news/detail/DetailOpener.cpp",
+         QString(),
+         false,
          [](const ScreenFixture& f) {
              QXBaseSortViewController* screen = home(f);
              if (!screen)
@@ -335,7 +396,77 @@ const QList<Route>& routes() {
              const int row = 1;
              return Sending{rowOf(screen->tableForChannel(0), row),
                             {{"id", screen->channelList(0).at(row).newsid()}}};
-         }},
+         },
+         {},
+         "news/home/NewsOpener.cpp"},
+        // The same count from the other lists a detail opens from.
+        {"channel row",
+         "newsClassification/newClickNum_app.do",
+         "news/detail/DetailOpener.cpp",
+         QString(),
+         false,
+         [](const ScreenFixture& f) {
+             QXBaseSortViewController* screen = otherChannel(f, 2);
+             if (!screen)
+                 return Sending{};
+             const int row = 2;
+             return Sending{rowOf(screen->tableForChannel(2), row),
+                            {{"id", screen->channelList(2).at(row).newsid()}}};
+         },
+         {},
+         "news/home/NewsOpener.cpp"},
+        {"row after load-more",
+         "newsClassification/newClickNum_app.do",
+         "news/detail/DetailOpener.cpp",
+         QString(),
+         false,
+         [](const ScreenFixture& f) {
+             QXBaseSortViewController* screen = home(f);
+             if (!screen)
+                 return Sending{};
+             const int firstPage = int(screen->channelList(0).size());
+             screen->postfooterRereshing();
+             TableView* table = screen->tableForChannel(0);
+             if (!QTest::qWaitFor(
+                     [&] { return screen->channelList(0).size() > firstPage && f.idle(); }, kWait))
+                 return Sending{};
+             table->setContentOffset(
+                 QPoint(0, int(table->rectForRowAtIndexPath({0, firstPage}).top())));
+             return Sending{rowOf(table, firstPage),
+                            {{"id", screen->channelList(0).at(firstPage).newsid()}}};
+         },
+         {},
+         "news/home/NewsOpener.cpp"},
+        {"search row",
+         "newsClassification/newClickNum_app.do",
+         "news/detail/DetailOpener.cpp",
+         QString(),
+         true,
+         [](const ScreenFixture& f) {
+             SearchViewController* search = searched(f);
+             if (!search)
+                 return Sending{};
+             const int row = 2;
+             return Sending{rowOf(search->resultTable(), row),
+                            {{"id", search->dataArray().at(row).newsid()}}};
+         },
+         {},
+         "news/search/SearchViewController.cpp"},
+        {"message centre news",
+         "newsClassification/newClickNum_app.do",
+         "news/detail/DetailOpener.cpp",
+         QString(),
+         true,
+         [](const ScreenFixture& f) {
+             Sending link = commentMessage(f, true);
+             auto* centre = f.top<MessageCenterViewController>();
+             if (!link.control || !centre)
+                 return Sending{};
+             return Sending{link.control,
+                            {{"id", text(centre->list(MessageTab::Comments).at(1), "newsId")}}};
+         },
+         {},
+         "account/messages/CommentMessagesTab.cpp"},
         // News: the detail and the comments.
         {"detail kept state", "favore/getFavoreNews_app.do", "news/detail/DetailActions.cpp",
          QString(), true,
@@ -611,16 +742,7 @@ const QList<Route>& routes() {
          [](const ScreenFixture& f) { return quizAnswers(f, true); }},
         {"draw", "prize/getDraw.do", "activity/draw/SweepstakesViewController.cpp", QString(), true,
          [](const ScreenFixture& f) {
-             auto* s = new SweepstakesViewController;
-             s->draw.name = QStringLiteral("岚峰春季大转盘");
-             s->draw.is_show = QStringLiteral("1");
-             s->draw.args_5 = QStringLiteral("/upload/activity/wheel.png");
-             QPointer<SweepstakesViewController> weak(s);
-             s->turntableBlock = [weak] {
-                 if (weak)
-                     weak->theTurntableSweepstakes(QStringLiteral("活动抽奖"));
-             };
-             return Sending{shown(pushed(f, s), QStringLiteral("beginButton")),
+             return Sending{shown(wheel(f), QStringLiteral("beginButton")),
                             {{"activity_name", "岚峰春季大转盘"}, {"jobNumber", "jz1001"}}};
          }},
         {"traffic restriction regions", "limitLine/getLimitLineTitle_app.do",
@@ -641,6 +763,117 @@ const QList<Route>& routes() {
         {"recommended app", "appManager/getDetail_app.do",
          "activity/apps/APPDetailViewController.cpp", QString(), true,
          [](const ScreenFixture& f) { return apps(f, true); }},
+        // Requests that are no server actions: the weather service and pictures whose answer
+        // changes what is shown.
+        {"drawer weather",
+         kWeather,
+         "news/home/weather/WeatherWidget.cpp",
+         words,
+         false,
+         [](const ScreenFixture& f) {
+             openNamed(f, Screens::Home);
+             return Sending{nullptr, weatherFields()};
+         },
+         "WeatherLookup",
+         {},
+         kWeatherRefusal},
+        {"weather report",
+         kWeather,
+         "activity/weather/WeatherReportViewController.cpp",
+         words,
+         true,
+         [](const ScreenFixture& f) {
+             pushed(f, Screens::weatherReport().make(QVariant()));
+             return Sending{nullptr, weatherFields()};
+         },
+         "WeatherLookup",
+         {},
+         kWeatherRefusal},
+        {"carousel pictures", picture("/upload/lunbo/lunbo1.png"),
+         "news/home/carousel/CarouselHeader.cpp", QString(), false,
+         [](const ScreenFixture& f) {
+             openNamed(f, Screens::Home);
+             return Sending{};
+         },
+         "WebImageLoader"},
+        {"news row pictures", picture("/upload/news/thumb4.png"), "news/cells/MainCell.cpp",
+         QString(), true,
+         [](const ScreenFixture& f) {
+             auto* search = openNamed<SearchViewController>(f, Screens::Search);
+             if (!search)
+                 return Sending{};
+             search->searchTF()->setText(QStringLiteral("岚峰"));
+             return Sending{search->findChild<QWidget*>(QStringLiteral("searchBtn"))};
+         },
+         "WebImageLoader"},
+        {"comment avatars", picture("/upload/avatar/member1.png"),
+         "news/cells/MsgTableViewCell.cpp", QString(), true,
+         [](const ScreenFixture& f) {
+             pushed(f, Screens::commentList().make(newsWithComments(), {}));
+             return Sending{};
+         },
+         "WebImageLoader"},
+        {"activity pictures", picture("/upload/activity/spring.png"),
+         "activity/center/ActivityCenterViewController.cpp", QString(), true,
+         [](const ScreenFixture& f) {
+             openNamed(f, Screens::ActivityCenter);
+             return Sending{};
+         },
+         "WebImageLoader"},
+        // Opened straight, for the list's own pictures are those of the pages.
+        {"activity page picture", picture("/upload/activity/spring.png"),
+         "activity/center/ActivityXQViewController.cpp", QString(), true,
+         [](const ScreenFixture& f) {
+             auto* page = new ActivityXQViewController;
+             page->setActivityId(QStringLiteral("1"));
+             pushed(f, page);
+             return Sending{};
+         },
+         "WebImageLoader"},
+        {"wheel picture", picture("/upload/activity/wheel.png"),
+         "activity/draw/SweepstakesViewController.cpp", QString(), true,
+         [](const ScreenFixture& f) {
+             wheel(f);
+             return Sending{};
+         },
+         "WebImageLoader"},
+        {"app icons", picture("/upload/app/app1.png"),
+         "activity/apps/APPRecommendViewController.cpp", QString(), true,
+         [](const ScreenFixture& f) { return apps(f, false); }, "WebImageLoader"},
+        {"personal centre picture", picture("/upload/avatar/head-jz1001.png"),
+         "account/personal/PersonalViewController.cpp", QString(), true,
+         [](const ScreenFixture& f) {
+             openNamed(f, Screens::Personal);
+             return Sending{};
+         },
+         "WebImageLoader"},
+        {"avatar copy", picture("/upload/avatar/head-jz1001.png"),
+         "account/personal/AvatarCache.cpp", QString(), true,
+         [](const ScreenFixture& f) {
+             openNamed(f, Screens::Personal);
+             return Sending{};
+         },
+         "BlockingFetch"},
+        {"offline pictures", picture("/upload/today/t1-1.png"),
+         "account/personal/OfflineDownload.cpp", QString(), false,
+         [](const ScreenFixture& f) {
+             auto* personal = openNamed<PersonalViewController>(f, Screens::Personal);
+             if (!personal || !QTest::qWaitFor([&] { return personal->table(); }, kWait))
+                 return Sending{};
+             TableView* table = personal->table();
+             return Sending{rowOf(table, table->numberOfRowsInSection(0) - 1)};
+         },
+         "BlockingFetch"},
+        {"offline list pictures", picture("/upload/news/thumb1.png"),
+         "account/personal/OfflineDownload.cpp", QString(), false,
+         [](const ScreenFixture& f) {
+             auto* personal = openNamed<PersonalViewController>(f, Screens::Personal);
+             if (!personal || !QTest::qWaitFor([&] { return personal->table(); }, kWait))
+                 return Sending{};
+             TableView* table = personal->table();
+             return Sending{rowOf(table, table->numberOfRowsInSection(0) - 1)};
+         },
+         "WebImageLoader"},
     };
     return table;
 }
@@ -653,30 +886,182 @@ const Route& current() {
     return routes().first();
 }
 
-QSet<QString> sendingPlaces() {
-    // An action goes out as a literal name; the platform sign-in by its own address.
-    static const QRegularExpression sent(QStringLiteral(
-        R"re(QStringLiteral\("([A-Za-z]+/[A-Za-z_.]+\.do)"\)|(platformSignInUrl)\(\))re"));
+namespace {
+
+// Each source file under src/ by its path there, without its comment lines.
+void forEachSource(const std::function<void(const QString& source, const QString& code)>& fn) {
     const QString root = QStringLiteral(LF_SOURCE_DIR "/src");
-    QSet<QString> out;
     QDirIterator files(root, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
                        QDirIterator::Subdirectories);
     while (files.hasNext()) {
         QFile file(files.next());
         if (!file.open(QIODevice::ReadOnly))
             continue;
-        const QString source = file.fileName().mid(root.size() + 1);
-        for (const QString& line : QString::fromUtf8(file.readAll()).split('\n')) {
-            if (line.trimmed().startsWith(QStringLiteral("//")))
-                continue;
-            for (const QRegularExpressionMatch& m : sent.globalMatch(line)) {
-                if (m.captured(2).isEmpty())
-                    out.insert(place(m.captured(1), source));
-                else if (!source.startsWith(QStringLiteral("core/net/ServerAddress")))
-                    out.insert(place(kPlatformSignIn, source));
-            }
-        }
+        QStringList lines = QString::fromUtf8(file.readAll()).split('\n');
+        lines.removeIf([](const QString& line) { return line.trimmed().startsWith("//"); });
+        fn(file.fileName().mid(root.size() + 1), lines.join('\n'));
     }
+}
+
+// The request layer: every way a request leaves the application, each with the use that sends
+// through it and the files that make it. A file of the layer that uses another entry forwards
+// for its own callers, who are found in turn.
+struct Entry {
+    QString name;
+    QRegularExpression use;
+    QStringList madeIn;
+    // Carries server actions: an action's route covers the entry's use in its file.
+    bool actions;
+};
+
+const QList<Entry>& entries() {
+    static const QList<Entry> table{
+        {"QXNetworkItem",
+         QRegularExpression(R"(QXNetworkItem>\(|\bQXNetworkItem\()"),
+         {"core/net/QXNetworkItem.cpp", "core/net/QXNetworkItem.h"},
+         true},
+        {"QXNetworkHandler",
+         QRegularExpression(R"(\b(conURL|downloadURL)\()"),
+         {"core/net/QXNetworkHandler.cpp", "core/net/QXNetworkHandler.h"},
+         true},
+        {"ServerAction",
+         QRegularExpression(R"(ServerAction::start\()"),
+         {"core/net/ServerAction.cpp", "core/net/ServerAction.h"},
+         true},
+        {"requestInfoOfDictionary",
+         QRegularExpression(R"(\brequestInfoOfDictionary\()"),
+         {"core/actions/RequestInfoFromUrl.cpp", "core/actions/RequestInfoFromUrl.h",
+          "core/store/UserInfoManager.cpp", "core/store/UserInfoManager.h"},
+         true},
+        {"FormClient",
+         QRegularExpression(R"(\bnew FormClient\b)"),
+         {"platform/services/FormClient.cpp", "platform/services/FormClient.h"},
+         true},
+        {"FormDataRequest",
+         QRegularExpression(R"(FormDataRequest::post\()"),
+         {"platform/services/FormDataRequest.cpp", "platform/services/FormDataRequest.h"},
+         true},
+        {"StreamRequest",
+         QRegularExpression(R"(\bnew StreamRequest\b)"),
+         {"platform/services/StreamRequest.cpp", "platform/services/StreamRequest.h"},
+         true},
+        {"WeatherRequest",
+         QRegularExpression(R"(WeatherRequest::send\()"),
+         {"core/net/WeatherRequest.cpp", "core/net/WeatherRequest.h"},
+         false},
+        {"WeatherLookup",
+         QRegularExpression(R"(\bnew WeatherLookup\b)"),
+         {"core/ui/WeatherLookup.cpp", "core/ui/WeatherLookup.h"},
+         false},
+        {"SyncFetch",
+         QRegularExpression(R"(SyncFetch::\w+\()"),
+         {"platform/services/SyncFetch.cpp", "platform/services/SyncFetch.h"},
+         false},
+        {"BlockingFetch",
+         QRegularExpression(R"(BlockingFetch::\w+\()"),
+         {"platform/services/BlockingFetch.cpp", "platform/services/BlockingFetch.h"},
+         false},
+        {"WebImageLoader",
+         QRegularExpression(R"(WebImageLoader::(sharedInstance\(\)\.setImage|prefetch)\()"),
+         {"platform/services/WebImageLoader.cpp", "platform/services/WebImageLoader.h"},
+         false},
+        {"WeiboClient",
+         QRegularExpression(R"(WeiboClient::requestForUserProfile\()"),
+         {"platform/services/WeiboClient.cpp", "platform/services/WeiboClient.h"},
+         false},
+        {"QXSocketHandler",
+         QRegularExpression(R"(QXSocketHandler::sharedInstance\(\))"),
+         {"core/net/QXSocketHandler.cpp", "core/net/QXSocketHandler.h"},
+         false},
+    };
+    return table;
+}
+
+bool inTheLayer(const QString& source) {
+    return std::any_of(entries().begin(), entries().end(),
+                       [&](const Entry& e) { return e.madeIn.contains(source); });
+}
+
+// Places that send on behalf of their callers, each with the use that calls it and the files
+// that make it.
+struct SharedPlace {
+    QString sends;
+    QRegularExpression use;
+    QStringList madeIn;
+};
+
+const QList<SharedPlace>& sharedPlaces() {
+    static const QList<SharedPlace> table{
+        {place("newsClassification/newClickNum_app.do", "news/detail/DetailOpener.cpp"),
+         QRegularExpression(R"(DetailOpener::open\(|Screens::openDetail\()"),
+         {"news/detail/DetailOpener.cpp", "news/detail/DetailOpener.h",
+          "news/screens/NewsScreens.cpp", "core/ui/Screens.h", "core/ui/Screens.cpp"}},
+    };
+    return table;
+}
+
+} // namespace
+
+QSet<QString> sendingPlaces() {
+    // An action goes out as a literal name; the platform sign-in by its own address.
+    static const QRegularExpression sent(QStringLiteral(
+        R"re(QStringLiteral\("([A-Za-z]+/[A-Za-z_.]+\.do)"\)|(platformSignInUrl)\(\))re"));
+    QSet<QString> out;
+    forEachSource([&](const QString& source, const QString& code) {
+        for (const QRegularExpressionMatch& m : sent.globalMatch(code)) {
+            if (m.captured(2).isEmpty())
+                out.insert(place(m.captured(1), source));
+            else if (!source.startsWith(QStringLiteral("core/net/ServerAddress")))
+                out.insert(place(kPlatformSignIn, source));
+        }
+    });
+    return out;
+}
+
+QSet<QString> entryPlaces() {
+    QSet<QString> out;
+    forEachSource([&](const QString& source, const QString& code) {
+        if (inTheLayer(source))
+            return;
+        for (const Entry& e : entries())
+            if (code.contains(e.use))
+                out.insert(place(e.name, source));
+    });
+    return out;
+}
+
+QStringList clientsOutsideTheLayer() {
+    static const QRegularExpression client(QStringLiteral(
+        R"(\b(QNetworkAccessManager|QTcpSocket|QUdpSocket|QSslSocket|QWebSocket)\b)"));
+    QStringList out;
+    forEachSource([&](const QString& source, const QString& code) {
+        if (!inTheLayer(source) && code.contains(client))
+            out << source;
+    });
+    return out;
+}
+
+QSet<QString> callerPlaces() {
+    QSet<QString> out;
+    forEachSource([&](const QString& source, const QString& code) {
+        for (const SharedPlace& p : sharedPlaces())
+            if (!std::any_of(sharedPlaces().begin(), sharedPlaces().end(),
+                             [&](const SharedPlace& q) { return q.madeIn.contains(source); }) &&
+                code.contains(p.use))
+                out.insert(calledFrom(source, p.sends));
+    });
+    return out;
+}
+
+QSet<QString> covered(const Route& r) {
+    if (!r.via.isEmpty())
+        return {place(r.via, r.source)};
+    QSet<QString> out{place(r.action, r.source)};
+    for (const Entry& e : entries())
+        if (e.actions)
+            out.insert(place(e.name, r.source));
+    if (!r.from.isEmpty())
+        out.insert(calledFrom(r.from, place(r.action, r.source)));
     return out;
 }
 

@@ -45,6 +45,16 @@ struct Route {
     bool leavable;
     // Opens the screens on the way as a user would; the last step is left to the caller.
     std::function<Sending(const ScreenFixture&)> reach;
+    // A request that is no server action (a picture, the weather service) names the request
+    // layer's entry it goes through (see entryPlaces()); its action is then its path on the
+    // server.
+    QString via = {};
+    // Where the request is sent by a shared place on behalf of a caller (the detail opener),
+    // the caller's file under src/.
+    QString from = {};
+    // The service's own refusal with "%1" for its words, where it is not the news server's
+    // envelope.
+    QString refusedBody = {};
 };
 
 const QList<Route>& routes();
@@ -58,6 +68,21 @@ QSet<QString> sendingPlaces();
 inline QString place(const QString& action, const QString& source) {
     return action + QStringLiteral(" @ ") + source;
 }
+// Every use of the request layer's entries (the clients every request goes out through, and the
+// senders built on them) outside the layer, as "entry @ file under src/".
+QSet<QString> entryPlaces();
+// The files outside the request layer that make a network client of their own: a request there
+// would pass every table.
+QStringList clientsOutsideTheLayer();
+// The callers of a place that sends on behalf of others, as "caller file -> place".
+QSet<QString> callerPlaces();
+inline QString calledFrom(const QString& caller, const QString& sendingPlace) {
+    return caller + QStringLiteral(" -> ") + sendingPlace;
+}
+// The places a route covers: its action's place, or its entry's place; for a route whose
+// action is sent through an entry of the layer that carries server actions, that entry's
+// places in its file too.
+QSet<QString> covered(const Route& r);
 
 // The screen directory and the keyboard, set up as the application does at start; once a suite.
 void startApplication();

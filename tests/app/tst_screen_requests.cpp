@@ -31,6 +31,27 @@ const QMap<QString, QString>& unreachable() {
         {place(kPlatformSignIn, "app/AppDelegateThirdParty.cpp"),
          "a social platform's return to the application (tst_weibo_return)"},
         {place("mem/log_app.do", "core/net/QXNetwokAPI.cpp"), "nothing calls it"},
+        {place("QXNetworkHandler", "core/net/QXNetwokAPI.cpp"), "nothing calls it"},
+        {place("QXNetworkItem", "app/AppDelegate.cpp"),
+         "the push registration, answered to no screen (tst_app_delegate)"},
+        {place("FormClient", "app/AppDelegate.cpp"),
+         "the launch picture's address, asked at start before any screen (tst_app_delegate)"},
+        {place("SyncFetch", "app/AppDelegate.cpp"),
+         "the launch picture, fetched at start before any screen (tst_app_delegate)"},
+        {place("QXNetworkItem", "app/AppDelegateThirdParty.cpp"),
+         "a social platform's return to the application (tst_weibo_return)"},
+        {place("WeiboClient", "app/AppDelegateThirdParty.cpp"),
+         "the platform's profile, asked on a social platform's return (tst_weibo_return)"},
+        {place("WebImageLoader", "news/legacy/PictureListViewController.cpp"),
+         "nothing opens the screen"},
+        {place("WebImageLoader", "news/cells/MessageTableViewCell.cpp"),
+         "a comment row no screen shows"},
+        {place("QXNetworkItem", "news/home/QXBaseSortViewController.cpp"),
+         "the home screen's sender of the actions of ChannelFeed and ChannelTreeLoader, routed "
+         "there"},
+        {calledFrom("news/home/carousel/CarouselHeader.cpp",
+                    place("newsClassification/newClickNum_app.do", "news/detail/DetailOpener.cpp")),
+         "a carousel picture opens its detail without counting a click"},
     };
     return places;
 }
@@ -64,24 +85,40 @@ private slots:
     }
     void cleanup() { ScreenRoutes::finish(f); }
 
-    // Every place the code sends an action from has its route, and every route's place is still
-    // in the code: a new request cannot escape the tables below.
+    // Every place the code sends a request from has its route, and every route's place is still
+    // in the code: an action's name, each use of the request layer's entries (a picture, the
+    // weather service, a platform's address), and each caller of a place that sends for others.
+    // A new request cannot escape the tables below.
     void everySendingPlaceHasARoute() {
-        QSet<QString> code = sendingPlaces();
-        QVERIFY2(code.size() > 30, "the source tree was not found");
+        const QSet<QString> actions = sendingPlaces();
+        const QSet<QString> entries = entryPlaces();
+        QVERIFY2(actions.size() > 30 && entries.size() > 30, "the source tree was not found");
+        QSet<QString> code = actions + entries + callerPlaces();
         for (const QString& place : unreachable().keys()) {
             QVERIFY2(code.contains(place), qPrintable("no longer sent: " + place));
             code.remove(place);
         }
         QSet<QString> routed;
-        for (const Route& r : routes())
-            routed.insert(place(r.action, r.source));
+        QStringList stale;
+        for (const Route& r : routes()) {
+            routed += covered(r);
+            const QString own = place(r.via.isEmpty() ? r.action : r.via, r.source);
+            if (!code.contains(own))
+                stale << own;
+            if (!r.from.isEmpty() && !code.contains(calledFrom(r.from, place(r.action, r.source))))
+                stale << calledFrom(r.from, place(r.action, r.source));
+        }
         QStringList missing = (code - routed).values();
-        QStringList stale = (routed - code).values();
         std::sort(missing.begin(), missing.end());
-        std::sort(stale.begin(), stale.end());
+        stale.removeDuplicates();
         QVERIFY2(missing.isEmpty(), qPrintable("no route: " + missing.join(", ")));
         QVERIFY2(stale.isEmpty(), qPrintable("not sent from there: " + stale.join(", ")));
+    }
+
+    // Every network client the application makes is one of the request layer's, whose uses the
+    // test above finds.
+    void everyClientIsTheRequestLayers() {
+        QCOMPARE(clientsOutsideTheLayer().join(", "), QString());
     }
 
     // "Nothing happened" waits for a late effect however the screen delayed it: the counted
@@ -156,7 +193,9 @@ private slots:
         const Route& r = current();
         const QString words =
             r.refusal == kServersWords ? shows : QStringLiteral("%1暂不可用").arg(r.name);
-        f->server->script(r.action, Replies::refused(words));
+        f->server->script(r.action, r.refusedBody.isEmpty()
+                                        ? Replies::refused(words)
+                                        : QJsonObject{{"body", r.refusedBody.arg(words)}});
         const Toasts::ToastRecorder toasts;
         send(r);
         QTRY_VERIFY_WITH_TIMEOUT(f->seen(r.action) >= 1, kWait);
