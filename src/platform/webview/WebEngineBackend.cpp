@@ -4,6 +4,7 @@
 #include <QChildEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -137,7 +138,15 @@ WebEngineBackend::WebEngineBackend(QWidget* parent) : QWebEngineView(parent) {
     m_page->scripts().insert(layoutProbe());
     setPage(m_page);
     setContextMenuPolicy(Qt::NoContextMenu);
+    // The view scrolls the page as a scroll view moves its content: no desktop bar.
+    m_page->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
     connect(m_page, &QWebEnginePage::loadingChanged, this, &WebEngineBackend::onLoadingChanged);
+    const auto scrolled = [this] {
+        if (m_hooks.scrolled)
+            m_hooks.scrolled(m_page->contentsSize(), m_page->scrollPosition());
+    };
+    connect(m_page, &QWebEnginePage::contentsSizeChanged, this, scrolled);
+    connect(m_page, &QWebEnginePage::scrollPositionChanged, this, scrolled);
     for (QObject* child : children())
         watch(child);
 }
@@ -150,7 +159,6 @@ void WebEngineBackend::loadHtml(const QString& html, const QUrl& baseUrl, const 
     m_interceptor->root = fileRoot.isEmpty() ? QString() : QFileInfo(fileRoot).canonicalFilePath();
     m_page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls,
                                      !m_interceptor->root.isEmpty());
-    m_page->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, m_scrollEnabled);
     m_page->setHtml(html, baseUrl);
 }
 
@@ -223,6 +231,11 @@ void WebEngineBackend::watch(QObject* child) {
 bool WebEngineBackend::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::MouseButtonRelease:
+        // A drag's end comes far outside the page: it was no click.
+        if (static_cast<QWidget*>(watched)->rect().contains(
+                static_cast<QMouseEvent*>(event)->position().toPoint()))
+            m_gesture.start();
+        break;
     case QEvent::TouchEnd:
         m_gesture.start();
         break;
@@ -232,22 +245,20 @@ bool WebEngineBackend::eventFilter(QObject* watched, QEvent* event) {
             m_gesture.start();
         break;
     }
-    case QEvent::Wheel:
-        // With its own scrolling off the page never scrolls; whoever holds the view does.
-        if (!m_scrollEnabled) {
-            auto* wheel = static_cast<QWheelEvent*>(event);
-            for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
-                QWheelEvent copy(w->mapFromGlobal(wheel->globalPosition()), wheel->globalPosition(),
-                                 wheel->pixelDelta(), wheel->angleDelta(), wheel->buttons(),
-                                 wheel->modifiers(), wheel->phase(), wheel->inverted(),
-                                 wheel->source());
-                QApplication::sendEvent(w, &copy);
-                if (copy.isAccepted() || w->isWindow())
-                    break;
-            }
-            return true;
+    case QEvent::Wheel: {
+        // The page scrolls only as its view moves it; a view that cannot passes the wheel on.
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+            QWheelEvent copy(w->mapFromGlobal(wheel->globalPosition()), wheel->globalPosition(),
+                             wheel->pixelDelta(), wheel->angleDelta(), wheel->buttons(),
+                             wheel->modifiers(), wheel->phase(), wheel->inverted(),
+                             wheel->source());
+            QApplication::sendEvent(w, &copy);
+            if (copy.isAccepted() || w->isWindow())
+                break;
         }
-        break;
+        return true;
+    }
     default:
         break;
     }
