@@ -254,8 +254,18 @@ private slots:
         };
         QVERIFY(!shown(lastLine()));
         const ScreenFixture::Watch watch = f->watch();
-        QVERIFY(FingerReach::swipeUntil(
-            surface, Qt::Vertical, [&] { return shown(lastLine()); }, atRest, 60));
+        const bool reached = FingerReach::swipeUntil(
+            surface, Qt::Vertical, [&] { return shown(lastLine()); }, atRest, 60);
+        const QRect line = lastLine();
+        QWidget* atLine = window->childAt(line.center());
+        QVERIFY2(reached, qPrintable(QString("last line at %1,%2 %3x%4 under %5; page at %6 of %7")
+                                         .arg(line.x())
+                                         .arg(line.y())
+                                         .arg(line.width())
+                                         .arg(line.height())
+                                         .arg(atLine ? atLine->metaObject()->className() : "none")
+                                         .arg(web->scrollView()->contentOffset().y())
+                                         .arg(web->scrollView()->maximumContentOffset().y())));
         int ground = -1, ink = 0;
         QTRY_VERIFY2_WITH_TIMEOUT(
             [&] {
