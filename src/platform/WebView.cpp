@@ -11,6 +11,7 @@
 #include <QResizeEvent>
 #include <QtMath>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 // How long the page may take to see a new size before it is measured anyway.
