@@ -3,12 +3,15 @@
 #include "platform/WebViewEngine.h"
 #include "platform/services/Dispatch.h"
 #include "platform/services/Paths.h"
+#include "platform/views/ScrollView.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QPluginLoader>
 #include <QResizeEvent>
+#include <QtMath>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 // How long the page may take to see a new size before it is measured anyway.
@@ -186,9 +189,14 @@ bool WebView::isPageFromText(const QUrl& url) {
     return url.scheme() == QLatin1String(WebViewEngine::pageScheme);
 }
 
-WebView::WebView(QWidget* parent) : QWidget(parent) {
+WebView::WebView(QWidget* parent) : QWidget(parent), m_scroll(new ScrollView(this)) {
+    // The engine draws over the scroll view, which the touch rules move as any other; the page
+    // follows its offset. A page stops at its ends.
+    m_scroll->setObjectName(QStringLiteral("pageScroll"));
+    m_scroll->setBounces(false);
+    connect(m_scroll, &ScrollView::didScroll, this, &WebView::scrollPage);
     if (WebViewEngineFactory* f = factory()) {
-        m_engine = f->create(this);
+        m_engine = f->create(m_scroll);
         m_engineWidget = m_engine->widget();
         WebViewEngine::Hooks hooks;
         hooks.shouldStart = [this](const QUrl& url, WebViewEngine::Navigation type) {
@@ -201,6 +209,9 @@ WebView::WebView(QWidget* parent) : QWidget(parent) {
         };
         hooks.finished = [this](bool ok) { finished(ok); };
         hooks.laidOut = [this] { laidOut(); };
+        hooks.scrolled = [this](QSizeF contents, QPointF position) {
+            pageScrolled(contents, position);
+        };
         m_engine->setHooks(std::move(hooks));
         m_engine->setPageScriptsEnabled(m_javaScript);
     }
@@ -296,8 +307,38 @@ void WebView::setJavaScriptEnabled(bool enabled) {
 
 void WebView::setScrollEnabled(bool enabled) {
     m_scrollEnabled = enabled;
-    if (m_engine)
-        m_engine->setScrollEnabled(enabled);
+    m_scroll->setScrollEnabled(enabled);
+}
+
+void WebView::scrollPage() {
+    if (m_following || !m_engine)
+        return;
+    if (m_pageScrolling) {
+        m_scrollAgain = true;
+        return;
+    }
+    m_pageScrolling = true;
+    const QPoint to = m_scroll->contentOffset();
+    m_engine->runScript(QStringLiteral("window.scrollTo({left:%1,top:%2,behavior:'instant'})")
+                            .arg(to.x())
+                            .arg(to.y()),
+                        [self = QPointer<WebView>(this)](const QVariant&) {
+                            if (!self || self->m_closing)
+                                return;
+                            self->m_pageScrolling = false;
+                            if (std::exchange(self->m_scrollAgain, false))
+                                self->scrollPage();
+                        });
+}
+
+void WebView::pageScrolled(QSizeF contents, QPointF position) {
+    // The page moved by itself (a new page, an anchor, a key): the offset follows, unless a
+    // finger or the view itself is moving it, whose place the page has yet to reach.
+    m_following = true;
+    m_scroll->setContentSize(QSize(qFloor(contents.width()), qFloor(contents.height())));
+    if (!m_pageScrolling && !m_scroll->isTracking() && !m_scroll->isDecelerating())
+        m_scroll->setContentOffset(position.toPoint());
+    m_following = false;
 }
 
 void WebView::setOpaque(bool opaque) {
@@ -320,8 +361,9 @@ void WebView::applyPageRules() {
 
 void WebView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    m_scroll->setGeometry(rect());
     if (m_engineWidget)
-        m_engineWidget->setGeometry(rect());
+        m_engineWidget->setGeometry(m_scroll->rect());
 }
 
 void WebView::laidOut() {

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <functional>
 
+class ScrollView;
 class WebViewEngine;
 
 // A web view for HTML text. The browser engine is a module loaded on the first WebView, so that
@@ -14,6 +15,8 @@ class WebViewEngine;
 // Every element of a page fits the view's width (pictures keep their proportions, long lines
 // wrap, whatever style keeps them unbroken), since a page written for a wider screen would
 // otherwise be cut at the view's edge. However a page is loaded, the same rules apply.
+// A page taller than the view scrolls as a scroll view moves its content, by the application's
+// touch rules: the view's own scroll view takes the drag and the page follows its offset.
 // The visible text of the page is kept in the property "automationText" for the automation
 // tree.
 class WebView : public QWidget {
@@ -87,7 +90,7 @@ public:
 
     void setJavaScriptEnabled(bool enabled);
     bool javaScriptEnabled() const { return m_javaScript; }
-    // Off: no scroll bars, and wheel scrolling goes to the widget holding the view.
+    // Off: neither a finger nor the wheel scrolls the page; they move what holds the view.
     void setScrollEnabled(bool enabled);
     bool scrollEnabled() const { return m_scrollEnabled; }
     // Not opaque: the page's background is transparent.
@@ -97,6 +100,9 @@ public:
     // delegate hears of it.
     void setColours(Colours colours);
     Colours colours() const { return m_colours; }
+
+    // What scrolls the page: its content is the page, its offset the page's scroll position.
+    ScrollView* scrollView() const { return m_scroll; }
 
     // What the page shows as text, as of its last layout or finished load.
     QString visibleText() const { return m_visibleText; }
@@ -114,7 +120,13 @@ private:
     void applyPageRules();
     void readVisibleText();
     void measure(std::function<void(int)> done, int attempt);
+    void scrollPage();
+    void pageScrolled(QSizeF contents, QPointF position);
 
+    ScrollView* m_scroll;
+    bool m_pageScrolling = false; // a scroll of the page is under way
+    bool m_scrollAgain = false;   // and the offset moved on since
+    bool m_following = false;     // the offset follows the page's own position
     WebViewEngine* m_engine = nullptr;
     QPointer<QWidget> m_engineWidget;
     Delegate* m_delegate = nullptr;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPointF>
+#include <QSizeF>
 #include <QString>
 #include <QUrl>
 #include <QVariant>
@@ -24,6 +26,8 @@ public:
         // The page's text is laid out, before its pictures; again as each picture arrives or
         // fails.
         std::function<void()> laidOut;
+        // The page's content size or scroll position changed, by whatever means.
+        std::function<void(QSizeF contents, QPointF position)> scrolled;
     };
 
     virtual ~WebViewEngine() = default;
@@ -42,7 +46,6 @@ public:
     // Runs in a world of its own: works while the page's own scripts are off.
     virtual void runScript(const QString& script, std::function<void(const QVariant&)> done) = 0;
     virtual void setPageScriptsEnabled(bool enabled) = 0;
-    virtual void setScrollEnabled(bool enabled) = 0;
     virtual void setOpaque(bool opaque) = 0;
 };
 

@@ -3,25 +3,31 @@
 #include "activity/center/ActivityCenterViewController.h"
 #include "app/AppScreens.h"
 #include "core/store/NewsModel.h"
+#include "core/ui/QXBaseViewController.h"
 #include "core/ui/Screens.h"
 #include "news/detail/WebLoadViewController.h"
 #include "news/favorites/MyFavoriteViewController.h"
 #include "news/home/QXBaseSortViewController.h"
 #include "news/home/QXSectionHeaderButton.h"
+#include "platform/WebView.h"
 #include "platform/services/NotificationCenter.h"
 #include "platform/views/Keyboard.h"
 #include "platform/views/ScrollView.h"
 #include "platform/views/TableView.h"
 #include "platform/views/Tags.h"
+#include "support/DrawnInk.h"
+#include "support/FingerReach.h"
 #include "support/Gestures.h"
 #include "support/ScreenFixture.h"
 #include "support/Slides.h"
 #include "support/Tap.h"
 
+#include <QLabel>
 #include <QSignalSpy>
 #include <QtTest>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 // The news detail is opened with its item, not by name.
@@ -36,6 +42,73 @@ ScrollView* verticalScrollOf(QWidget* w) {
                  sv->alwaysBounceVertical()))
                 return sv;
     return nullptr;
+}
+
+// The part of w the window shows, in window coordinates.
+QRect shownPart(const QWidget* w) {
+    return QRect(w->mapTo(w->window(), QPoint()), w->size()).intersected(w->window()->rect());
+}
+
+// The way a finger moves a scroll view: across when only its width holds more than it shows;
+// nothing when neither does (it holds what it shows, and does not give way under a finger).
+std::optional<Qt::Orientation> wayOf(const ScrollView* sv) {
+    const bool across = sv->maximumContentOffset().x() > sv->minimumContentOffset().x();
+    const bool down = sv->maximumContentOffset().y() > sv->minimumContentOffset().y() ||
+                      (sv->alwaysBounceVertical() && sv->bounces());
+    if (!sv->isScrollEnabled() || (!across && !down))
+        return std::nullopt;
+    return across && !down ? Qt::Horizontal : Qt::Vertical;
+}
+
+// The carousel's scroller has no end: its pages come round again.
+bool endless(const ScrollView* sv) {
+    return sv->parentWidget() && sv->parentWidget()->inherits("CycleScrollView");
+}
+
+// Makes the content of sv three of its frames longer along o, with a last line at its far end
+// (in a table, its footer), and gives that line.
+QLabel* lengthen(ScrollView* sv, Qt::Orientation o, const ViewController* screen) {
+    const QSize frame = sv->size();
+    const int high = std::min(40, frame.height()); // a channel bar is 30 points high
+    auto* line = new QLabel(QStringLiteral("末行到了"));
+    QFont font = line->font();
+    font.setPixelSize(high - 12);
+    font.setBold(true);
+    line->setFont(font);
+    line->setAlignment(Qt::AlignCenter);
+    line->setAutoFillBackground(true);
+    QPalette p = line->palette();
+    p.setColor(QPalette::Window, Qt::white);
+    p.setColor(QPalette::WindowText, Qt::black);
+    line->setPalette(p);
+    if (o == Qt::Vertical) {
+        const int far = 3 * frame.height();
+        if (auto* table = qobject_cast<TableView*>(sv)) {
+            auto* footer = new QWidget;
+            footer->resize(frame.width(), far + high);
+            line->setParent(footer);
+            line->setGeometry(0, far, frame.width(), high);
+            table->setTableFooterView(footer);
+        } else {
+            const int bottom = std::max(sv->contentSize().height(), frame.height()) + far;
+            int length = bottom;
+            // The screen's own scroll view runs past the screen's bottom edge; its screens give
+            // their content the height that shows its bottom, as this does.
+            auto* base = qobject_cast<const QXBaseViewController*>(screen);
+            if (base && base->bgScroll() == sv)
+                length = int(base->bgScrollHeightShowing(bottom));
+            line->setParent(sv->contentView());
+            line->setGeometry(0, bottom - high, frame.width(), high);
+            sv->setContentSize(QSize(sv->contentSize().width(), length));
+        }
+    } else {
+        const int length = std::max(sv->contentSize().width(), frame.width()) + 3 * frame.width();
+        line->setParent(sv->contentView());
+        line->setGeometry(length - frame.width(), (frame.height() - high) / 2, frame.width(), high);
+        sv->setContentSize(QSize(length, sv->contentSize().height()));
+    }
+    line->show();
+    return line;
 }
 } // namespace
 
@@ -258,6 +331,54 @@ private slots:
             const QStringList happened = watch.happened();
             QVERIFY2(happened.isEmpty(), qPrintable(which + ": " + happened.join("; ")));
             QVERIFY2(!table || !table->indexPathForSelectedRow(), qPrintable(which));
+        }
+    }
+
+    // Every scroll view of every screen of the directory and of the news detail, its content
+    // three frames longer than it shows: finger swipes alone bring the content's last line on
+    // the screen (its ink shows there), and on the way no row is selected, no screen opens and
+    // no input takes focus. A page's own scroll view is the page suite's.
+    void swipesReachTheEndOfEveryScrollView_data() { textInputsTakeFocusOnlyOnATap_data(); }
+    void swipesReachTheEndOfEveryScrollView() {
+        QFETCH(QString, name);
+        ViewController* screen = openSignedIn(name);
+        QVERIFY(screen);
+        const qsizetype depth = f->nav->viewControllers().size();
+        // Inner ones first, each put back where it was after: an outer one that moved on would
+        // take the inner ones off the screen.
+        QList<QPointer<ScrollView>> views;
+        for (ScrollView* sv : screen->findChildren<ScrollView*>())
+            if (sv->isVisibleTo(window()) && wayOf(sv) && !shownPart(sv).isEmpty() &&
+                !qobject_cast<WebView*>(sv->parentWidget()) && !endless(sv))
+                views.prepend(sv);
+        for (const QPointer<ScrollView>& sv : std::as_const(views)) {
+            QVERIFY(sv);
+            const Qt::Orientation o = *wayOf(sv);
+            const QString which = QString("%1 %2 %3")
+                                      .arg(sv->metaObject()->className(), sv->objectName(),
+                                           o == Qt::Vertical ? "down" : "across");
+            const QPoint start = sv->contentOffset();
+            const QPointer<QLabel> line = lengthen(sv, o, screen);
+            const auto reached = [&] {
+                return line && shownPart(sv).contains(shownPart(line)) &&
+                       shownPart(line).size() == line->size() && DrawnInk::of(line).pixels > 100;
+            };
+            QVERIFY(f->settle());
+            QVERIFY2(!reached(), qPrintable(which));
+            const bool reachedIt = FingerReach::swipeUntil(
+                sv, o, reached, [&] { return f->settle(); }, 200);
+            QVERIFY2(reachedIt, qPrintable(QString("%1 stopped at %2,%3 of %4,%5")
+                                               .arg(which)
+                                               .arg(sv->contentOffset().x())
+                                               .arg(sv->contentOffset().y())
+                                               .arg(sv->maximumContentOffset().x())
+                                               .arg(sv->maximumContentOffset().y())));
+            QVERIFY2(f->nav->viewControllers().size() == depth, qPrintable(which));
+            for (TableView* t : screen->findChildren<TableView*>())
+                QVERIFY2(!t->indexPathForSelectedRow(), qPrintable(which));
+            QWidget* focus = QApplication::focusWidget();
+            QVERIFY2(!focus || !Keyboard::isTextInput(focus), qPrintable(which));
+            sv->setContentOffset(start);
         }
     }
 

@@ -7,9 +7,14 @@
 #include "news/favorites/FavoriteDetailViewController.h"
 #include "platform/WebView.h"
 #include "platform/services/NetworkStatus.h"
+#include "platform/services/SystemBrowser.h"
 #include "platform/services/UserDefaults.h"
+#include "platform/views/ScrollView.h"
+#include "support/FingerReach.h"
+#include "support/Phone.h"
 #include "support/ScreenFixture.h"
 #include "support/StyledPage.h"
+#include "support/WebPage.h"
 #include "support/WindowShot.h"
 
 #include <QDir>
@@ -143,6 +148,7 @@ private slots:
     void init() { f = std::make_unique<ScreenFixture>(); }
     void cleanup() {
         NetworkStatus::instance().setOverride(std::nullopt);
+        SystemBrowser::setHandler({});
         f.reset();
     }
 
@@ -209,6 +215,93 @@ private slots:
                                  kWait);
         QTRY_VERIFY_WITH_TIMEOUT(StyledPage::drawsText(web, "#first", kWait), kWait);
         f->shoot(QString("server-page-%1-long").arg(kind));
+    }
+
+    // Every kind of page, loaded with text three screens longer than the screen (links among
+    // its lines): finger swipes alone bring its last line on the screen, whether the page
+    // scrolls itself or the screen scrolls it, and on the way nothing is selected, opened, shown
+    // or sent.
+    void swipesBringTheLastLineOnScreen_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("night");
+        const QList<Kind> all = kinds();
+        for (int k = 0; k < all.size(); ++k)
+            for (int width : {320, 375})
+                for (bool night : {false, true})
+                    QTest::addRow("%s, %d, %s", qPrintable(all[k].name), width,
+                                  night ? "night" : "day")
+                        << k << width << night;
+    }
+    void swipesBringTheLastLineOnScreen() {
+        QFETCH(int, kind);
+        QFETCH(int, width);
+        QFETCH(bool, night);
+        Phone::use(width, night);
+        QList<QUrl> opened;
+        SystemBrowser::setHandler([&](const QUrl& url) { opened << url; });
+        QVERIFY(f->showStack());
+        const int screens = 4 * Phone::heightFor(width);
+        QString html = FingerReach::tallPage(screens);
+        html.replace(QRegularExpression("<div>(第\\d*0行)"),
+                     "<div><a href='https://example.com/news.html'>\\1</a>");
+        WebView* web = kinds()[kind].open(*f, html);
+        QVERIFY(web);
+        QTRY_VERIFY_WITH_TIMEOUT(web->visibleText().contains("末行到了"), kWait);
+        QVERIFY(f->settle());
+        QWidget* window = f->window.get();
+        QWidget* surface = WebPage::surface(web);
+        QVERIFY(surface);
+
+        // Where the last line stands in the window, and whether the window shows it there.
+        const auto lastLine = [&] {
+            const QRect box = WebPage::elementBox(web, "#last", kWait);
+            return box.isEmpty() ? QRect() : QRect(web->mapTo(window, box.topLeft()), box.size());
+        };
+        const auto shown = [&](const QRect& line) {
+            QWidget* atLine = window->childAt(line.center());
+            return !line.isEmpty() && window->rect().contains(line) && atLine &&
+                   (atLine == web || web->isAncestorOf(atLine));
+        };
+        // The page has caught up with its scroll view, and every scroll view is at rest.
+        const auto atRest = [&] {
+            return f->settle() &&
+                   QTest::qWaitFor(
+                       [&] {
+                           return WebPage::eval(web, "String(Math.round(window.scrollY))", kWait) ==
+                                  QString::number(web->scrollView()->contentOffset().y());
+                       },
+                       kWait);
+        };
+        QVERIFY(!shown(lastLine()));
+        const ScreenFixture::Watch watch = f->watch();
+        const bool reached = FingerReach::swipeUntil(
+            surface, Qt::Vertical, [&] { return shown(lastLine()); }, atRest, 60);
+        const QRect line = lastLine();
+        QWidget* atLine = window->childAt(line.center());
+        QVERIFY2(reached, qPrintable(QString("last line at %1,%2 %3x%4 under %5; page at %6 of %7")
+                                         .arg(line.x())
+                                         .arg(line.y())
+                                         .arg(line.width())
+                                         .arg(line.height())
+                                         .arg(atLine ? atLine->metaObject()->className() : "none")
+                                         .arg(web->scrollView()->contentOffset().y())
+                                         .arg(web->scrollView()->maximumContentOffset().y())));
+        int ground = -1, ink = 0;
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            [&] {
+                std::tie(ground, ink) = StyledPage::groundAndInk(windowShot(web), lastLine());
+                return ink >= 40;
+            }(),
+            qPrintable(QString("ground %1, %2 of ink").arg(ground).arg(ink)), kWait);
+        f->shoot(QString("page-end-%1-%2").arg(kinds()[kind].name).arg(night ? "night" : "day"));
+        const QStringList happened = watch.happened();
+        QVERIFY2(happened.isEmpty(), qPrintable(happened.join("; ")));
+        QCOMPARE(opened, QList<QUrl>());
+        QCOMPARE(WebPage::eval(web, "window.getSelection().toString()", kWait), QString());
+        QCOMPARE(
+            WebPage::eval(web, "String(innerWidth - document.documentElement.clientWidth)", kWait),
+            QString("0"));
     }
 };
 

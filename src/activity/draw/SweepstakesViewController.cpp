@@ -183,9 +183,14 @@ void SweepstakesViewController::layOutCard(int grown) {
     if (m_note)
         m_note->setGeometry(QRectF(0, labelY, w, noteHeight).toRect());
     const double b = shareShown ? cardBottom + 10 + 37 : cardBottom;
+    // It would reach 10 or 20 points past the screen's bottom edge, where a finger could never
+    // bring the description's end: it ends at that edge.
+    const double top = labelY + noteHeight;
     if (m_web)
         m_web->setGeometry(
-            QRectF(0, labelY + noteHeight, w, std::max(0.0, screen.height() - b - 10)).toRect());
+            QRectF(0, top, w,
+                   std::max(0.0, std::min(screen.height() - b - 10, screen.height() - top)))
+                .toRect());
 }
 
 void SweepstakesViewController::showPrizeText(const QString& text) {

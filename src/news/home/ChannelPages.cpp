@@ -14,6 +14,8 @@
 #include "platform/views/TableView.h"
 #include "platform/views/Tags.h"
 
+#include <algorithm>
+
 namespace {
 constexpr int kTableTag = QXBaseSortViewController::kTableTag;
 const QString kCellIdentifier = QStringLiteral("cellIndertifer");
@@ -42,7 +44,8 @@ PagingScrollView* ChannelPages::create(QWidget* screen, int count, double top, b
     for (int i = 0; i < count; ++i) {
         auto* table = new TableView(pages->contentView());
         table->setObjectName(QStringLiteral("table%1").arg(i));
-        table->setGeometry(frame(w * i, 0, w, ios7 ? h - 90 : h - 110));
+        // Cut at the screen's bottom edge: below it a list's last row could never be seen.
+        table->setGeometry(frame(w * i, 0, w, std::min(ios7 ? h - 90 : h - 110, h - top)));
         table->setDataSource(dataSource);
         table->setDelegate(delegate);
         if (ios7)

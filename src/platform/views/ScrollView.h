@@ -98,7 +98,7 @@ protected:
     virtual void tapped(QPoint pos) { (void)pos; }
 
 private:
-    friend class ScrollGestureFilter;
+    friend class TouchRules;
 
     struct Anim {
         enum Kind { None, Programmatic, User } kind = None;
@@ -109,6 +109,9 @@ private:
     };
 
     bool canScroll(Qt::Orientation o) const;
+    // Whether a drag may move the content further along o, towards larger offsets when way is
+    // positive: always for a view that rubber-bands, else until its end.
+    bool hasRoom(Qt::Orientation o, int way) const;
     QPoint clamped(QPoint offset) const;
     void applyOffset(QPoint offset);
     void startAnimation(Anim::Kind kind, QPoint to, qint64 durationMs);
@@ -118,7 +121,7 @@ private:
     void tick();
     QPoint pageTarget(QPointF velocity) const;
 
-    // Driven by the gesture filter.
+    // Driven by the touch rules.
     void touchBegan(bool caughtMoving);
     void dragBegan();
     void dragMoved(QPoint delta);

@@ -5,6 +5,7 @@
 #include <QChildEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -191,7 +192,15 @@ WebEngineBackend::WebEngineBackend(QWidget* parent) : QWebEngineView(parent) {
     m_page->scripts().insert(layoutProbe());
     setPage(m_page);
     setContextMenuPolicy(Qt::NoContextMenu);
+    // The view scrolls the page as a scroll view moves its content: no desktop bar.
+    m_page->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
     connect(m_page, &QWebEnginePage::loadingChanged, this, &WebEngineBackend::onLoadingChanged);
+    const auto scrolled = [this] {
+        if (m_hooks.scrolled)
+            m_hooks.scrolled(m_page->contentsSize(), m_page->scrollPosition());
+    };
+    connect(m_page, &QWebEnginePage::contentsSizeChanged, this, scrolled);
+    connect(m_page, &QWebEnginePage::scrollPositionChanged, this, scrolled);
     for (QObject* child : children())
         watch(child);
 }
@@ -206,7 +215,6 @@ void WebEngineBackend::loadHtml(const QString& html, const QString& fileRoot, bo
     m_interceptor->webAccess = webAccess;
     m_page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls,
                                      !m_interceptor->root.isEmpty());
-    m_page->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, m_scrollEnabled);
     PageServer::instance().remove(m_pageUrl);
     m_pageUrl = PageServer::instance().put(html.toUtf8());
     m_page->load(m_pageUrl);
@@ -281,6 +289,11 @@ void WebEngineBackend::watch(QObject* child) {
 bool WebEngineBackend::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::MouseButtonRelease:
+        // A drag's end comes far outside the page: it was no click.
+        if (static_cast<QWidget*>(watched)->rect().contains(
+                static_cast<QMouseEvent*>(event)->position().toPoint()))
+            m_gesture.start();
+        break;
     case QEvent::TouchEnd:
         m_gesture.start();
         break;
@@ -290,22 +303,20 @@ bool WebEngineBackend::eventFilter(QObject* watched, QEvent* event) {
             m_gesture.start();
         break;
     }
-    case QEvent::Wheel:
-        // With its own scrolling off the page never scrolls; whoever holds the view does.
-        if (!m_scrollEnabled) {
-            auto* wheel = static_cast<QWheelEvent*>(event);
-            for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
-                QWheelEvent copy(w->mapFromGlobal(wheel->globalPosition()), wheel->globalPosition(),
-                                 wheel->pixelDelta(), wheel->angleDelta(), wheel->buttons(),
-                                 wheel->modifiers(), wheel->phase(), wheel->inverted(),
-                                 wheel->source());
-                QApplication::sendEvent(w, &copy);
-                if (copy.isAccepted() || w->isWindow())
-                    break;
-            }
-            return true;
+    case QEvent::Wheel: {
+        // The page scrolls only as its view moves it; a view that cannot passes the wheel on.
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+            QWheelEvent copy(w->mapFromGlobal(wheel->globalPosition()), wheel->globalPosition(),
+                             wheel->pixelDelta(), wheel->angleDelta(), wheel->buttons(),
+                             wheel->modifiers(), wheel->phase(), wheel->inverted(),
+                             wheel->source());
+            QApplication::sendEvent(w, &copy);
+            if (copy.isAccepted() || w->isWindow())
+                break;
         }
-        break;
+        return true;
+    }
     default:
         break;
     }

@@ -23,7 +23,6 @@ public:
     void loadHtml(const QString& html, const QString& fileRoot, bool webAccess) override;
     void runScript(const QString& script, std::function<void(const QVariant&)> done) override;
     void setPageScriptsEnabled(bool enabled) override;
-    void setScrollEnabled(bool enabled) override { m_scrollEnabled = enabled; }
     void setOpaque(bool opaque) override;
 
     // Asks the hooks about a main-frame navigation; the page has already told a user's link
@@ -47,7 +46,6 @@ private:
     Hooks m_hooks;
     BackendPage* m_page = nullptr;
     FileRootInterceptor* m_interceptor = nullptr;
-    bool m_scrollEnabled = true;
     QElapsedTimer m_gesture; // since the user's last click or key; invalid when taken
     QList<QUrl> m_refused;   // refused navigations whose stop we do not report
     QUrl m_passThrough;      // a new-window link the delegate allowed, loaded here

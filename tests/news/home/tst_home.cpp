@@ -217,7 +217,8 @@ private slots:
         }
         QCOMPARE(home->backScrollView()->geometry(), QRect(0, 94, width, height - 85));
         QCOMPARE(home->backScrollView()->contentSize(), QSize(width * 10, height - 85));
-        QCOMPARE(table(9)->geometry(), QRect(width * 9, 0, width, height - 90));
+        // Each list ends at the screen's bottom edge.
+        QCOMPARE(table(9)->geometry(), QRect(width * 9, 0, width, height - 94));
 
         // The recommended list's first page, one row per item.
         QCOMPARE(table(0)->numberOfRowsInSection(0), 10);

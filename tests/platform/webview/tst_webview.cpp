@@ -1,6 +1,8 @@
 #include "platform/WebView.h"
 #include "platform/services/Paths.h"
+#include "platform/views/ScrollView.h"
 #include "support/Files.h"
+#include "support/FingerReach.h"
 #include "support/Gestures.h"
 #include "support/StyledPage.h"
 #include "support/TestServer.h"
@@ -13,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -93,6 +96,41 @@ class TestWebView : public QObject {
     }
 
     QString eval(const QString& script) { return WebPage::eval(view, script, kWait); }
+
+    // The page's scroll position has caught up with where its scroll view stands.
+    bool pageFollows() {
+        return QTest::qWaitFor(
+            [&] {
+                return eval("String(Math.round(window.scrollY))") ==
+                       QString::number(view->scrollView()->contentOffset().y());
+            },
+            kWait);
+    }
+    int pageEnd() {
+        return eval("String(document.scrollingElement.scrollHeight - innerHeight)").toInt();
+    }
+    // A text field below the view, holding the focus.
+    QLineEdit* focusedField() {
+        auto* field = new QLineEdit(window.get());
+        field->setGeometry(10, 520, 300, 30);
+        field->show();
+        window->activateWindow();
+        field->setFocus();
+        return QTest::qWaitFor([&] { return field->hasFocus(); }, kWait) ? field : nullptr;
+    }
+    bool lastLineInView() {
+        const QRect box = WebPage::elementBox(view, "#last", kWait);
+        return !box.isEmpty() && view->rect().contains(box);
+    }
+    // The last line shows as ink on the window's screenshot.
+    bool lastLineInked() {
+        const QRect box = WebPage::elementBox(view, "#last", kWait);
+        const QRect shown =
+            QRect(view->mapTo(window.get(), box.topLeft()), box.size())
+                .intersected(QRect(view->mapTo(window.get(), QPoint()), view->size()));
+        return !shown.isEmpty() &&
+               StyledPage::groundAndInk(window->grab().toImage(), shown).second >= 40;
+    }
     bool clickElement(const QString& id) { return WebPage::clickElement(view, id, kWait); }
 
 private slots:
@@ -557,6 +595,123 @@ private slots:
                           Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(target, &wheel);
         QVERIFY(area->verticalScrollBar()->value() > 0);
+    }
+
+    // A page longer than its view scrolls under a finger as a scroll view's content does, to
+    // its last line and no further, selecting nothing and focusing nothing on the way, with no
+    // desktop scroll bar; a page of the view's height (the activity's description) and a page
+    // of a screen alike.
+    void swipesBringTheLastLineOnScreen_data() {
+        QTest::addColumn<int>("height");
+        QTest::newRow("a description's 170") << 170;
+        QTest::newRow("a screen's 400") << 400;
+    }
+    void swipesBringTheLastLineOnScreen() {
+        QFETCH(int, height);
+        view->setGeometry(0, 0, 320, height);
+        view->setColours(WebView::Colours::Day);
+        QVERIFY(load(FingerReach::tallPage(4 * height)));
+        QTRY_VERIFY_WITH_TIMEOUT(WebPage::surface(view) && WebPage::surface(view)->isVisible(),
+                                 kWait);
+        QVERIFY(!lastLineInView());
+        QWidget* surface = WebPage::surface(view);
+        // A field below the page has the focus (its keyboard is up); the swipes leave it there.
+        QLineEdit* field = focusedField();
+        QVERIFY(field);
+        QVERIFY(FingerReach::swipeUntil(
+            surface, Qt::Vertical, [&] { return lastLineInView(); },
+            [&] { return pageFollows(); }));
+        QTRY_VERIFY_WITH_TIMEOUT(lastLineInked(), kWait);
+        QCOMPARE(eval("window.getSelection().toString()"), QString());
+        QVERIFY(field->hasFocus());
+        QCOMPARE(eval("String(window.innerWidth - document.documentElement.clientWidth)"),
+                 QString("0"));
+
+        // At its end the page stops, whichever way the finger goes on.
+        FingerReach::swipeOnce(surface, Qt::Vertical);
+        FingerReach::swipeOnce(surface, Qt::Vertical);
+        QVERIFY(pageFollows());
+        QCOMPARE(view->scrollView()->contentOffset().y(), pageEnd());
+        for (int i = 0; i < 8; ++i)
+            FingerReach::swipeOnce(surface, Qt::Vertical, false);
+        QVERIFY(pageFollows());
+        QCOMPARE(view->scrollView()->contentOffset().y(), 0);
+    }
+
+    // A swipe moves the page as far as a scroll view's content: the finger's whole way.
+    void aSwipeMovesThePageAsFarAsAScrollView() {
+        QVERIFY(load(FingerReach::tallPage(1600)));
+        QTRY_VERIFY_WITH_TIMEOUT(WebPage::surface(view) && WebPage::surface(view)->isVisible(),
+                                 kWait);
+        auto* plain = new ScrollView(window.get());
+        plain->setGeometry(0, 400, 320, 168);
+        plain->setContentSize(QSize(320, 1600));
+        plain->show();
+        swipe(WebPage::surface(view), QPoint(160, 300), QPoint(160, 190));
+        swipe(plain, QPoint(160, 140), QPoint(160, 30));
+        QVERIFY(pageFollows());
+        QCOMPARE(plain->contentOffset().y(), 110);
+        QCOMPARE(view->scrollView()->contentOffset().y(), 110);
+        QCOMPARE(eval("String(Math.round(window.scrollY))"), QString("110"));
+    }
+
+    // A swipe that begins on a link scrolls the page and opens nothing; a tap still does.
+    void swipeFromALinkOpensNothing() {
+        const QUrl link("https://example.com/news/1.html");
+        recorder.decide = [](const QUrl&, Nav type) { return type != Nav::LinkClicked; };
+        QString html = "<body style='margin:0'>";
+        for (int i = 0; i < 30; ++i)
+            html += QString("<a href='%1' style='display:block;height:60px'>链接%2</a>")
+                        .arg(link.toString())
+                        .arg(i);
+        QVERIFY(load(html));
+        QTRY_VERIFY_WITH_TIMEOUT(WebPage::surface(view) && WebPage::surface(view)->isVisible(),
+                                 kWait);
+        // The page counts the presses on its links and the lifts it has handled, so that the
+        // test knows the page saw the swipe begin and end.
+        eval("document.addEventListener('mousedown',function(e){if(e.target.closest('a'))"
+             "window.lfPresses=(window.lfPresses||0)+1;},true);"
+             "document.addEventListener('mouseup',function(){"
+             "window.lfLifts=(window.lfLifts||0)+1;},true);''");
+        QLineEdit* field = focusedField();
+        QVERIFY(field);
+        swipe(WebPage::surface(view), QPoint(160, 330), QPoint(160, 90));
+        QTRY_COMPARE_WITH_TIMEOUT(eval("String(window.lfLifts||0)"), QString("1"), kWait);
+        QCOMPARE(eval("String(window.lfPresses||0)"), QString("1"));
+        QVERIFY(pageFollows());
+        QVERIFY(view->scrollView()->contentOffset().y() > 0);
+        QCOMPARE(recorder.typesFor(link), QList<Nav>());
+        QVERIFY(field->hasFocus());
+
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                          view->mapTo(window.get(), QPoint(160, 200)));
+        QTRY_COMPARE_WITH_TIMEOUT(recorder.typesFor(link), QList<Nav>{Nav::LinkClicked}, kWait);
+    }
+
+    // A page inside a scroll view that moves the same way: the page scrolls first, and once it
+    // stands at its end the holder takes the next swipe.
+    void innerPageScrollsFirstThenItsHolder() {
+        auto* outer = new ScrollView(window.get());
+        outer->setGeometry(0, 0, 320, 568);
+        outer->setContentSize(QSize(320, 1500));
+        view->setParent(outer->contentView());
+        view->setGeometry(0, 100, 320, 300);
+        outer->show();
+        view->show();
+        QVERIFY(load(FingerReach::tallPage(1200)));
+        QTRY_VERIFY_WITH_TIMEOUT(WebPage::surface(view) && WebPage::surface(view)->isVisible(),
+                                 kWait);
+        QWidget* surface = WebPage::surface(view);
+        const int end = pageEnd();
+        QVERIFY(end > 600);
+        QVERIFY(FingerReach::swipeUntil(
+            surface, Qt::Vertical, [&] { return view->scrollView()->contentOffset().y() == end; },
+            [&] { return pageFollows(); }));
+        QCOMPARE(outer->contentOffset().y(), 0);
+        swipe(surface, QPoint(160, 250), QPoint(160, 150));
+        QVERIFY(pageFollows());
+        QCOMPARE(view->scrollView()->contentOffset().y(), end);
+        QCOMPARE(outer->contentOffset().y(), 100);
     }
 
     // A finger's swipe over a page's text selects none of it, on a page of the web and of
