@@ -1,5 +1,4 @@
 #include "account/personal/OfflineDownload.h"
-#include "account/personal/PersonalViewController.h"
 #include "account/profile/HeadImageSettingViewController.h"
 #include "account/settings/SettingViewController.h"
 #include "app/AppScreens.h"
@@ -78,14 +77,15 @@ void removeEntry(const QString& path) {
         QFile::remove(path);
 }
 
-// Puts a link at place to target, a folder holding a file or a file, each with its own bytes
-// and a mode of its own.
-bool plantLink(const QString& place, const QString& target, bool folder) {
+// Puts a link at place to target, a folder holding a file or a file holding bytes (what the
+// application itself would find there, so that it takes the file for its own), each with a
+// mode of its own.
+bool plantLink(const QString& place, const QString& target, bool folder, const QByteArray& bytes) {
     const QString file = folder ? target + "/kept.txt" : target;
     if (folder && !QDir().mkpath(target))
         return false;
     QFile kept(file);
-    if (!kept.open(QIODevice::WriteOnly) || kept.write("someone else's\n") < 0)
+    if (!kept.open(QIODevice::WriteOnly) || kept.write(bytes) < 0)
         return false;
     kept.close();
     const auto mode = folder ? QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
@@ -101,12 +101,6 @@ template <typename T = QWidget> T* shown(QWidget* screen, const QString& name) {
     const bool visible = QTest::qWaitFor(
         [&] { return (child = screen->findChild<T*>(name)) && child->isVisible(); }, kWait);
     return visible ? child : nullptr;
-}
-
-PersonalViewController* personalCentre(const ScreenFixture& f) {
-    auto* personal = f.open<PersonalViewController>(Screens::Personal, {}, kWait);
-    return personal && QTest::qWaitFor([&] { return personal->table(); }, kWait) ? personal
-                                                                                 : nullptr;
 }
 
 void offlineDownload(ScreenFixture&) {
@@ -205,23 +199,19 @@ const QList<Writer>& writers() {
              f.server->script(
                  "mem/getSave_app.do",
                  {{"body", R"({"status":"0","msg":"上传成功","data":"/upload/1-link.png"})"}});
-             PersonalViewController* personal = personalCentre(f);
-             if (!personal)
-                 return;
-             personal->headImageViewClicked();
-             HeadImageSettingViewController* head = nullptr;
-             if (!QTest::qWaitFor(
-                     [&] {
-                         return (head = f.top<HeadImageSettingViewController>()) && f.settled(head);
-                     },
-                     kWait))
+             // The avatar screen alone: the personal centre would keep a copy of its own first.
+             auto* head = new HeadImageSettingViewController;
+             f.push(head);
+             if (!QTest::qWaitFor([&] { return f.settled(head); }, kWait))
                  return;
              tapOn(shown(head, "albumButton"));
              if (QTest::qWaitFor(
                      [&] { return head->previewImage().pixelColor(0, 0) == QColor(Qt::green); },
                      kWait))
                  tapOn(shown(head, "finishButton"));
-             QVERIFY(QTest::qWaitFor([&] { return f.top<PersonalViewController>(); }, kWait));
+             // It closes once the upload is accepted.
+             QVERIFY(
+                 QTest::qWaitFor([&] { return !f.top<HeadImageSettingViewController>(); }, kWait));
          }},
         {"cache cleared",
          {"platform/services/DocumentsCleaner.cpp"},
@@ -355,6 +345,12 @@ private slots:
         w.act(*f);
         QVERIFY(ScreenFixture::settle(kWait));
         const QMap<QString, bool> after = entries(dry);
+        QMap<QString, QByteArray> made;
+        for (const QString& place : after.keys() + filled.keys()) {
+            QFile file(dry + '/' + place);
+            if (!made.contains(place) && file.open(QIODevice::ReadOnly))
+                made.insert(place, file.readAll());
+        }
         QMap<QString, bool> places;
         for (auto it = after.cbegin(); it != after.cend(); ++it)
             if (!filled.contains(it.key()))
@@ -389,7 +385,8 @@ private slots:
             QTemporaryDir outside;
             for (const QString& what : run) {
                 const QString target = outside.path() + '/' + QString(what).replace('/', '_');
-                QVERIFY(plantLink(dir + '/' + what, target, places.value(what)));
+                QVERIFY(plantLink(dir + '/' + what, target, places.value(what),
+                                  made.value(what, "someone else's\n")));
             }
             const QMap<QString, QString> untouched = outsideState(outside.path());
 
