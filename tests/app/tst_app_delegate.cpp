@@ -104,6 +104,17 @@ private slots:
                  QVariantMap({{"appId", "qq.appId"}, {"appKey", "qq.appKey"}}));
     }
 
+    // Start-up says which applications it registers, never their keys: no configured key, id or
+    // secret reaches the log, whatever its name.
+    void startUpLogHoldsNoConfiguredSecret() {
+        f->server->script(noLaunchImage());
+        LogCapture log;
+        start();
+        QTRY_VERIFY(PushService::instance().isRegisteredForRemoteNotifications());
+        QVERIFY(log.text().contains("registered application"));
+        QVERIFY2(log.leaked().isEmpty(), qPrintable(log.leaked()));
+    }
+
     void firstRunEndsOnTheGuideWhoseBeginButtonLeadsHome() {
         f->server->script(noLaunchImage());
         start();

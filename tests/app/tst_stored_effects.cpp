@@ -2,6 +2,7 @@
 #include "account/LoginViewController.h"
 #include "account/personal/PersonalViewController.h"
 #include "account/profile/HeadImageSettingViewController.h"
+#include "activity/draw/SweepstakesViewController.h"
 #include "app/AppScreens.h"
 #include "core/net/QXNetworkItem.h"
 #include "core/net/ServerAddress.h"
@@ -349,6 +350,92 @@ const QList<Case>& cases() {
     return table;
 }
 
+// A late draw's prize: the event carries what the draw was and what it won.
+const char* const kPrizeWon =
+    R"({"status":"1","msg":"恭喜您","data":{"prize_name":"晴雨伞","args_1":"2026-05-01"}})";
+
+bool prizeRecorded() {
+    for (const QVariantMap& e : Analytics::recordedEvents()) {
+        const QVariantMap attributes = e.value("attributes").toMap();
+        if (e.value("event").toString() == "Prize_Have" && attributes.value("工号") == "jz1001" &&
+            attributes.value("活动名称") == "岚峰春季大转盘" &&
+            attributes.value("奖品名称") == "晴雨伞" &&
+            attributes.value("活动时间") == "2026-05-01")
+            return true;
+    }
+    return false;
+}
+
+// The draw screen in one of its forms; the scratch card asks as soon as it opens, the wheel on
+// its start button.
+void openDraw(const ScreenFixture& f, bool wheel) {
+    auto* draw = new SweepstakesViewController;
+    draw->draw.name = QStringLiteral("岚峰春季大转盘");
+    draw->draw.is_show = wheel ? QStringLiteral("1") : QStringLiteral("2");
+    draw->draw.args_5 = QStringLiteral("/upload/activity/wheel.png");
+    draw->draw.nextString = QStringLiteral("<p>一等奖：行车记录仪一台</p>");
+    QPointer<SweepstakesViewController> weak(draw);
+    draw->turntableBlock = [weak, wheel] {
+        if (weak && wheel)
+            weak->theTurntableSweepstakes(QStringLiteral("活动抽奖"));
+        else if (weak)
+            weak->theHangAwardSweepstakes(QStringLiteral("活动抽奖"));
+    };
+    f.push(draw);
+    if (wheel)
+        tapOn(shown(draw, "beginButton"));
+}
+
+// Replies that bring a usage event beside those of the table above, which record theirs in
+// their rows: a late one records its event all the same. Late accepted replies only: the draw
+// answers a prize with a status of its own.
+const QList<Case>& usageCases() {
+    static const QList<Case> table{
+        {"draw's prize: wheel",
+         "prize/getDraw.do",
+         kPrizeWon,
+         {},
+         [](const ScreenFixture& f) { openDraw(f, true); },
+         [](const ScreenFixture&, const State&) { return prizeRecorded(); }},
+        {"draw's prize: scratch card",
+         "prize/getDraw.do",
+         kPrizeWon,
+         {},
+         [](const ScreenFixture& f) { openDraw(f, false); },
+         [](const ScreenFixture&, const State&) { return prizeRecorded(); }},
+    };
+    return table;
+}
+
+// Every usage event the sources record, with the late-reply row that sees it recorded, or null
+// for one a tap records (no reply brings it).
+const QMap<QString, const char*>& usageEvents() {
+    static const QMap<QString, const char*> table{
+        {"Zan_Action", "praise"},      {"Save_Action", "keep"},
+        {"Discuss_Action", "comment"}, {"Prize_Have", "draw's prize: wheel"},
+        {"NewsClick_Action", nullptr}, {"News_Share", nullptr},
+        {"Active_Share", nullptr},
+    };
+    return table;
+}
+
+// The names of the usage events recorded anywhere in the sources.
+QStringList recordedInSources() {
+    static const QRegularExpression call(
+        QStringLiteral("Analytics::event\\(\\s*QStringLiteral\\(\"([^\"]+)\"\\)"));
+    QStringList names;
+    QDirIterator it(QStringLiteral(LF_SOURCE_DIR "/src"), {"*.cpp", "*.h"}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        for (auto m = call.globalMatch(QString::fromUtf8(file.readAll())); m.hasNext();)
+            names << m.next().captured(1);
+    }
+    return names;
+}
+
 } // namespace
 
 class TestStoredEffects : public QObject {
@@ -359,6 +446,9 @@ class TestStoredEffects : public QObject {
         const QString tag = QString::fromUtf8(QTest::currentDataTag());
         for (const Case& c : cases())
             if (tag.startsWith(QString::fromUtf8(c.name) + ": ") || tag == c.name)
+                return c;
+        for (const Case& c : usageCases())
+            if (tag == c.name)
                 return c;
         return cases().first();
     }
@@ -402,6 +492,24 @@ private slots:
             QVERIFY2(actions.contains(c.action), qPrintable(c.action));
     }
 
+    // Each usage event of the sources is either a tap's or seen recorded after a late reply.
+    void everyUsageEventIsCovered() {
+        const QStringList names = recordedInSources();
+        QVERIFY(names.size() >= usageEvents().size());
+        for (const QString& name : names) {
+            QVERIFY2(usageEvents().contains(name), qPrintable(name));
+            const char* row = usageEvents().value(name);
+            if (!row)
+                continue;
+            const auto checked = [&](const QList<Case>& table) {
+                return std::any_of(table.begin(), table.end(), [&](const Case& c) {
+                    return QString::fromUtf8(c.name) == row && c.kept;
+                });
+            };
+            QVERIFY2(checked(cases()) || checked(usageCases()), row);
+        }
+    }
+
     // The user leaves while the request is on its way and the server accepts it 10 s later: the
     // stored effect is there, and nothing shows.
     void lateAcceptedReplyKeepsItsStoredEffect_data() {
@@ -409,6 +517,8 @@ private slots:
         for (const Case& c : cases())
             if (c.kept)
                 QTest::newRow(c.name) << 0;
+        for (const Case& c : usageCases())
+            QTest::newRow(c.name) << 0;
     }
     void lateAcceptedReplyKeepsItsStoredEffect() {
         const Case& c = current();

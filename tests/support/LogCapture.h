@@ -8,12 +8,15 @@
 
 // Records every message logged while it lives, the app's diagnostics turned on unless told
 // otherwise, to prove that no secret reaches the log: the secrets a test names, and every
-// configured one (a key whose name the log takes for a secret's, such as "weather/ak"). The
-// handler before it still gets each one. One at a time.
+// configured one (each key, id and secret of a service whatever its name, and any key whose name
+// the log takes for a secret's, such as "weather/ak"). The handler before it still gets each
+// one. One at a time.
 class LogCapture {
 public:
     explicit LogCapture(bool diagnostics = true) : m_diagnostics(diagnostics) {
         const Config& config = Config::instance();
+        for (const QString& secret : config.secretValues())
+            keepSecret(secret);
         // The log's own settings name secrets' fields; they hold none.
         for (const QString& key : config.keys())
             if (!key.startsWith(QLatin1String("log/")) &&

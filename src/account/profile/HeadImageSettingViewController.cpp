@@ -22,7 +22,6 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QDir>
 #include <QLabel>
 #include <QPainterPath>
 #include <QSaveFile>
@@ -224,11 +223,11 @@ QString HeadImageSettingViewController::copyFileName(const QString& path) {
 
 bool HeadImageSettingViewController::writeCopy(const QImage& picture, const QString& fileName) {
     const QString folder = Paths::documentsFile(kBadgeFolder);
-    QDir(folder).removeRecursively();
-    if (!QDir().mkpath(folder))
+    // A link in the folder's place is set aside, not emptied.
+    if (!Paths::removeFolder(folder) || !Paths::claimFolder(folder))
         return false;
     QSaveFile file(folder + QLatin1Char('/') + fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!Paths::claim(file.fileName()) || !file.open(QIODevice::WriteOnly))
         return false;
     const QString lower = fileName.toLower();
     const bool jpeg = lower.endsWith(QLatin1String("jpg")) || lower.endsWith(QLatin1String("jpeg"));

@@ -9,6 +9,7 @@
 #include "core/ui/WaitVC.h"
 #include "platform/screens/Device.h"
 #include "platform/services/Log.h"
+#include "platform/services/Paths.h"
 #include "platform/services/UserDefaults.h"
 #include "platform/views/Fonts.h"
 #include "platform/views/Tags.h"
@@ -42,7 +43,8 @@ void keepProfile(const QVariant& reply, const QString& cachePath) {
         return;
     QSaveFile cache(cachePath);
     const QByteArray json = QJsonDocument::fromVariant(reply).toJson(QJsonDocument::Compact);
-    if (cache.open(QIODevice::WriteOnly) && cache.write(json) == json.size())
+    if (Paths::claim(cachePath) && cache.open(QIODevice::WriteOnly) &&
+        cache.write(json) == json.size())
         cache.commit();
 }
 

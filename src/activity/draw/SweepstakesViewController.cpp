@@ -37,6 +37,17 @@ QVariantMap present(std::initializer_list<std::pair<QString, QString>> entries) 
             out.insert(key, value);
     return out;
 }
+
+// "data" of a draw reply is the prize as text or a record holding it; anything else is no prize.
+QString prizeOf(const QVariant& reply) {
+    const QVariant data = reply.toMap().value(QStringLiteral("data"));
+    if (data.metaType().id() == QMetaType::QVariantMap)
+        return Reply::text(Reply::object(reply, QStringLiteral("data")),
+                           QStringLiteral("prize_name"));
+    if (data.metaType().id() == QMetaType::QString)
+        return data.toString();
+    return Reply::text(data);
+}
 } // namespace
 
 SweepstakesViewController::SweepstakesViewController(QWidget* parent)
@@ -233,19 +244,33 @@ void SweepstakesViewController::requestInfo() {
     m_drawing = true;
     RequestInfoFromUrl::sharedInstance().requestInfoOfDictionary(
         fields, QStringLiteral("prize/getDraw.do"),
-        [self, jobNumber](const QVariant& reply) {
+        [self](const QVariant& reply) {
             if (!self)
                 return;
             // Nothing to read is a failed connection: the draw is not spent.
             if (Reply::outcome(reply) != Reply::Outcome::Unreadable)
-                self->drawReplied(reply, jobNumber);
+                self->drawReplied(reply);
             self->drawEnded();
         },
         [self](const QXNetworkError&) {
             if (self)
                 self->drawEnded();
         },
-        this);
+        this,
+        // A prize won (the draw's status 1) is recorded even when the user has left meanwhile.
+        [jobNumber, name = draw.name, kind = draw.is_show](const QVariant& reply) {
+            if (!Reply::refusedWith(reply, 1))
+                return;
+            Analytics::event(QStringLiteral("Prize_Have"),
+                             present({{QStringLiteral("工号"), jobNumber},
+                                      {QStringLiteral("活动名称"), name},
+                                      {QStringLiteral("活动类型"), kind},
+                                      {QStringLiteral("奖品名称"), prizeOf(reply)},
+                                      {QStringLiteral("活动时间"),
+                                       Reply::text(Reply::object(reply, QStringLiteral("data")),
+                                                   QStringLiteral("args_1"))}}));
+        },
+        {1});
 }
 
 void SweepstakesViewController::drawEnded() {
@@ -255,31 +280,14 @@ void SweepstakesViewController::drawEnded() {
         showResult();
 }
 
-void SweepstakesViewController::drawReplied(const QVariant& reply, const QString& jobNumber) {
+void SweepstakesViewController::drawReplied(const QVariant& reply) {
     --m_count;
     // The draw answers with status 0 or its own codes -1 and 1 (a prize won); any other
     // refusal is no answer.
-    const bool won = Reply::refusedWith(reply, 1);
-    if (Reply::outcome(reply) == Reply::Outcome::Accepted || Reply::refusedWith(reply, -1) || won) {
+    if (Reply::outcome(reply) == Reply::Outcome::Accepted || Reply::refusedWith(reply, -1) ||
+        Reply::refusedWith(reply, 1)) {
         m_msg = Reply::message(reply);
-        const QVariant data = reply.toMap().value(QStringLiteral("data"));
-        const QVariantMap prize = Reply::object(reply, QStringLiteral("data"));
-        // "data" is the prize as text or a record holding it; anything else is no prize.
-        if (data.metaType().id() == QMetaType::QVariantMap)
-            m_data = Reply::text(prize, QStringLiteral("prize_name"));
-        else if (data.metaType().id() == QMetaType::QString)
-            m_data = data.toString();
-        else
-            m_data = Reply::text(data);
-        if (won) {
-            Analytics::event(QStringLiteral("Prize_Have"),
-                             present({{QStringLiteral("工号"), jobNumber},
-                                      {QStringLiteral("活动名称"), draw.name},
-                                      {QStringLiteral("活动类型"), draw.is_show},
-                                      {QStringLiteral("奖品名称"), m_data},
-                                      {QStringLiteral("活动时间"),
-                                       Reply::text(prize, QStringLiteral("args_1"))}}));
-        }
+        m_data = prizeOf(reply);
     } else {
         WaitVC::showWaitViewWithMessage(QStringLiteral("请稍后再试"));
     }

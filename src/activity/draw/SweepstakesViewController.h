@@ -59,7 +59,7 @@ private:
     void animationDidStop(bool finished);
     void showResult();
     void drawEnded();
-    void drawReplied(const QVariant& reply, const QString& jobNumber);
+    void drawReplied(const QVariant& reply);
     void removeAction();
     static QImage imageWithUIView(QWidget* view);
     // Places the scratch card, grown by grown points, and what lies below it.

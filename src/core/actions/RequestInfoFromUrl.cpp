@@ -50,10 +50,11 @@ RequestInfoFromUrl& RequestInfoFromUrl::sharedInstance() {
 void RequestInfoFromUrl::requestInfoOfDictionary(const QVariantMap& dictionary,
                                                  const QString& action, SuccessBlock success,
                                                  ErrorBlock error, QObject* context,
-                                                 SuccessBlock stored) {
+                                                 SuccessBlock stored,
+                                                 const QList<int>& storedCodes) {
     // The registry holds the earlier item until it has answered; replacing ours stops nothing.
     m_netItem = ServerAction::start(dictionary, action, std::move(success), std::move(error), this,
-                                    context, std::move(stored));
+                                    context, std::move(stored), storedCodes);
 }
 
 void RequestInfoFromUrl::onMessageHeader(const QString& header, const QString& messageType) {

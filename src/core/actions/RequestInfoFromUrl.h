@@ -27,10 +27,11 @@ public:
     // Sends action (e.g. "activity/getActity_app.do") with fields; an earlier request keeps
     // running. Any block may be empty. When context is given and gone before the reply,
     // neither success nor error runs; stored, what an accepted reply changes in stored state,
-    // runs all the same, before success.
+    // runs all the same, before success; also for a reply with one of storedCodes, the statuses
+    // besides 0 with which the action says it has made a change (the draw's prize).
     void requestInfoOfDictionary(const QVariantMap& dictionary, const QString& action,
                                  SuccessBlock success, ErrorBlock error, QObject* context = nullptr,
-                                 SuccessBlock stored = {});
+                                 SuccessBlock stored = {}, const QList<int>& storedCodes = {});
 
     // Records a message-centre entry for the signed-in user ("3" after a comment) and shows
     // "记录成功" or "记录失败".

@@ -10,6 +10,7 @@
 #include "core/net/Timeouts.h"
 #include "platform/screens/AppEvents.h"
 #include "platform/services/Log.h"
+#include "platform/services/Paths.h"
 
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -17,6 +18,7 @@
 #include <QNetworkRequest>
 #include <QSaveFile>
 #include <QUrl>
+#include <algorithm>
 
 namespace {
 QXNetworkItem::Ptr& lastRequestSlot() {
@@ -61,8 +63,8 @@ QXNetworkItem::QXNetworkItem(const QString& url, const QVariantMap& params, cons
     : m_networkType(options.networkType), m_url(url), m_params(params),
       m_delegate(options.delegate), m_hadDelegate(options.delegate != nullptr),
       m_hashValue(options.hashValue), m_showHUD(options.showHUD), m_writeCache(options.writeCache),
-      m_readCache(options.readCache), m_stored(options.stored), m_success(std::move(successBlock)),
-      m_failure(std::move(failureBlock)) {}
+      m_readCache(options.readCache), m_stored(options.stored), m_storedCodes(options.storedCodes),
+      m_success(std::move(successBlock)), m_failure(std::move(failureBlock)) {}
 
 QXNetworkItem::QXNetworkItem(int networkType, const QString& url, QObject* delegate,
                              quint64 hashValue, StartBlock startBlock, DataBlock successBlock,
@@ -96,7 +98,8 @@ void QXNetworkItem::startForm(const Ptr& self) {
 
     const QString key = cacheKey(m_url, m_params);
     m_cachePath = StringCommon::pathWithfileName(key);
-    if (m_readCache && QFile::exists(m_cachePath) &&
+    // A link in the cache's place is not read through: the server is asked.
+    if (m_readCache && Paths::claim(m_cachePath) && QFile::exists(m_cachePath) &&
         !PathMethod::isTimeOutWithPath(m_cachePath, Timeouts::cacheSeconds())) {
         QFile file(m_cachePath);
         if (file.open(QIODevice::ReadOnly)) {
@@ -172,10 +175,14 @@ void QXNetworkItem::finished() {
         const bool accepted = Reply::outcome(parsed) == Reply::Outcome::Accepted;
         if (m_writeCache && accepted) {
             QSaveFile file(m_cachePath);
-            if (file.open(QIODevice::WriteOnly) && file.write(body) == body.size())
+            if (Paths::claim(m_cachePath) && file.open(QIODevice::WriteOnly) &&
+                file.write(body) == body.size())
                 file.commit();
         }
-        if (const SuccessBlock stored = m_stored; stored && accepted)
+        const bool changed =
+            accepted || std::any_of(m_storedCodes.cbegin(), m_storedCodes.cend(),
+                                    [&](int code) { return Reply::refusedWith(parsed, code); });
+        if (const SuccessBlock stored = m_stored; stored && changed)
             stored(parsed);
         if (const SuccessBlock success = m_success; success && !silent) {
             RequestAnnouncer::ended();

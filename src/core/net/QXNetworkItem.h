@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -48,7 +49,9 @@ public:
     // accepted replies only. stored is what an accepted reply changes in stored state (settings,
     // files, what other screens keep): the server has made the change, so it runs before the
     // success block even when the delegate is gone; never for a refusal, an unreadable reply,
-    // a transport failure or an answer read from the cache.
+    // a transport failure or an answer read from the cache. storedCodes are the statuses besides
+    // 0 with which an action says it has made a change all the same (the draw's 1: a prize won);
+    // stored runs for them too.
     struct Options {
         int networkType = kTypeFormPost; // type 2 is the only one that sends anything
         QObject* delegate = nullptr;
@@ -57,6 +60,7 @@ public:
         bool writeCache = false;
         bool readCache = false;
         SuccessBlock stored = {};
+        QList<int> storedCodes = {};
     };
 
     // A form request.
@@ -122,6 +126,7 @@ private:
     bool m_started = false;
     QString m_cachePath;
     SuccessBlock m_stored;
+    QList<int> m_storedCodes;
     SuccessBlock m_success;
     FailureBlock m_failure;
     StartBlock m_start;

@@ -12,8 +12,8 @@ constexpr quint64 kActionHash = 111;
 
 namespace ServerAction {
 QXNetworkItem::Ptr start(const QVariantMap& dictionary, const QString& action, SuccessBlock success,
-                         ErrorBlock error, QObject* delegate, QObject* context,
-                         SuccessBlock stored) {
+                         ErrorBlock error, QObject* delegate, QObject* context, SuccessBlock stored,
+                         const QList<int>& storedCodes) {
     const bool guarded = context != nullptr;
     QPointer<QObject> guard(context);
     auto item = std::make_shared<QXNetworkItem>(
@@ -21,7 +21,8 @@ QXNetworkItem::Ptr start(const QVariantMap& dictionary, const QString& action, S
         QXNetworkItem::Options{.delegate = delegate,
                                .hashValue = kActionHash,
                                .showHUD = true,
-                               .stored = std::move(stored)},
+                               .stored = std::move(stored),
+                               .storedCodes = storedCodes},
         [success, guarded, guard](const QVariant& reply) {
             qCDebug(lcDiag).noquote() << "===" << Log::masked(reply);
             if (success && !(guarded && !guard))

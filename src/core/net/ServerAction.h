@@ -18,8 +18,9 @@ using ErrorBlock = std::function<void(const QXNetworkError& error)>;
 // Builds and starts the request; any block may be empty. delegate is the item's delegate
 // (for the registry); when context is given and gone before the reply, neither success nor
 // error runs. stored is the accepted reply's change to stored state: it runs whether or not
-// the context is still there (QXNetworkItem::Options::stored).
+// the context is still there (QXNetworkItem::Options::stored), and for the statuses of
+// storedCodes too (Options::storedCodes).
 QXNetworkItem::Ptr start(const QVariantMap& dictionary, const QString& action, SuccessBlock success,
                          ErrorBlock error, QObject* delegate, QObject* context,
-                         SuccessBlock stored = {});
+                         SuccessBlock stored = {}, const QList<int>& storedCodes = {});
 } // namespace ServerAction

@@ -24,6 +24,8 @@ QString DataBaseQueueManager::bundleDatabasePath() {
 
 bool DataBaseQueueManager::copyDatabaseIfNeed() {
     const QString target = databaseFilePath();
+    if (!Paths::claim(target))
+        return false;
     if (QFile::exists(target))
         return true;
     // QFile::copy writes a temporary file and renames it, so no half copy is left behind.

@@ -1,6 +1,7 @@
 #include "core/store/Database.h"
 
 #include "core/store/SqliteHandles_p.h"
+#include "platform/services/Paths.h"
 
 using SqliteDetail::StatementHandle;
 using SqliteDetail::Status;
@@ -25,9 +26,13 @@ bool Database::open() {
     if (m_db)
         return true;
     m_status->clear();
+    // SQLite writes the file and its journals through a link: none is followed.
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+        Paths::claim(m_path + QLatin1String(suffix));
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(m_path.toUtf8().constData(), &db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc =
+        sqlite3_open_v2(m_path.toUtf8().constData(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (rc != SQLITE_OK) {
         m_status->set(rc, db ? QString::fromUtf8(sqlite3_errmsg(db))
                              : QString::fromUtf8(sqlite3_errstr(rc)));

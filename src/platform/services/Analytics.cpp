@@ -45,7 +45,8 @@ void trimLog(const QString& path) {
         from = end < 0 ? lines.size() : end + 1;
     }
     QSaveFile kept(path);
-    if (!kept.open(QIODevice::WriteOnly) || kept.write(lines.mid(from)) < 0 || !kept.commit())
+    if (!Paths::claim(path) || !kept.open(QIODevice::WriteOnly) ||
+        kept.write(lines.mid(from)) < 0 || !kept.commit())
         qWarning("Analytics: cannot trim the log: %s", qPrintable(kept.errorString()));
 }
 } // namespace
@@ -91,9 +92,9 @@ void Analytics::event(const QString& name, const QVariantMap& attributes) {
                            {"attributes", attrs},
                            {"appKey", state().appKey},
                            {"channel", state().channel}};
-    QDir().mkpath(Paths::cachesPath());
     QFile file(logFile());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) ||
+    if (!Paths::claimFolder(Paths::cachesPath()) || !Paths::claim(logFile()) ||
+        !file.open(QIODevice::WriteOnly | QIODevice::Append) ||
         file.write(QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n') < 0) {
         qWarning("Analytics: cannot record event \"%s\": %s", qPrintable(name),
                  qPrintable(file.errorString()));

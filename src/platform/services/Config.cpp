@@ -71,6 +71,21 @@ QStringList Config::keys() const {
     return m_values.keys();
 }
 
+QStringList Config::secretValues() const {
+    const QStringList plain = value(QStringLiteral("log/plain")).toStringList();
+    QStringList secrets;
+    for (auto it = m_values.cbegin(); it != m_values.cend(); ++it) {
+        const QString text = it.value().toString().trimmed();
+        if (plain.contains(it.key()) || plain.contains(it.key().section(QLatin1Char('/'), 0, 0)) ||
+            text.isEmpty() || text.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
+            text.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
+            continue;
+        if (!secrets.contains(text))
+            secrets << text;
+    }
+    return secrets;
+}
+
 void Config::set(const QString& key, const QVariant& value) {
     m_values.insert(key, value);
 }

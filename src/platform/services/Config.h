@@ -22,6 +22,11 @@ public:
 
     // Every key that has a value, for tests and tools.
     QStringList keys() const;
+    // The values no log line may show, whatever their names: every configured value but the
+    // settings "log/plain" lists (whole groups, or single "group/name" keys: the application's
+    // own places and measures) and addresses (http and https), which the log needs. So a key,
+    // an id or a secret of any service, named as it may be, is one of them.
+    QStringList secretValues() const;
     // For tests and tools: set one value in memory.
     void set(const QString& key, const QVariant& value);
 

@@ -1,5 +1,7 @@
 #include "platform/services/DocumentsCleaner.h"
 
+#include "platform/services/Paths.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -9,6 +11,10 @@
 namespace DocumentsCleaner {
 
 int removeAllExcept(const QString& folder, const QStringList& keep) {
+    // A link in the folder's place is set aside, not emptied, and the folder starts anew.
+    const bool link = QFileInfo(folder).isSymLink();
+    if (!Paths::claim(folder) || (link && !Paths::claimFolder(folder)))
+        return 0;
     const QDir root(folder);
     if (!root.exists())
         return 0;

@@ -1,5 +1,7 @@
 #include "platform/services/ImageRecoder.h"
 
+#include "platform/services/Paths.h"
+
 #include <QImage>
 #include <QSaveFile>
 
@@ -15,7 +17,7 @@ bool write(const QByteArray& pictureData, const QString& path, Format format) {
     if (image.isNull() || path.isEmpty())
         return false;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!Paths::claim(path) || !file.open(QIODevice::WriteOnly))
         return false;
     const bool saved =
         format == Format::Jpeg ? image.save(&file, "JPEG", 100) : image.save(&file, "PNG");

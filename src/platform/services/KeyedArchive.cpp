@@ -1,5 +1,7 @@
 #include "platform/services/KeyedArchive.h"
 
+#include "platform/services/Paths.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -31,8 +33,10 @@ bool writeRecords(const QList<QVariantMap>& records, const QString& path, QStrin
                     {QStringLiteral("version"), kVersion},
                     {QStringLiteral("root"), root}};
     const QByteArray bytes = QJsonDocument(doc).toJson(QJsonDocument::Compact);
+    // QSaveFile writes through a link to where it points: the link is set aside first.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!Paths::claim(path) || !file.open(QIODevice::WriteOnly) ||
+        file.write(bytes) != bytes.size() || !file.commit()) {
         fail(error, QStringLiteral("%1: %2").arg(path, file.errorString()));
         return false;
     }

@@ -6,6 +6,7 @@
 #include <QUrl>
 #include <QVariantList>
 #include <QVariantMap>
+#include <algorithm>
 
 Q_LOGGING_CATEGORY(lcDiag, "lanfeng.diag", QtWarningMsg)
 
@@ -23,10 +24,21 @@ bool isSecretField(const QString& name) {
                                                 .contains(name, Qt::CaseInsensitive);
 }
 
+QString maskedText(const QString& text) {
+    QStringList secrets = Config::instance().secretValues();
+    // The longest first, so that a secret holding another is masked whole.
+    std::sort(secrets.begin(), secrets.end(),
+              [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    QString out = text;
+    for (const QString& secret : secrets)
+        out.replace(secret, QStringLiteral("***"));
+    return out;
+}
+
 QString maskedAddress(const QString& address) {
     const qsizetype query = address.indexOf(QLatin1Char('?'));
     if (query < 0)
-        return address;
+        return maskedText(address);
     qsizetype end = address.indexOf(QLatin1Char('#'), query);
     if (end < 0)
         end = address.size();
@@ -37,7 +49,7 @@ QString maskedAddress(const QString& address) {
         if (eq >= 0 && isSecretField(name))
             item = item.left(eq + 1) + QStringLiteral("***");
     }
-    return address.left(query + 1) + items.join(QLatin1Char('&')) + address.mid(end);
+    return maskedText(address.left(query + 1) + items.join(QLatin1Char('&')) + address.mid(end));
 }
 
 // A map or hash with every secret field's value hidden, the rest masked in turn.
@@ -64,7 +76,7 @@ QVariant masked(const QVariant& value) {
         return text.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
                        text.startsWith(QLatin1String("https://"), Qt::CaseInsensitive)
                    ? QVariant(maskedAddress(text))
-                   : value;
+                   : QVariant(maskedText(text));
     }
     default:
         return value;

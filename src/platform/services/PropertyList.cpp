@@ -1,5 +1,7 @@
 #include "platform/services/PropertyList.h"
 
+#include "platform/services/Paths.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QSaveFile>
@@ -286,7 +288,8 @@ bool write(const QString& path, const QVariant& value, QString* error) {
     if (bytes.isEmpty())
         return false;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!Paths::claim(path) || !file.open(QIODevice::WriteOnly) ||
+        file.write(bytes) != bytes.size() || !file.commit()) {
         fail(error, QStringLiteral("%1: %2").arg(path, file.errorString()));
         return false;
     }

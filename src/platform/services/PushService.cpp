@@ -73,6 +73,7 @@ QByteArray PushService::deviceToken(QString* error) {
     // Registrations may overlap on workers: one token is made, and every caller reads it.
     static QMutex mutex;
     QMutexLocker lock(&mutex);
+    Paths::claim(tokenFile());
     QFile in(tokenFile());
     if (in.open(QIODevice::ReadOnly)) {
         const QByteArray token = QByteArray::fromHex(in.readAll().trimmed());

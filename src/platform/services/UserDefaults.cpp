@@ -41,11 +41,11 @@ bool writeJson(QIODevice& device, const QSettings::SettingsMap& map) {
 // The store's folder must be a folder its owner can use. One closed to its owner gets its
 // owner's rights back; anything else in its place (a file, a link to nothing or to itself) would
 // leave the store unreadable and unwritable without a word: it is kept aside, and a new folder
-// starts.
+// starts. A link, even to a folder, is never followed: the store is written in the data folder.
 void prepareFolder(const QString& folder) {
     const QFileInfo info(folder);
     const auto own = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
-    if (info.isDir()) {
+    if (info.isDir() && !info.isSymLink()) {
         if ((info.permissions() & own) == own)
             return;
         if (QFile::setPermissions(folder, own)) {
@@ -67,7 +67,8 @@ void setAsideIfDamaged(const QString& file) {
     const QFileInfo info(file);
     if (!info.exists() && !info.isSymLink())
         return;
-    bool damaged = !info.isFile();
+    // A link, even to a good store, is not ours to read or write through.
+    bool damaged = !info.isFile() || info.isSymLink();
     const auto own = QFile::ReadOwner | QFile::WriteOwner;
     if (!damaged && (info.permissions() & own) != own) {
         if (QFile::setPermissions(file, own))

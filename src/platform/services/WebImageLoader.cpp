@@ -86,7 +86,8 @@ void WebImageLoader::setImage(QLabel* view, const QUrl& url, const QPixmap& plac
         view->setPixmap(*cached);
         return;
     }
-    QImage fromDisk(diskCachePath(url));
+    // A link in the cache's place is not followed: the picture is fetched again.
+    QImage fromDisk(Paths::claim(diskCachePath(url)) ? diskCachePath(url) : QString());
     if (!fromDisk.isNull()) {
         const QPixmap pixmap = QPixmap::fromImage(fromDisk);
         m_memory.insert(key, new QPixmap(pixmap), costKb(pixmap));
@@ -108,7 +109,9 @@ void WebImageLoader::prefetch(const QUrl& url) {
             WebImageLoader& loader = sharedInstance();
             const QString key = url.toString(QUrl::FullyEncoded);
             if (loader.m_memory.contains(key) || loader.m_inFlight.contains(key) ||
-                loader.m_decoding.contains(key) || QFile::exists(loader.diskCachePath(url)))
+                loader.m_decoding.contains(key) ||
+                (Paths::claim(loader.diskCachePath(url)) &&
+                 QFile::exists(loader.diskCachePath(url))))
                 return;
             loader.fetch(url, key);
         },
@@ -147,9 +150,9 @@ void WebImageLoader::finished(const QString& key, QNetworkReply* reply) {
     QThreadPool::globalInstance()->start([self, key, data, file] {
         const QImage image = QImage::fromData(data);
         if (!image.isNull()) {
-            QDir().mkpath(QFileInfo(file).path());
             QSaveFile out(file);
-            if (out.open(QIODevice::WriteOnly) && out.write(data) == data.size())
+            if (Paths::claimFolder(QFileInfo(file).path()) && Paths::claim(file) &&
+                out.open(QIODevice::WriteOnly) && out.write(data) == data.size())
                 out.commit();
         }
         QMetaObject::invokeMethod(
@@ -183,5 +186,5 @@ void WebImageLoader::clearMemory() {
 }
 
 void WebImageLoader::clearDisk() {
-    QDir(cacheDir()).removeRecursively();
+    Paths::removeFolder(cacheDir());
 }

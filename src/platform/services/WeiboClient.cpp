@@ -47,7 +47,8 @@ bool WeiboClient::registerApp(const QString& appKey) {
         return false;
     state().appKey = appKey;
     if (state().debug)
-        qCDebug(lcDiag, "WeiboClient: registered application %s", qPrintable(appKey));
+        qCDebug(lcDiag, "WeiboClient: registered application %s",
+                qPrintable(Log::maskedText(appKey)));
     return true;
 }
 

@@ -359,6 +359,40 @@ private slots:
         QCOMPARE(Log::masked(variant(value)), variant(logged));
     }
 
+    // A configured key, id or secret never shows in a log line, whatever its name and wherever
+    // it stands; the settings a log line may show, and addresses, still show.
+    void logMasksEveryConfiguredSecret_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("configured");
+        QTest::addColumn<bool>("secret");
+        QTest::newRow("a key named as nothing secret") << "maps/clientCode"
+                                                       << "c0de77aa41" << true;
+        QTest::newRow("an application id") << "wechat/appId"
+                                           << "wx7f00ab12cd34" << true;
+        QTest::newRow("a numeric application key") << "sinaweibo/appKey"
+                                                   << "3141592653" << true;
+        QTest::newRow("an address") << "maps/url"
+                                    << "http://maps.example/v3" << false;
+        QTest::newRow("a plain group") << "server/host"
+                                       << "10.20.30.40" << false;
+        QTest::newRow("a plain setting") << "analytics/logLimitBytes"
+                                         << "9437184" << false;
+    }
+    void logMasksEveryConfiguredSecret() {
+        QFETCH(QString, key);
+        QFETCH(QString, configured);
+        QFETCH(bool, secret);
+        Config::instance().set(key, configured);
+        QCOMPARE(Config::instance().secretValues().contains(configured), secret);
+        const QString shown = secret ? QStringLiteral("***") : configured;
+        QCOMPARE(Log::maskedText("registered application " + configured),
+                 "registered application " + shown);
+        QCOMPARE(Log::masked(QVariantMap{{"data", QVariantList{configured, "n"}}}),
+                 QVariant(QVariantMap{{"data", QVariantList{shown, "n"}}}));
+        QCOMPARE(Log::maskedAddress("http://h/w?c=" + configured), "http://h/w?c=" + shown);
+        Config::instance().load();
+    }
+
     // A settings file closed to its owner is opened again with what it holds, as the folder is;
     // nothing is kept aside. (As root a closed file still reads: the log line and the mode show
     // that it was opened.)
