@@ -6,6 +6,7 @@
 #include "support/Contrast.h"
 #include "support/Http.h"
 #include "support/Phone.h"
+#include "support/ScreenEntries.h"
 #include "support/ScreenFixture.h"
 #include "support/ScreenTexts.h"
 #include "support/Tap.h"
@@ -26,96 +27,6 @@
 namespace {
 
 constexpr int kWait = 30000;
-
-// The entries of the screen directory taking arguments, as its header declares them: each
-// "Entry<...>& name()" and each "defineName(...)" besides the plain "define".
-QStringList typedEntries() {
-    QFile header(QStringLiteral(LF_SOURCE_DIR "/src/core/ui/Screens.h"));
-    if (!header.open(QIODevice::ReadOnly))
-        return {QStringLiteral("(src/core/ui/Screens.h unreadable)")};
-    const QString code = QString::fromUtf8(header.readAll());
-    QStringList out;
-    static const QRegularExpression entry(QStringLiteral(R"(Entry<[^;]*>&\s+(\w+)\(\);)"));
-    for (const auto& m : entry.globalMatch(code))
-        out << m.captured(1);
-    static const QRegularExpression opener(QStringLiteral(R"(void\s+define(\w+)\()"));
-    for (const auto& m : opener.globalMatch(code)) {
-        QString name = m.captured(1);
-        name[0] = name[0].toLower();
-        out << name;
-    }
-    return out;
-}
-
-ViewController* pushed(const ScreenFixture& f, ViewController* screen) {
-    if (!screen)
-        return nullptr;
-    f.push(screen);
-    return QTest::qWaitFor([&] { return f.settled(screen); }, kWait) ? screen : nullptr;
-}
-
-// News 4 of the sample data, as the recommended list carries it: a title of several lines.
-NewsModel longNews() {
-    NewsModel news;
-    news.setNewsid(QStringLiteral("4"));
-    news.setBName(QStringLiteral("集团要闻"));
-    news.setTitle(
-        QStringLiteral("集团要闻：岚峰汽车与多家合作伙伴在华东区域经销商大会上共同发布新一"
-                       "代智能混动平台及全系车型升级计划，并宣布售后服务体系全面优化"));
-    news.setComment(QStringLiteral("5"));
-    news.setClickOnThe(QStringLiteral("321"));
-    news.setToShare(QStringLiteral("1"));
-    news.setUrl(QStringLiteral("/news/page.html?id=4"));
-    return news;
-}
-
-// How the screens opened with arguments are opened here, as their callers open them; every
-// other entry opens by its name.
-const QHash<QString, std::function<ViewController*(const ScreenFixture&)>>& typedCases() {
-    static const QHash<QString, std::function<ViewController*(const ScreenFixture&)>> cases{
-        {"commentList",
-         [](const ScreenFixture& f) {
-             NewsModel news;
-             news.setNewsid(QStringLiteral("13")); // five comments, one a reply
-             news.setTitle(QStringLiteral("岚峰工厂开放日圆满结束"));
-             return pushed(f, Screens::commentList().make(news, {}));
-         }},
-        {"ownProfile",
-         [](const ScreenFixture& f) { return pushed(f, Screens::ownProfile().make(false, {})); }},
-        {"headImage",
-         [](const ScreenFixture& f) {
-             QImage avatar(120, 120, QImage::Format_RGB32);
-             avatar.fill(QColor(200, 120, 60));
-             return pushed(f, Screens::headImage().make(avatar, nullptr));
-         }},
-        {"systemMessage",
-         [](const ScreenFixture& f) {
-             return pushed(f, Screens::systemMessage().make(
-                                  QStringLiteral("关于岚峰汽车报客户端升级及服务器维护的通知"),
-                                  QStringLiteral("尊敬的用户：为提供更好的服务，服务器将于本周六"
-                                                 "凌晨零点至六点进行维护，期间新闻与消息中心暂停"
-                                                 "使用，给您带来不便，敬请谅解。"),
-                                  QStringLiteral("2024-11-05 10:30:00")));
-         }},
-        {"weatherReport",
-         [](const ScreenFixture& f) { return pushed(f, Screens::weatherReport().make({})); }},
-        {"openDetail",
-         [](const ScreenFixture& f) -> ViewController* {
-             ViewController* from = f.nav->topViewController();
-             if (!Screens::openDetail(from, longNews()))
-                 return nullptr;
-             ViewController* detail = nullptr;
-             const bool shown = QTest::qWaitFor(
-                 [&] {
-                     detail = f.nav->topViewController();
-                     return detail != from && f.settled(detail);
-                 },
-                 kWait);
-             return shown ? detail : nullptr;
-         }},
-    };
-    return cases;
-}
 
 // What a screen shows only after a tap or a scroll, looked at in turn after the screen itself:
 // the child of the screen tapped (or scrolled to the top of its scroll view), and the child
@@ -225,15 +136,14 @@ class TestScreenTexts : public QObject {
     // Opens entry at width, by day or by night, looks at it and at what its taps show, and
     // gives every fault of their texts; shot names the screenshots.
     QStringList looksAt(const QString& entry, int width, bool night, const QString& shot) {
-        const auto typed = typedCases().constFind(entry);
-        if (typed == typedCases().constEnd() && !Screens::has(entry))
+        const auto& typedCases = ScreenEntries::typedOpenings();
+        const auto typed = typedCases.constFind(entry);
+        if (typed == typedCases.constEnd() && !Screens::has(entry))
             return {QStringLiteral("the entry %1 has no case here").arg(entry)};
         Phone::use(width, night);
         if (!f->showStack(new QXBaseViewController)) // a window of that width
             return {QStringLiteral("no window")};
-        ViewController* screen = typed != typedCases().constEnd()
-                                     ? (*typed)(*f)
-                                     : f->open<ViewController>(entry, {}, kWait);
+        ViewController* screen = ScreenEntries::open(*f, entry);
         if (!screen)
             return {QStringLiteral("the screen did not open")};
         const auto quiet = [this] {
@@ -302,8 +212,8 @@ private slots:
         QTest::addColumn<QString>("entry");
         QTest::addColumn<int>("width");
         QTest::addColumn<bool>("night");
-        QStringList entries = Screens::names() + typedEntries();
-        entries.removeDuplicates();
+        const QStringList entries =
+            ScreenEntries::all(QStringLiteral(LF_SOURCE_DIR "/src/core/ui/Screens.h"));
         for (const QString& entry : entries)
             for (int width : {320, 375})
                 for (bool night : {false, true})
@@ -330,8 +240,8 @@ private slots:
         QTest::addColumn<Length>("length");
         QTest::addColumn<int>("width");
         QTest::addColumn<bool>("night");
-        QStringList entries = Screens::names() + typedEntries();
-        entries.removeDuplicates();
+        const QStringList entries =
+            ScreenEntries::all(QStringLiteral(LF_SOURCE_DIR "/src/core/ui/Screens.h"));
         const QList<Length> all{Length::OneCharacter, Length::OneLine, Length::TwoLines,
                                 Length::Screenful, Length::Megabyte};
         for (const QString& entry : entries) {
