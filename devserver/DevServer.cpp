@@ -36,6 +36,7 @@ struct Script {
     QByteArray body;
     QByteArray contentType;
     int delayMs = 0;
+    bool hold = false;
     bool close = false;
     int times = 1;
 };
@@ -258,6 +259,8 @@ struct DevServer::Impl {
     QJsonArray log;
     std::map<QString, std::deque<Script>> scripts;
     bool stopping = false;
+    // Counts release() calls: a held answer waits for the next one.
+    unsigned long long releases = 0;
     std::condition_variable stopped;
 
     bool prepare();
@@ -380,6 +383,14 @@ int DevServer::start(int port) {
     while (!d->server.is_running())
         std::this_thread::yield();
     return d->port;
+}
+
+void DevServer::release() {
+    {
+        std::lock_guard lock(d->mutex);
+        ++d->releases;
+    }
+    d->stopped.notify_all();
 }
 
 void DevServer::stop() {
@@ -515,6 +526,14 @@ void DevServer::Impl::answer(const httplib::Request& req, httplib::Response& res
         stopped.wait_for(lock, std::chrono::milliseconds(script.delayMs),
                          [this] { return stopping; });
     }
+    if (script.hold) {
+        // Waits for the next release, or for the server's stop; the guard only ends a
+        // forgotten hold.
+        std::unique_lock lock(mutex);
+        const unsigned long long seen = releases;
+        stopped.wait_for(lock, std::chrono::minutes(2),
+                         [&] { return stopping || releases != seen; });
+    }
     if (script.close) {
         // The client sees its connection end without a reply.
         shutdownConnections(req.local_port, req.remote_port);
@@ -577,6 +596,7 @@ bool DevServer::Impl::addScript(const QByteArray& json, QString* why) {
     s.contentType = o.value("content_type").toString(QString::fromLatin1(jsonType)).toUtf8();
     s.delayMs = o.value("delay_ms").toInt(0);
     s.close = o.value("close").toBool(false);
+    s.hold = o.value("hold").toBool(false);
     s.times = o.value("times").toInt(1);
     if (s.delayMs < 0 || s.times < 1) {
         *why = "\"delay_ms\" must not be negative and \"times\" must be at least 1";

@@ -9,7 +9,8 @@
 //   GET  /_dev/requests  every request so far, in order: [{"method","path","fields","files"}]
 //   POST /_dev/reset     forgets the requests and scripts, restores the data as it was at start
 //   POST /_dev/script    {"path","http_status","body"|"body_base64","content_type","delay_ms",
-//                         "close","times"}: the next requests to path get this answer instead
+//                         "hold","close","times"}: the next requests to path get this answer
+//                         instead
 // The same three are methods here for in-process use. All of it is safe from any thread.
 class DevServer {
 public:
@@ -47,6 +48,9 @@ public:
     void reset();
     // Adds a scripted answer; false with a reason when the script is not valid.
     bool script(const std::string& json, std::string* error = nullptr);
+    // Lets every answer scripted with "hold" that is waiting go (in-process only: a test holds
+    // an answer until it has done what must come first).
+    void release();
 
 private:
     struct Impl;

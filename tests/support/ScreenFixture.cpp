@@ -165,12 +165,15 @@ QStringList ScreenFixture::Watch::happened(int waitMs) const {
     return out;
 }
 
-QStringList ScreenFixture::leaveAndSettle(int waitMs) {
+QStringList ScreenFixture::leaveAndSettle(int waitMs, const std::function<void()>& then) {
     if (nav && nav->viewControllers().size() > 1) {
         nav->popViewController(false);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    return Watch(*this).happened(waitMs);
+    const Watch watch(*this);
+    if (then)
+        then();
+    return watch.happened(waitMs);
 }
 
 void ScreenFixture::shoot(const QString& name) const {

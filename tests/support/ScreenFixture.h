@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 namespace Toasts {
@@ -108,7 +109,8 @@ public:
     Watch watch() const { return Watch(*this); }
     // A reply or timer that comes after its screen has gone does nothing: pops the top screen
     // (its deletion runs at once) and gives what happened from then on, as Watch::happened().
-    QStringList leaveAndSettle(int waitMs = 30000);
+    // then runs once the screen is gone and the watch has begun (an answer held until then).
+    QStringList leaveAndSettle(int waitMs = 30000, const std::function<void()>& then = {});
 
     // The server's log of one action: how many requests, the form fields of one (a negative
     // index counts from the end).

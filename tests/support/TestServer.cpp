@@ -67,6 +67,10 @@ void TestServer::script(const QJsonObject& script) {
         qFatal("TestServer: bad script: %s", error.c_str());
 }
 
+void TestServer::release() {
+    m_server->release();
+}
+
 void TestServer::script(const QString& action, QJsonObject how) {
     how.insert("path", action);
     script(how);

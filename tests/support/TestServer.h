@@ -33,10 +33,12 @@ public:
     QJsonArray requests(const QString& actionOrPath) const;
     // Forgets requests and scripts and restores the sample data.
     void reset();
-    // {"path","http_status","body"|"body_base64","content_type","delay_ms","close","times"}.
+    // {"path","http_status","body"|"body_base64","content_type","delay_ms","hold","close","times"}.
     void script(const QJsonObject& script);
     // The same for one action ("mem/log_app.do"): how is the script without its "path".
     void script(const QString& action, QJsonObject how);
+    // Lets the answers scripted with "hold" that are waiting go.
+    void release();
     // Sets one column of a sample table to value in the rows where the SQL condition holds
     // (every row by default); the next replies carry it.
     void setColumn(const QString& table, const QString& column, const QVariant& value,
