@@ -157,13 +157,12 @@ class TestScreenTexts : public QObject {
             const QString tapped = QString::fromLatin1(look.tap);
             // The page's comments show once its body has loaded.
             QWidget* target = nullptr;
-            QTest::qWaitFor(
-                [&] {
-                    target = screen->findChild<QWidget*>(tapped);
-                    return target && target->isVisible();
-                },
-                kWait);
-            if (!target || !target->isVisible())
+            if (!QTest::qWaitFor(
+                    [&] {
+                        target = screen->findChild<QWidget*>(tapped);
+                        return target && target->isVisible();
+                    },
+                    kWait))
                 return faults << QStringLiteral("no %1 to tap").arg(tapped);
             if (look.scroll)
                 scrollToTop(target);
