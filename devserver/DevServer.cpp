@@ -37,6 +37,9 @@ struct Script {
     QByteArray contentType;
     int delayMs = 0;
     bool hold = false;
+    // The releases counted when the script was given: a release since lets the answer go, even
+    // one that came before the request.
+    unsigned long long holdFrom = 0;
     bool close = false;
     int times = 1;
 };
@@ -527,12 +530,11 @@ void DevServer::Impl::answer(const httplib::Request& req, httplib::Response& res
                          [this] { return stopping; });
     }
     if (script.hold) {
-        // Waits for the next release, or for the server's stop; the guard only ends a
-        // forgotten hold.
+        // Waits for a release since the script was given, or for the server's stop; the guard
+        // only ends a forgotten hold.
         std::unique_lock lock(mutex);
-        const unsigned long long seen = releases;
         stopped.wait_for(lock, std::chrono::minutes(2),
-                         [&] { return stopping || releases != seen; });
+                         [&] { return stopping || releases != script.holdFrom; });
     }
     if (script.close) {
         // The client sees its connection end without a reply.
@@ -603,6 +605,7 @@ bool DevServer::Impl::addScript(const QByteArray& json, QString* why) {
         return false;
     }
     std::lock_guard lock(mutex);
+    s.holdFrom = releases;
     scripts[ActionRegistry::fullPath(path)].push_back(s);
     return true;
 }
