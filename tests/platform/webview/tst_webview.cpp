@@ -643,6 +643,8 @@ private slots:
         QVERIFY(load(FingerReach::tallPage(1600)));
         QTRY_VERIFY_WITH_TIMEOUT(WebPage::surface(view) && WebPage::surface(view)->isVisible(),
                                  kWait);
+        // The page has told its scroll view how tall it is: before that a finger finds no room.
+        QTRY_VERIFY_WITH_TIMEOUT(view->scrollView()->maximumContentOffset().y() >= 110, kWait);
         auto* plain = new ScrollView(window.get());
         plain->setGeometry(0, 400, 320, 168);
         plain->setContentSize(QSize(320, 1600));
