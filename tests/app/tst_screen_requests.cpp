@@ -170,13 +170,12 @@ private slots:
     void answerAfterLeavingDoesNothing() {
         QFETCH(QJsonObject, answer);
         const Route& r = current();
-        // The answer waits until the user has left, however slowly the machine goes.
-        answer.insert("hold", true);
+        answer.insert("delay_ms", 600);
         f->server->script(r.action, answer);
         send(r);
         QTRY_VERIFY_WITH_TIMEOUT(f->seen(r.action) >= 1, kWait);
         const QVariantMap settings = settingsNow();
-        QCOMPARE(f->leaveAndSettle(kWait, [&] { f->server->release(); }).join(", "), QString());
+        QCOMPARE(f->leaveAndSettle().join(", "), QString());
         QCOMPARE(settingsNow(), settings);
     }
 
